@@ -1,0 +1,35 @@
+#pragma once
+#include <chrono>
+
+// The one source of time for the engine: a monotonic reading for frame timing and a wall
+// clock for calendar time. The window uses the system's clocks; the headless stepper a
+// manual clock that it advances by a fixed frame length, so runs are repeatable.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double monotonicSeconds() const = 0;
+    virtual std::chrono::system_clock::time_point wallTime() const = 0;
+
+    // The running engine's clock; the system clock when no engine runs.
+    static const Clock& current();
+    static void install(const Clock* clock);  // nullptr restores the system clock
+};
+
+class SystemClock final : public Clock {
+public:
+    double monotonicSeconds() const override;
+    std::chrono::system_clock::time_point wallTime() const override;
+};
+
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(std::chrono::system_clock::time_point wallStart = std::chrono::system_clock::now())
+        : wallStart_(wallStart) {}
+    double monotonicSeconds() const override { return elapsed_; }
+    std::chrono::system_clock::time_point wallTime() const override;
+    void advance(double seconds) { elapsed_ += seconds; }
+
+private:
+    std::chrono::system_clock::time_point wallStart_;
+    double elapsed_ = 0;
+};

@@ -1,0 +1,51 @@
+#include "platform/system/Device.h"
+
+#include <sys/utsname.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "platform/system/AtomicFile.h"
+#include "platform/system/DataPaths.h"
+#include "platform/system/PlatformLog.h"
+
+namespace {
+bool isIdentifier(const std::string& s) {
+    if (s.size() != 32) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+std::string newIdentifier() {
+    std::random_device rd;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(rd()));
+        id += part;
+    }
+    return id;
+}
+}  // namespace
+
+std::string Device::uniqueIdentifier() {
+    const auto file = DataPaths::dataDir() / "device-id";
+    std::string id;
+    if (std::ifstream in(file); in) std::getline(in, id);
+    if (isIdentifier(id)) return id;
+    if (!id.empty()) PlatformLog::Error("device-id file is damaged; generating a new identifier");
+    id = newIdentifier();
+    AtomicFile::Write(file, id + "\n");
+    return id;
+}
+
+std::string Device::model() {
+    std::string name;
+    if (std::ifstream in("/sys/devices/virtual/dmi/id/product_name"); in) std::getline(in, name);
+    if (!name.empty()) return name;
+    utsname u{};
+    if (uname(&u) == 0) return std::string(u.sysname) + " " + u.machine;
+    return "unknown";
+}

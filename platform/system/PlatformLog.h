@@ -1,0 +1,40 @@
+#pragma once
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The platform log: the few messages the game must really report (information and error
+// levels). Lines go to standard error; a Capture collects them instead, for tests.
+class PlatformLog {
+public:
+    enum class Level { Info, Error };
+    struct Entry {
+        Level level;
+        std::string text;
+    };
+
+    static void Info(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(Level level, std::string_view text);
+
+    // While alive, every line is recorded here instead of being printed. Captures nest.
+    class Capture {
+    public:
+        Capture();
+        ~Capture();
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+
+        std::vector<Entry> entries() const;
+        std::vector<std::string> lines(Level level) const;
+        bool contains(Level level, std::string_view text) const;
+        void clear();
+
+    private:
+        friend class PlatformLog;
+        mutable std::mutex mutex_;
+        std::vector<Entry> entries_;
+        Capture* previous_;
+    };
+};
