@@ -156,6 +156,12 @@ bool PreferenceStore::HasKey(const std::string& key) const {
     return values_.contains(key);
 }
 
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& entry : values_) keys.push_back(entry.first);
+    return keys;
+}
+
 std::int32_t PreferenceStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
     return get(key, defaultValue);
 }
