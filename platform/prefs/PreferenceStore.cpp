@@ -1,14 +1,13 @@
 #include "platform/prefs/PreferenceStore.h"
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/prefs/DamagedFile.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
@@ -70,15 +69,6 @@ const std::string& requireUtf8(const std::string& text) {
     }
     return text;
 }
-
-std::string timestamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
@@ -129,19 +119,14 @@ void PreferenceStore::load() {
 }
 
 void PreferenceStore::moveAside(const std::string& reason) {
-    auto aside = file_;
-    aside += ".damaged-" + timestamp();
-    for (int n = 2; std::filesystem::exists(aside); ++n) {
-        aside = file_;
-        aside += ".damaged-" + timestamp() + "-" + std::to_string(n);
+    const std::string problem = "the preference file " + file_.string() + " is damaged (" + reason + ")";
+    std::filesystem::path aside;
+    try {
+        aside = DamagedFile::MoveAside(file_);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(problem + " and " + e.what());
     }
-    std::error_code ec;
-    std::filesystem::rename(file_, aside, ec);
-    if (ec)
-        throw std::runtime_error("the preference file " + file_.string() + " is damaged (" + reason +
-                                 ") and cannot be moved aside: " + ec.message());
-    PlatformLog::Error("the preference file " + file_.string() + " is damaged (" + reason +
-                       "); moved it to " + aside.string() + " and starting with empty preferences");
+    PlatformLog::Error(problem + "; moved it to " + aside.string() + " and starting with empty preferences");
 }
 
 template <typename T>
