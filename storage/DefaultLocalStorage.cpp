@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "util/Util.h"
+
 DefaultLocalStorage::KeyIndex::iterator DefaultLocalStorage::findKey(const std::string& key) {
     return std::find_if(_KEYS.begin(), _KEYS.end(), [&](const auto& entry) { return entry.first == key; });
 }
@@ -55,8 +57,23 @@ void DefaultLocalStorage::DeleteKey(const std::string& key) {
 }
 
 void DefaultLocalStorage::DeleteAll() {
+    Util::Log("[DefaultLocalStorage] DeleteAll - " + std::to_string(_KEYS.size()));
     _KEYS.clear();
     prefs_.DeleteAll();
+}
+
+ValueMap DefaultLocalStorage::GetSerializedData() const {
+    ValueMap data;
+    for (const auto& [key, type] : _KEYS) {
+        if (!HasKey(key)) continue;
+        if (type == TYPE_INT)
+            data.set(key, GetInt(key));
+        else if (type == TYPE_FLOAT)
+            data.set(key, GetFloat(key));
+        else if (type == TYPE_STRING)
+            data.set(key, *GetString(key));
+    }
+    return data;
 }
 
 void DefaultLocalStorage::AddKey(const std::string& key, const std::string& type) {

@@ -35,6 +35,10 @@ public:
     void DeleteKey(const std::string& key) override;
     // Removes every preference, also those this store never indexed, and the index.
     void DeleteAll() override;
+    // Every indexed key the preference store has, read with the getter of its indexed type.
+    ValueMap GetSerializedData() const override;
+    // Nothing is hashed: an empty map.
+    ValueMap GetSerializedDataForHash() const override { return ValueMap(); }
 
     // Records the key with its type unless it is already indexed; the index text is set
     // but not committed.

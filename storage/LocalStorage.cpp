@@ -1,6 +1,12 @@
 #include "storage/LocalStorage.h"
 
+#include <stdexcept>
+
 #include "storage/DefaultLocalStorage.h"
+#include "storage/LocalStorageKeys.h"
+#include "storage/NumberText.h"
+#include "storage/ROTSecuredLocalStorage.h"
+#include "util/Util.h"
 
 std::unique_ptr<LocalStorage> LocalStorage::_Instance;
 std::unique_ptr<LocalStorage> LocalStorage::_Secured;
@@ -8,6 +14,11 @@ std::unique_ptr<LocalStorage> LocalStorage::_Secured;
 LocalStorage& LocalStorage::Instance() {
     if (!_Instance) _Instance = std::make_unique<DefaultLocalStorage>();
     return *_Instance;
+}
+
+LocalStorage& LocalStorage::Secured() {
+    if (!_Secured) _Secured = std::make_unique<ROTSecuredLocalStorage>();
+    return *_Secured;
 }
 
 std::vector<std::string> LocalStorage::SplitAtSeparator(const std::string& text) const {
@@ -74,4 +85,41 @@ void LocalStorage::Decrement(const std::string& key) {
 
 void LocalStorage::SaveWithHash() {
     Save();
+}
+
+bool LocalStorage::DeserializeData(const ValueMap& data) {
+    Util::Log("[LocalStorage] DeserializeData - " + std::to_string(data.size()));
+    for (const auto& [key, value] : data) {
+        if (Util::Contains(LocalStorageKeys::MIGRATION_KEYS_TO_IGNORE, key)) continue;
+        if (value.isNull()) throw std::invalid_argument("[LocalStorage] DeserializeData - no value for \"" + key + "\"");
+        const std::string text = value.toText();
+        if (const auto i = NumberText::ParseInt32(text))
+            SetInt(key, *i);
+        else if (const auto f = NumberText::ParseFloat(text))
+            SetFloat(key, *f);
+        else if (const auto d = NumberText::ParseDouble(text))
+            SetFloat(key, static_cast<float>(*d));
+        else
+            SetString(key, text);
+    }
+    Util::Log("[LocalStorage] DeserializeData Complete");
+    return true;
+}
+
+std::string LocalStorage::GetSerializedDataJSON(const ValueMap& data) const {
+    std::string text = "{ ";
+    bool first = true;
+    for (const auto& [key, value] : data) {
+        if (!first) text += ", ";
+        first = false;
+        const bool bare = value.isInt32() || value.isFloat();
+        text += "\"" + key + "\":" + (bare ? value.toText() : "\"" + value.toText() + "\"");
+    }
+    return text + " }";
+}
+
+std::string LocalStorage::GetSerializedDataJSON() const { return GetSerializedDataJSON(GetSerializedData()); }
+
+std::string LocalStorage::GetSerializeDataForHashJSON() const {
+    return GetSerializedDataJSON(GetSerializedDataForHash());
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "util/Value.h"
+
 // A typed key-value store. Booleans are stored as the integers 1 and 0 and read as true
 // exactly when the stored integer is 1; a text list is one text, its elements joined with
 // SEPARATOR(). The two shared stores are created on first use and live for the process.
@@ -57,6 +59,20 @@ public:
     virtual bool ValidateStorage() = 0;
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
+    // A new map with the store's entries.
+    virtual ValueMap GetSerializedData() const = 0;
+    // A new map with the entries a hash covers.
+    virtual ValueMap GetSerializedDataForHash() const = 0;
+    // Stores every entry through the typed setters, skipping the migration keys to ignore:
+    // a text form that is a 32-bit integer goes to SetInt, one that is a number to SetFloat,
+    // anything else to SetString. Throws std::invalid_argument for an entry without a value.
+    virtual bool DeserializeData(const ValueMap& data);
+
+    // The store's display form of a map, not JSON: { "coins":120, "player_name":"Ann" }.
+    // 32-bit integers and floats stand bare, every other value in quotes, nothing escaped.
+    std::string GetSerializedDataJSON(const ValueMap& data) const;
+    std::string GetSerializedDataJSON() const;
+    std::string GetSerializeDataForHashJSON() const;
 
 protected:
     LocalStorage() = default;

@@ -1,13 +1,12 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/prefs/DamagedFile.h"
+#include "platform/prefs/FileText.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
@@ -86,14 +85,14 @@ void PreferenceStore::resetShared() {
 
 void PreferenceStore::load() {
     std::error_code ec;
-    const auto status = std::filesystem::status(file_, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return;
+    if (!std::filesystem::exists(file_, ec) && !ec) return;
     try {
-        if (ec) throw Damaged(ec.message());
-        std::ifstream in(file_, std::ios::binary);
-        if (!std::filesystem::is_regular_file(status) || !in) throw Damaged("it cannot be read");
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) throw Damaged("it cannot be read");
+        std::string text;
+        try {
+            text = FileText::Read(file_);
+        } catch (const std::system_error& e) {
+            throw Damaged(std::string("it cannot be read: ") + e.what());
+        }
         const json doc = json::parse(text);
         if (!doc.is_object()) throw Damaged("it is not a JSON object");
         std::map<std::string, Value> loaded;
