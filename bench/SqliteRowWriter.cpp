@@ -11,7 +11,8 @@ SqliteRowWriter::SqliteRowWriter(const std::filesystem::path& file) {
                        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER NOT NULL);",
                        nullptr, nullptr, nullptr),
           "set up");
-    check(sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1, &upsert_, nullptr),
+    check(sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1, &upsert_,
+                             nullptr),
           "prepare");
 }
 

@@ -67,7 +67,9 @@ float toFloat(const Value& value) {
 }
 }  // namespace
 
-JSONLocalStorage::JSONLocalStorage() : JSONLocalStorage(DeferLoading{}) { Initialize(); }
+JSONLocalStorage::JSONLocalStorage() : JSONLocalStorage(DeferLoading{}) {
+    Initialize();
+}
 
 JSONLocalStorage::JSONLocalStorage(DeferLoading) {
     if (FILE_PATH.empty()) FILE_PATH = std::filesystem::path(PathHolder::SavePath()) / FILE_NAME;
@@ -153,13 +155,23 @@ void JSONLocalStorage::Set(const std::string& key, const Value& value) {
     Save();
 }
 
-void JSONLocalStorage::SetInt(const std::string& key, std::int32_t value) { Set(key, value); }
-void JSONLocalStorage::SetFloat(const std::string& key, float value) { Set(key, value); }
-void JSONLocalStorage::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+void JSONLocalStorage::SetInt(const std::string& key, std::int32_t value) {
+    Set(key, value);
+}
+void JSONLocalStorage::SetFloat(const std::string& key, float value) {
+    Set(key, value);
+}
+void JSONLocalStorage::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
 
-bool JSONLocalStorage::HasKey(const std::string& key) const { return DATA && DATA->contains(key); }
+bool JSONLocalStorage::HasKey(const std::string& key) const {
+    return DATA && DATA->contains(key);
+}
 
-void JSONLocalStorage::Save() { WriteDataToFile(); }
+void JSONLocalStorage::Save() {
+    WriteDataToFile();
+}
 
 void JSONLocalStorage::DeleteKey(const std::string& key) {
     if (DATA && DATA->erase(key)) Save();
@@ -171,6 +183,10 @@ void JSONLocalStorage::DeleteAll() {
     Save();
 }
 
-ValueMap JSONLocalStorage::GetSerializedData() const { return DATA ? DATA->copy() : ValueMap(); }
+ValueMap JSONLocalStorage::GetSerializedData() const {
+    return DATA ? DATA->copy() : ValueMap();
+}
 
-ValueMap JSONLocalStorage::GetSerializedDataForHash() const { return GetSerializedData(); }
+ValueMap JSONLocalStorage::GetSerializedDataForHash() const {
+    return GetSerializedData();
+}

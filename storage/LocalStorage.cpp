@@ -91,7 +91,8 @@ bool LocalStorage::DeserializeData(const ValueMap& data) {
     Util::Log("[LocalStorage] DeserializeData - " + std::to_string(data.size()));
     for (const auto& [key, value] : data) {
         if (Util::Contains(LocalStorageKeys::MIGRATION_KEYS_TO_IGNORE, key)) continue;
-        if (value.isNull()) throw std::invalid_argument("[LocalStorage] DeserializeData - no value for \"" + key + "\"");
+        if (value.isNull())
+            throw std::invalid_argument("[LocalStorage] DeserializeData - no value for \"" + key + "\"");
         const std::string text = value.toText();
         if (const auto i = NumberText::ParseInt32(text))
             SetInt(key, *i);
@@ -118,7 +119,9 @@ std::string LocalStorage::GetSerializedDataJSON(const ValueMap& data) const {
     return text + " }";
 }
 
-std::string LocalStorage::GetSerializedDataJSON() const { return GetSerializedDataJSON(GetSerializedData()); }
+std::string LocalStorage::GetSerializedDataJSON() const {
+    return GetSerializedDataJSON(GetSerializedData());
+}
 
 std::string LocalStorage::GetSerializeDataForHashJSON() const {
     return GetSerializedDataJSON(GetSerializedDataForHash());

@@ -23,7 +23,9 @@ std::optional<T> parse(std::string_view text, Format... format) {
 }
 }  // namespace
 
-std::optional<std::int32_t> NumberText::ParseInt32(std::string_view text) { return parse<std::int32_t>(text); }
+std::optional<std::int32_t> NumberText::ParseInt32(std::string_view text) {
+    return parse<std::int32_t>(text);
+}
 
 std::optional<float> NumberText::ParseFloat(std::string_view text) {
     return parse<float>(text, std::chars_format::general);

@@ -7,7 +7,9 @@
 
 const std::string ROTSecuredLocalStorage::CB_RANDOM = DRONE_CB_RANDOM;
 
-ROTSecuredLocalStorage::ROTSecuredLocalStorage() : JSONLocalStorage(DeferLoading{}) { Initialize(); }
+ROTSecuredLocalStorage::ROTSecuredLocalStorage() : JSONLocalStorage(DeferLoading{}) {
+    Initialize();
+}
 
 void ROTSecuredLocalStorage::renewHashOf(const std::string& key) {
     if (Util::Contains(LocalStorageKeys::IMPORTANT_KEYS, key)) SaveWithHash();
@@ -34,11 +36,11 @@ void ROTSecuredLocalStorage::DeleteKey(const std::string& key) {
 }
 
 void ROTSecuredLocalStorage::SaveWithHash() {
-    JSONLocalStorage::SetString(LocalStorageKeys::HASH_KEY, Util::SHA1Encode(GetSerializedDataForHashText()));
+    JSONLocalStorage::SetString(LocalStorageKeys::HASH_KEY, std::string(GetSerializedDataForHashText()));
 }
 
 bool ROTSecuredLocalStorage::ValidateStorage() {
-    if (GetString(LocalStorageKeys::HASH_KEY) == Util::SHA1Encode(GetSerializedDataForHashText())) return true;
+    if (GetString(LocalStorageKeys::HASH_KEY) == std::string(GetSerializedDataForHashText())) return true;
     PlatformLog::Error("*** [Secured Storage] ERROR - Hash Mismatch ***");
     return false;
 }

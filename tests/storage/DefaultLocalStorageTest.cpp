@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "tests/storage/TempDir.h"
@@ -143,4 +144,50 @@ TEST_F(DefaultLocalStorageTest, KeysThatWouldBreakTheIndexAreRefused) {
         EXPECT_FALSE(store.HasKey(key));
     }
     EXPECT_EQ(store.SerializeKeys(), "");
+}
+
+TEST_F(DefaultLocalStorageTest, SerializedDataReadsEachIndexedKeyWithItsType) {
+    store.SetInt("coins", 120);
+    store.SetString("player_name", "Ann");
+    store.SetFloat("ratio", 0.5f);
+    store.SetFloat("coins", 3.0f);  // still indexed as int: read with GetInt, which gives 0
+    store.SetStringWithoutKey("hidden", "x");
+    prefs.SetString("__KEYS", store.SerializeKeys() + ",gone:int,odd:bool");
+    prefs.SetInt("odd", 1);
+    const auto data = DefaultLocalStorage(prefs).GetSerializedData();
+    ASSERT_EQ(data.size(), 3u);
+    EXPECT_EQ(data.at("coins"), Value(0));
+    EXPECT_EQ(data.at("player_name"), Value("Ann"));
+    EXPECT_EQ(data.at("ratio"), Value(0.5f));
+    EXPECT_EQ(store.GetSerializedDataForHash().size(), 0u);
+    EXPECT_EQ(store.GetSerializeDataForHashJSON(), "{  }");
+}
+
+TEST_F(DefaultLocalStorageTest, TheDisplayFormQuotesAllButIntegersAndFloats) {
+    const ValueMap data{{"coins", 120},  {"player_name", "Ann"}, {"ratio", 0.5f}, {"long", std::int64_t{7}},
+                        {"double", 2.5}, {"none", nullptr},      {"yes", true},   {"say", "a\"b"}};
+    EXPECT_EQ(store.GetSerializedDataJSON(data),
+              R"({ "coins":120, "player_name":"Ann", "ratio":0.5, "long":"7", "double":"2.5", "none":"", )"
+              R"("yes":"true", "say":"a"b" })");
+    store.SetInt("coins", 120);
+    store.SetString("player_name", "Ann");
+    EXPECT_EQ(store.GetSerializedDataJSON(), R"({ "coins":120, "player_name":"Ann" })");
+}
+
+// Entries come in through the typed setters by what their text form parses as.
+TEST_F(DefaultLocalStorageTest, DeserializeDataSkipsMigrationKeysAndTypesByTextForm) {
+    const ValueMap data{
+        {"gcm_token", "x"}, {"facebook_user_id", 5}, {"coins", "7"},         {"big", std::int64_t{1} << 40},
+        {"ratio", 2.5},     {"huge", "1e300"},       {"player_name", "Ann"}, {"flag", true}};
+    EXPECT_TRUE(store.DeserializeData(data));
+    EXPECT_EQ(committed().GetString("__KEYS"),
+              "coins:int,big:float,ratio:float,huge:float,player_name:string,flag:string");
+    EXPECT_EQ(store.GetInt("coins"), 7);
+    EXPECT_EQ(store.GetFloat("big"), 1099511627776.0f);
+    EXPECT_EQ(store.GetFloat("ratio"), 2.5f);
+    EXPECT_TRUE(std::isinf(store.GetFloat("huge")));
+    EXPECT_EQ(store.GetString("flag"), "true");
+    EXPECT_FALSE(store.HasKey("gcm_token"));
+
+    EXPECT_THROW(store.DeserializeData(ValueMap{{"empty", nullptr}}), std::invalid_argument);
 }
