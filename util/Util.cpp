@@ -86,6 +86,10 @@ std::int32_t Util::Median(std::vector<std::int32_t>& list) {
     return static_cast<std::int32_t>((static_cast<std::int64_t>(list[m - 1]) + list[m]) / 2);
 }
 
+unsigned Util::ShuffleSeed() {
+    return static_cast<unsigned>(DateTime::Now().millisecond());
+}
+
 Vector3 Util::UpdateVector3(Vector3, float x, float y, float z) {
     return {x, y, z};
 }
