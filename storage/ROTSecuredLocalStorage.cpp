@@ -3,6 +3,7 @@
 #include "platform/system/Device.h"
 #include "platform/system/PlatformLog.h"
 #include "storage/LocalStorageKeys.h"
+#include "util/Base64.h"
 #include "util/Util.h"
 
 const std::string ROTSecuredLocalStorage::CB_RANDOM = DRONE_CB_RANDOM;
@@ -36,11 +37,12 @@ void ROTSecuredLocalStorage::DeleteKey(const std::string& key) {
 }
 
 void ROTSecuredLocalStorage::SaveWithHash() {
-    JSONLocalStorage::SetString(LocalStorageKeys::HASH_KEY, std::string(GetSerializedDataForHashText()));
+    JSONLocalStorage::SetString(LocalStorageKeys::HASH_KEY, Util::SHA1Encode(GetSerializedDataForHashText()));
 }
 
 bool ROTSecuredLocalStorage::ValidateStorage() {
-    if (GetString(LocalStorageKeys::HASH_KEY) == std::string(GetSerializedDataForHashText())) return true;
+    if (GetString(LocalStorageKeys::HASH_KEY) == Util::SHA1Encode(GetSerializedDataForHashText()))
+        return true;
     PlatformLog::Error("*** [Secured Storage] ERROR - Hash Mismatch ***");
     return false;
 }
@@ -66,4 +68,17 @@ std::optional<std::string> ROTSecuredLocalStorage::ROT47(const std::optional<std
 void ROTSecuredLocalStorage::ROT47(std::vector<std::uint8_t>& bytes) {
     const auto rotated = *Util::ROT47Str(std::string(bytes.begin(), bytes.end()));
     bytes.assign(rotated.begin(), rotated.end());
+}
+
+std::string ROTSecuredLocalStorage::Encode(const std::string& text) {
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    ROT47(bytes);
+    return Base64::Encode(std::string(bytes.begin(), bytes.end()));
+}
+
+std::string ROTSecuredLocalStorage::Decode(const std::string& text) {
+    const std::string decoded = Base64::Decode(text);
+    std::vector<std::uint8_t> bytes(decoded.begin(), decoded.end());
+    ROT47(bytes);
+    return std::string(bytes.begin(), bytes.end());
 }
