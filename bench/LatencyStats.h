@@ -1,0 +1,22 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+// Collects the durations of repeated operations and reports their median, p99 and maximum.
+class LatencyStats {
+public:
+    // Runs op once and records how long it took.
+    template <typename Op>
+    void time(Op&& op) {
+        const auto start = std::chrono::steady_clock::now();
+        op();
+        samples_.push_back(std::chrono::steady_clock::now() - start);
+    }
+
+    // "median 1.234 ms, p99 2.345 ms, max 3.456 ms over 1000"
+    std::string summary() const;
+
+private:
+    std::vector<std::chrono::steady_clock::duration> samples_;
+};
