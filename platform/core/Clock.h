@@ -13,6 +13,7 @@ public:
     // The running engine's clock; the system clock when no engine runs.
     static const Clock& current();
     static void install(const Clock* clock);  // nullptr restores the system clock
+    static const Clock* installed();          // nullptr when none is installed
 };
 
 class SystemClock final : public Clock {

@@ -47,7 +47,9 @@ Quaternion Quaternion::normalized() const {
     return {x / n, y / n, z / n, w / n};
 }
 
-Quaternion Quaternion::inverse() const { return {-x, -y, -z, w}; }
+Quaternion Quaternion::inverse() const {
+    return {-x, -y, -z, w};
+}
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     float cosTheta = Dot(a, b);
@@ -56,7 +58,8 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
         cosTheta = -cosTheta;
     }
     if (cosTheta > 0.9995f) {
-        return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                          a.w + (b.w - a.w) * t}
             .normalized();
     }
     const float theta = std::acos(cosTheta);

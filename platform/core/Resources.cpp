@@ -24,7 +24,8 @@ bool isSafeResourcePath(std::string_view path) {
 std::filesystem::path Resources::root() {
     std::lock_guard lock(g_mutex);
     if (g_root) return *g_root;
-    if (const char* env = std::getenv("DRONE_ASSET_DIR"); env && *env) return std::filesystem::path(env) / "resources";
+    if (const char* env = std::getenv("DRONE_ASSET_DIR"); env && *env)
+        return std::filesystem::path(env) / "resources";
     return std::filesystem::path(DRONE_ASSET_DIR) / "resources";
 }
 

@@ -22,13 +22,23 @@ void Application::OpenURL(const std::string& url) {
     if (g_launcher) g_launcher(url);
 }
 
-const std::vector<std::string>& Application::openedUrls() { return g_openedUrls; }
+const std::vector<std::string>& Application::openedUrls() {
+    return g_openedUrls;
+}
 
-void Application::Quit() { g_quit = true; }
-bool Application::quitRequested() { return g_quit; }
-void Application::clearQuitRequest() { g_quit = false; }
+void Application::Quit() {
+    g_quit = true;
+}
+bool Application::quitRequested() {
+    return g_quit;
+}
+void Application::clearQuitRequest() {
+    g_quit = false;
+}
 
-void Application::setUrlLauncher(UrlLauncher launcher) { g_launcher = std::move(launcher); }
+void Application::setUrlLauncher(UrlLauncher launcher) {
+    g_launcher = std::move(launcher);
+}
 
 void Application::LaunchWithDesktopHandler(const std::string& url) {
     std::string program = "xdg-open";

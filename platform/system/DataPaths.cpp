@@ -10,9 +10,11 @@ std::mutex g_mutex;
 std::optional<std::filesystem::path> g_override;
 
 std::filesystem::path fromEnvironment() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "drone-climb";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "drone-climb";
     const char* home = std::getenv("HOME");
-    if (!home || !*home) throw std::runtime_error("cannot locate the data directory: neither XDG_DATA_HOME nor HOME is set");
+    if (!home || !*home)
+        throw std::runtime_error("cannot locate the data directory: neither XDG_DATA_HOME nor HOME is set");
     return std::filesystem::path(home) / ".local" / "share" / "drone-climb";
 }
 }  // namespace
@@ -25,7 +27,8 @@ std::filesystem::path DataPaths::dataDir() {
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) throw std::runtime_error("cannot create the data directory " + dir.string() + ": " + ec.message());
+    if (ec)
+        throw std::runtime_error("cannot create the data directory " + dir.string() + ": " + ec.message());
     return std::filesystem::canonical(dir);
 }
 

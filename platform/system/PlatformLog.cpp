@@ -8,8 +8,12 @@ std::mutex g_sinkMutex;
 PlatformLog::Capture* g_capture = nullptr;
 }  // namespace
 
-void PlatformLog::Info(std::string_view text) { Write(Level::Info, text); }
-void PlatformLog::Error(std::string_view text) { Write(Level::Error, text); }
+void PlatformLog::Info(std::string_view text) {
+    Write(Level::Info, text);
+}
+void PlatformLog::Error(std::string_view text) {
+    Write(Level::Error, text);
+}
 
 void PlatformLog::Write(Level level, std::string_view text) {
     std::lock_guard lock(g_sinkMutex);
@@ -18,8 +22,8 @@ void PlatformLog::Write(Level level, std::string_view text) {
         g_capture->entries_.push_back({level, std::string(text)});
         return;
     }
-    std::fprintf(stderr, "%s %.*s\n", level == Level::Error ? "[error]" : "[info]", static_cast<int>(text.size()),
-                 text.data());
+    std::fprintf(stderr, "%s %.*s\n", level == Level::Error ? "[error]" : "[info]",
+                 static_cast<int>(text.size()), text.data());
 }
 
 PlatformLog::Capture::Capture() {

@@ -1,0 +1,65 @@
+// drone-climb: the game in a desktop window, or headless for tests and scripted play.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "platform/backend/HeadlessStepper.h"
+#include "platform/system/Application.h"
+#include "platform/system/DataPaths.h"
+
+namespace {
+struct Options {
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::optional<std::string> dataDir;
+    std::optional<std::uint32_t> seed;
+};
+
+int runHeadless(const Options& options, double defaultSeconds) {
+    HeadlessStepper::Options stepperOptions;
+    stepperOptions.seed = options.seed.value_or(std::random_device{}());
+    stepperOptions.throwOnError = false;
+    HeadlessStepper stepper(stepperOptions);
+    long frames = options.frames.value_or(
+        static_cast<long>(options.seconds.value_or(defaultSeconds) / HeadlessStepper::kFrameLength + 0.5));
+    for (long i = 0; i < frames && !Application::quitRequested(); ++i) stepper.runFrames(1);
+    stepper.engine().RaiseApplicationQuit();
+    std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
+                stepper.engine().time().time);
+    return stepper.engine().uncaughtErrors().empty() ? 0 : 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles."};
+    app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
+    app.add_option("--frames", options.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    app.add_option("--seconds", options.seconds, "Stop after S seconds of real time")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--data-dir", options.dataDir,
+                   "Keep saved data in DIR instead of the per-user data folder");
+    app.add_option("--seed", options.seed, "Seed the random source for a repeatable run");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::printf("%s", app.help().c_str());
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "drone-climb: %s\nRun drone-climb --help for the options.\n", e.what());
+        return 2;
+    }
+    try {
+        if (options.dataDir) DataPaths::overrideDataDir(*options.dataDir);
+        if (options.headless) return runHeadless(options, 10.0);
+        std::printf(
+            "drone-climb: the window is not available in this build yet; running headless for 3 seconds.\n");
+        return runHeadless(options, 3.0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "drone-climb: %s\n", e.what());
+        return 1;
+    }
+}

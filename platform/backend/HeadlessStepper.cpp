@@ -1,0 +1,21 @@
+#include "platform/backend/HeadlessStepper.h"
+
+#include <cmath>
+#include <stdexcept>
+
+HeadlessStepper::HeadlessStepper(Options options)
+    : clock_(options.wallStart), engine_(clock_, options.seed), throwOnError_(options.throwOnError) {}
+
+void HeadlessStepper::runFrames(long frames) {
+    for (long i = 0; i < frames; ++i) {
+        const size_t errorsBefore = engine_.uncaughtErrors().size();
+        clock_.advance(kFrameLength);
+        engine_.Frame();
+        if (throwOnError_ && engine_.uncaughtErrors().size() > errorsBefore)
+            throw std::runtime_error(engine_.uncaughtErrors()[errorsBefore]);
+    }
+}
+
+void HeadlessStepper::runSeconds(double seconds) {
+    runFrames(static_cast<long>(std::ceil(seconds / kFrameLength - 1e-9)));
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+
+// Runs the engine without a window: every frame advances a manual clock by a fixed frame
+// length of real time, so a run is the same every time. Tests and `drone-climb --headless`
+// drive the game with it.
+class HeadlessStepper {
+public:
+    static constexpr double kFrameLength = 1.0 / 60.0;
+
+    struct Options {
+        std::uint32_t seed = 1;
+        std::chrono::system_clock::time_point wallStart = std::chrono::system_clock::now();
+        // Tests want a failing hook to fail the test: the first error of a frame is thrown
+        // from runFrames once the frame is over.
+        bool throwOnError = true;
+    };
+    HeadlessStepper() : HeadlessStepper(Options{}) {}
+    explicit HeadlessStepper(Options options);
+
+    Engine& engine() { return engine_; }
+    ManualClock& clock() { return clock_; }
+
+    void runFrames(long frames);
+    void runSeconds(double seconds);  // as many whole frames as cover `seconds`
+    void pressKey(KeyCode key) { engine_.input().pressKey(key); }
+    void tap(Vector2 layoutPoint) { engine_.input().tap(layoutPoint); }
+
+private:
+    ManualClock clock_;
+    Engine engine_;
+    bool throwOnError_;
+};

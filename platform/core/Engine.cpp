@@ -1,0 +1,279 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "platform/core/GameObject.h"
+#include "platform/system/PlatformLog.h"
+
+namespace {
+Engine* g_current = nullptr;
+
+std::string describe(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+}  // namespace
+
+Engine::Engine(const Clock& clock, std::uint32_t seed)
+    : clock_(clock), previousClock_(Clock::installed()), previousEngine_(g_current), random_(seed) {
+    time_.realtimeAtStart = time_.lastRealtime = clock_.monotonicSeconds();
+    errorSink_ = [this](const std::string& where, std::exception_ptr error) {
+        errors_.push_back("Unhandled error in " + where + ": " + describe(error));
+        PlatformLog::Error(errors_.back());
+    };
+    g_current = this;
+    Clock::install(&clock_);
+}
+
+Engine::~Engine() {
+    // Tear the scene down with the engine still current, so OnDestroy hooks can reach it.
+    while (!roots_.empty()) destroyNow(*roots_.back());
+    g_current = previousEngine_;
+    Clock::install(previousClock_);
+}
+
+Engine& Engine::current() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+
+Engine* Engine::tryCurrent() {
+    return g_current;
+}
+
+void Engine::setTimeScale(float scale) {
+    if (!(scale >= 0)) throw std::invalid_argument("the time scale must be 0 or more");
+    time_.timeScale = scale;
+}
+
+double Engine::realtimeSinceStartup() const {
+    return clock_.monotonicSeconds() - time_.realtimeAtStart;
+}
+
+template <class Hook>
+void Engine::callHook(Component& c, const char* what, Hook&& hook) {
+    try {
+        hook();
+    } catch (...) {
+        errorSink_(std::string(what) + " of " + c.gameObject().name(), std::current_exception());
+    }
+}
+
+void Engine::Frame() {
+    inFrame_ = true;
+    const double now = clock_.monotonicSeconds();
+    time_.unscaledDeltaTime = std::max(0.0, now - time_.lastRealtime);
+    time_.lastRealtime = now;
+    time_.unscaledTime += time_.unscaledDeltaTime;
+    time_.deltaTime = std::min(time_.unscaledDeltaTime, maximumDeltaTime) * time_.timeScale;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+
+    input_.beginFrame();
+    runStarts();
+    if (tapHandler_)
+        for (Vector2 tap : input_.frameTaps) {
+            try {
+                tapHandler_(tap);
+            } catch (...) {
+                errorSink_("a tap handler", std::current_exception());
+            }
+        }
+    runUpdates();
+    timedCallbacks_.RunDue(time_.time, errorSink_);
+    routines_.Step(errorSink_);
+    contacts_.Step(errorSink_);
+    runDestructions();
+    inFrame_ = false;
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        doLoadScene(name);
+    }
+}
+
+void Engine::runStarts() {
+    std::vector<Component*> waiting;
+    waiting.swap(pendingStart_);
+    for (Component* c : waiting) {
+        if (c->destroyed_) continue;
+        if (!c->awoken_ || !c->isActiveAndEnabled()) {
+            pendingStart_.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        callHook(*c, "Start", [c] { c->Start(); });
+    }
+}
+
+void Engine::runUpdates() {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && !c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy_)
+            callHook(*c, "Update", [c] { c->Update(); });
+    }
+}
+
+void Engine::registerComponent(Component& c) {
+    components_.push_back(&c);
+    pendingStart_.push_back(&c);
+    if (buildDepth_ > 0)
+        pendingWake_.push_back(&c);
+    else
+        wake(c);
+}
+
+void Engine::wake(Component& c) {
+    c.awoken_ = true;
+    c.Awake();
+    if (!c.destroyed_ && c.isActiveAndEnabled() && !c.inEnabledState_) enable(c);
+}
+
+void Engine::EndBuild() {
+    if (buildDepth_ == 0) throw std::logic_error("EndBuild without BeginBuild");
+    if (--buildDepth_ > 0) return;
+    std::vector<Ref<Component>> waking(pendingWake_.begin(), pendingWake_.end());
+    pendingWake_.clear();
+    for (auto& ref : waking)
+        if (Component* c = ref.get(); c && !c->destroyed_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+    for (auto& ref : waking)
+        if (Component* c = ref.get(); c && !c->destroyed_ && c->isActiveAndEnabled() && !c->inEnabledState_)
+            enable(*c);
+}
+
+void Engine::enable(Component& c) {
+    c.inEnabledState_ = true;
+    c.OnEnable();
+}
+
+void Engine::disable(Component& c, bool deactivating) {
+    if (deactivating) routines_.StopAll(c);
+    if (!c.inEnabledState_) return;
+    c.inEnabledState_ = false;
+    c.OnDisable();
+}
+
+void Engine::destroySoon(Object* object, float delay) {
+    pendingDestroy_.push_back({object, object->liveness(), time_.time + std::max(0.f, delay)});
+}
+
+void Engine::runDestructions() {
+    // OnDestroy hooks may destroy more; those go in the same sweep.
+    for (int round = 0; round < 64; ++round) {
+        std::vector<Object*> due;
+        std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) {
+            if (p.alive.expired()) return true;
+            if (p.due > time_.time) return false;
+            due.push_back(p.object);
+            return true;
+        });
+        if (due.empty()) break;
+        for (Object* o : due) {
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                destroyNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                destroyNow(*c);
+        }
+    }
+}
+
+void Engine::retire(Component& c) {
+    if (c.destroyed_) return;
+    if (c.awoken_) {
+        if (c.inEnabledState_) callHook(c, "OnDisable", [&] { disable(c, true); });
+        c.destroyed_ = true;
+        callHook(c, "OnDestroy", [&] { c.OnDestroy(); });
+    }
+    c.destroyed_ = true;
+    timedCallbacks_.CancelAll(c);
+    routines_.StopAll(c);
+    retired_.push_back(&c);
+}
+
+void Engine::destroyNow(GameObject& object) {
+    if (object.destroyed_) return;
+    object.destroyed_ = true;
+    std::vector<GameObject*> subtree{&object};
+    for (size_t i = 0; i < subtree.size(); ++i)
+        for (const auto& child : subtree[i]->children_) subtree.push_back(child.get());
+    for (GameObject* o : subtree) {
+        o->destroyed_ = true;
+        for (const auto& c : o->components_) retire(*c);
+    }
+    auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    siblings.erase(it);
+    std::unordered_set<Component*> dead(retired_.begin(), retired_.end());
+    retired_.clear();
+    std::erase_if(components_, [&](Component* c) { return dead.contains(c); });
+    std::erase_if(pendingStart_, [&](Component* c) { return dead.contains(c); });
+    owned.reset();
+}
+
+void Engine::destroyNow(Component& component) {
+    retire(component);
+    retired_.clear();
+    std::erase(components_, &component);
+    std::erase(pendingStart_, &component);
+    auto& list = component.owner_->components_;
+    std::erase_if(list, [&](const auto& p) { return p.get() == &component; });
+}
+
+void Engine::RegisterScene(std::string name, std::function<void()> builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
+
+void Engine::LoadScene(std::string_view name) {
+    if (!scenes_.contains(name)) throw std::invalid_argument("unknown scene \"" + std::string(name) + "\"");
+    if (inFrame_)
+        pendingScene_ = std::string(name);
+    else
+        doLoadScene(std::string(name));
+}
+
+void Engine::doLoadScene(const std::string& name) {
+    std::vector<GameObject*> doomed;
+    for (const auto& root : roots_)
+        if (!root->persistent_) doomed.push_back(root.get());
+    for (GameObject* o : doomed) destroyNow(*o);
+    activeScene_ = name;
+    BeginBuild();
+    try {
+        scenes_.find(name)->second();
+    } catch (...) {
+        EndBuild();
+        throw;
+    }
+    EndBuild();
+}
+
+void Engine::forEachActiveComponent(const std::function<void(Component&)>& fn) {
+    std::vector<Ref<Component>> targets;
+    for (Component* c : components_)
+        if (c->awoken_ && c->isActiveAndEnabled()) targets.emplace_back(c);
+    for (auto& ref : targets)
+        if (Component* c = ref.get()) fn(*c);
+}
+
+void Engine::RaiseApplicationPause(bool paused) {
+    forEachActiveComponent(
+        [&](Component& c) { callHook(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+}
+
+void Engine::RaiseApplicationQuit() {
+    forEachActiveComponent(
+        [&](Component& c) { callHook(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
+}

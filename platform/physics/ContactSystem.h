@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/schedule/ErrorSink.h"
+
+class BoxCollider;
+
+// Finds, once per frame, the collider pairs that began to overlap and tells the
+// components of both objects: OnTriggerEnter when either collider is a trigger,
+// OnCollisionEnter otherwise. Only enabled colliders on active objects take part, and a
+// pair counts only when at least one side has a Rigidbody (on its object or an ancestor).
+// Boxes are compared in the x-y plane of the world (the game is flat).
+class ContactSystem {
+public:
+    void Add(BoxCollider& collider);
+    void Remove(BoxCollider& collider);
+    void Step(const ErrorSink& onError);
+
+private:
+    struct Registered {
+        BoxCollider* collider;
+        std::uint64_t id;
+    };
+    std::vector<Registered> colliders_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> touching_;
+    std::uint64_t nextId_ = 1;
+};

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/system/Application.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/DataPaths.h"
+#include "platform/system/Device.h"
+#include "platform/system/PlatformLog.h"
+
+namespace {
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("drone-sys-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        DataPaths::clearOverride();
+        std::filesystem::remove_all(dir);
+    }
+    std::string read(const std::filesystem::path& p) {
+        std::ifstream in(p);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::filesystem::path dir;
+};
+}  // namespace
+
+TEST_F(TempDir, DataDirectoryFollowsXdgUnlessOverridden) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+    const auto fromXdg = DataPaths::dataDir();
+    EXPECT_EQ(fromXdg, std::filesystem::canonical(dir / "xdg" / "drone-climb")) << "created on first use";
+    DataPaths::overrideDataDir(dir / "custom");
+    const auto overridden = DataPaths::dataDir();
+    EXPECT_EQ(overridden, std::filesystem::canonical(dir / "custom"));
+    old ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(TempDir, DeviceIdentifierIsStableAndRepairsADamagedFile) {
+    DataPaths::overrideDataDir(dir);
+    const std::string id = Device::uniqueIdentifier();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(Device::uniqueIdentifier(), id);
+    std::ofstream(dir / "device-id") << "garbage";
+    PlatformLog::Capture log;
+    const std::string fresh = Device::uniqueIdentifier();
+    EXPECT_NE(fresh, id);
+    EXPECT_EQ(fresh.size(), 32u);
+    EXPECT_EQ(log.lines(PlatformLog::Level::Error).size(), 1u);
+    EXPECT_FALSE(Device::model().empty());
+}
+
+TEST_F(TempDir, AtomicWriteReplacesWholeAndReportsFailure) {
+    const auto file = dir / "save.json";
+    AtomicFile::Write(file, "first");
+    AtomicFile::Write(file, "second");
+    EXPECT_EQ(read(file), "second");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1)
+        << "no temporary file left behind";
+    EXPECT_THROW(AtomicFile::Write(dir / "missing" / "x", "y"), std::system_error);
+}
+
+TEST(Application, UrlsAreRecordedAndQuitIsAsked) {
+    Application::OpenURL("market://details?id=a b;rm -rf");
+    EXPECT_EQ(Application::openedUrls().back(), "market://details?id=a b;rm -rf");
+    EXPECT_FALSE(Application::quitRequested());
+    Application::Quit();
+    EXPECT_TRUE(Application::quitRequested());
+    Application::clearQuitRequest();
+}
+
+TEST(PlatformLogCapture, CollectsLevelsAndNests) {
+    PlatformLog::Capture outer;
+    PlatformLog::Info("a");
+    {
+        PlatformLog::Capture inner;
+        PlatformLog::Error("b");
+        EXPECT_TRUE(inner.contains(PlatformLog::Level::Error, "b"));
+    }
+    PlatformLog::Error("c");
+    EXPECT_EQ(outer.lines(PlatformLog::Level::Info), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(outer.lines(PlatformLog::Level::Error), (std::vector<std::string>{"c"}));
+}
