@@ -151,6 +151,9 @@ std::optional<std::string> JSONLocalStorage::GetString(const std::string& key) c
 
 void JSONLocalStorage::Set(const std::string& key, const Value& value) {
     if (!DATA) return;
+    // An entry the file cannot hold (a NaN, text that is not UTF-8) would make every later
+    // save fail, so it is refused with the writer's JsonError before it is stored.
+    Json::Write(ValueMap{{key, value}});
     DATA->set(key, value);
     Save();
 }

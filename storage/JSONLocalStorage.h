@@ -13,7 +13,8 @@
 // (malformed, or not a JSON object) gives an empty store, and the file is first moved aside
 // to "<file>.damaged-<time>" so the next save cannot destroy it; after a failed write the
 // data stays in memory. Conversions that cannot be made (GetInt of a text that is no number,
-// of a whole number beyond 32 bits, of a map) throw to the caller.
+// of a whole number beyond 32 bits, of a map) throw to the caller, and so does a set of a
+// value that the file cannot hold (NaN, infinity, text that is not UTF-8): JsonError.
 class JSONLocalStorage : public LocalStorage {
 public:
     // The file, inside PathHolder::SavePath().

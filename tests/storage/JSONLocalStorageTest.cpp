@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/prefs/FileText.h"
@@ -9,6 +10,7 @@
 #include "platform/system/PlatformLog.h"
 #include "tests/storage/ChildProcess.h"
 #include "tests/storage/TempDir.h"
+#include "util/JsonError.h"
 
 namespace fs = std::filesystem;
 
@@ -147,6 +149,32 @@ TEST_F(JSONLocalStorageTest, AFailedWriteIsLoggedAndTheDataStaysInMemory) {
         return std::to_string(store.GetInt("a")) + std::to_string(store.GetInt("kept")) + "\n" + errors(log);
     });
     EXPECT_TRUE(log.starts_with("71\n[JSONLocalStorage] Error in WriteDataToFile - ")) << log;
+}
+
+// A value the file cannot hold is refused at once, so it never stands in memory making
+// every later save fail.
+TEST_F(JSONLocalStorageTest, ValuesTheFileCannotHoldAreRefusedAndLaterSetsStillReachTheFile) {
+    EXPECT_EQ(launch([] {
+                  JSONLocalStorage store;
+                  const std::function<void()> sets[] = {
+                      [&] { store.SetFloat("x", std::nanf("")); },
+                      [&] { store.SetFloat("x", -INFINITY); },
+                      [&] { store.SetString("x", "\xff"); },
+                      [&] { store.SetInt("\xc3", 1); },
+                  };
+                  std::string text;
+                  for (const auto& set : sets) {
+                      try {
+                          set();
+                          text += "stored ";
+                      } catch (const JsonError&) {
+                          text += "refused ";
+                      }
+                  }
+                  store.SetInt("coins", 5);
+                  return text + std::to_string(store.GetSerializedData().size()) + " " + fileText();
+              }),
+              R"(refused refused refused refused 1 {"coins":5})");
 }
 
 TEST_F(JSONLocalStorageTest, DeletionsSaveOnlyWhenSomethingWasRemoved) {
