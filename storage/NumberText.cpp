@@ -1,5 +1,6 @@
 #include "storage/NumberText.h"
 
+#include <cctype>
 #include <charconv>
 #include <string>
 
@@ -16,6 +17,9 @@ template <typename T, typename... Format>
 std::optional<T> parse(std::string_view text, Format... format) {
     text = trimmed(text);
     if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
+    // from_chars also reads the words inf, infinity and nan in any case; a stored "Nan" is a name.
+    const std::string_view magnitude = text.substr(text.starts_with('-') ? 1 : 0);
+    if (!magnitude.empty() && std::isalpha(static_cast<unsigned char>(magnitude[0]))) return std::nullopt;
     T value{};
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, format...);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;

@@ -9,7 +9,7 @@ class NumberText {
 public:
     // Whole decimal numbers in the 32-bit range.
     static std::optional<std::int32_t> ParseInt32(std::string_view text);
-    // Decimal or exponent notation, "inf" and "nan"; absent beyond the type's range.
+    // Decimal or exponent notation (not the words inf or nan); absent beyond the type's range.
     static std::optional<float> ParseFloat(std::string_view text);
     static std::optional<double> ParseDouble(std::string_view text);
 };

@@ -177,11 +177,14 @@ TEST_F(DefaultLocalStorageTest, TheDisplayFormQuotesAllButIntegersAndFloats) {
 // Entries come in through the typed setters by what their text form parses as.
 TEST_F(DefaultLocalStorageTest, DeserializeDataSkipsMigrationKeysAndTypesByTextForm) {
     const ValueMap data{
-        {"gcm_token", "x"}, {"facebook_user_id", 5}, {"coins", "7"},         {"big", std::int64_t{1} << 40},
-        {"ratio", 2.5},     {"huge", "1e300"},       {"player_name", "Ann"}, {"flag", true}};
+        {"gcm_token", "x"},  {"facebook_user_id", 5}, {"coins", "7"},         {"big", std::int64_t{1} << 40},
+        {"ratio", 2.5},      {"huge", "1e300"},       {"player_name", "Ann"}, {"flag", true},
+        {"nickname", "Nan"}, {"motto", "-Infinity"},  {"tag", "inf"}};
     EXPECT_TRUE(store.DeserializeData(data));
     EXPECT_EQ(committed().GetString("__KEYS"),
-              "coins:int,big:float,ratio:float,huge:float,player_name:string,flag:string");
+              "coins:int,big:float,ratio:float,huge:float,player_name:string,flag:string,nickname:string,"
+              "motto:string,tag:string");
+    EXPECT_EQ(store.GetString("nickname"), "Nan");
     EXPECT_EQ(store.GetInt("coins"), 7);
     EXPECT_EQ(store.GetFloat("big"), 1099511627776.0f);
     EXPECT_EQ(store.GetFloat("ratio"), 2.5f);
