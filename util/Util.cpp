@@ -3,13 +3,10 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 #include "platform/core/Clock.h"
 #include "platform/system/AtomicFile.h"
@@ -161,7 +158,7 @@ std::optional<ValueMap> Util::DeSerializeJsonDocFromFile(const std::filesystem::
 std::optional<ValueMap> Util::DeSerializeJsonDocFromFile(const std::filesystem::path& filePath,
                                                          const TextTransform& decodeMethod) {
     if (!FileExists(filePath)) return std::nullopt;
-    std::optional<std::string> text = TextCodec::DecodeText(ReadFileBytes(filePath));
+    std::optional<std::string> text = TextCodec::DecodeText(FileText::Read(filePath));
     if (decodeMethod && !text->empty()) text = decodeMethod(text);
     if (!text || text->empty()) return std::nullopt;
     return documentOf(Json::Parse(*text));
@@ -224,15 +221,6 @@ std::string Util::SHA1Encode(std::string_view plainText) {
 bool Util::FileExists(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::is_regular_file(path, ignored);
-}
-
-std::string Util::ReadFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
-    return bytes.str();
 }
 
 void Util::LoadXml(pugi::xml_document& doc, std::string_view bytes, const std::string& origin) {

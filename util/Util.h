@@ -16,6 +16,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Resources.h"
+#include "platform/prefs/FileText.h"
 #include "platform/system/DataPaths.h"
 #include "util/CastError.h"
 #include "util/DateTime.h"
@@ -387,7 +388,7 @@ public:
     static std::optional<T> DeSerializeFromFile(const std::filesystem::path& filePath) {
         if (!FileExists(filePath)) return std::nullopt;
         pugi::xml_document doc;
-        LoadXml(doc, ReadFileBytes(filePath), filePath.string());
+        LoadXml(doc, FileText::Read(filePath), filePath.string());
         return ReadXmlRecord<T>(doc, filePath.string());
     }
 
@@ -424,7 +425,6 @@ private:
     }
 
     static bool FileExists(const std::filesystem::path& path);
-    static std::string ReadFileBytes(const std::filesystem::path& path);
     static void LoadXml(pugi::xml_document& doc, std::string_view bytes, const std::string& origin);
     static void SaveXml(const pugi::xml_document& doc, const std::filesystem::path& filePath);
     template <class T>
