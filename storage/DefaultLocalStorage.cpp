@@ -83,7 +83,14 @@ void DefaultLocalStorage::AddKey(const std::string& key, const std::string& type
                                     "' or ':': \"" + key + "\"");
     if (findKey(key) != _KEYS.end()) return;
     _KEYS.emplace_back(key, type);
-    prefs_.SetString(_KEYS_KEY, SerializeKeys());
+    try {
+        prefs_.SetString(_KEYS_KEY, SerializeKeys());
+    } catch (...) {
+        // A key the preference store refuses must not stay in the index, or every later
+        // index text would be refused too.
+        _KEYS.pop_back();
+        throw;
+    }
 }
 
 void DefaultLocalStorage::RemoveKey(const std::string& key) {

@@ -138,12 +138,15 @@ TEST_F(DefaultLocalStorageTest, UnreadableIndexEntriesAreSkipped) {
 }
 
 TEST_F(DefaultLocalStorageTest, KeysThatWouldBreakTheIndexAreRefused) {
-    for (const std::string key : {"a,b", "a:b", ",", ":"}) {
+    // The last is not UTF-8, which the preference file cannot hold.
+    for (const std::string key : {"a,b", "a:b", ",", ":", "\xff"}) {
         EXPECT_THROW(store.SetInt(key, 1), std::invalid_argument) << key;
         EXPECT_THROW(store.SetString(key, "x"), std::invalid_argument) << key;
         EXPECT_FALSE(store.HasKey(key));
     }
     EXPECT_EQ(store.SerializeKeys(), "");
+    store.SetInt("fine", 1);
+    EXPECT_EQ(committed().GetString("__KEYS"), "fine:int");
 }
 
 TEST_F(DefaultLocalStorageTest, SerializedDataReadsEachIndexedKeyWithItsType) {
