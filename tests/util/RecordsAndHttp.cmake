@@ -1,0 +1,6 @@
+# Util's HTTP commands against a loopback server, and the record model, configuration
+# singletons, record collections and tuples.
+drone_test(util_http_tests
+  SOURCES UtilHttpTest.cpp
+  DEPS util test_loopback_server
+)
