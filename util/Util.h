@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
@@ -14,13 +15,18 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Resources.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/schedule/Routine.h"
+#include "platform/system/DataPaths.h"
+#include "util/CastError.h"
 #include "util/DateTime.h"
 #include "util/Value.h"
+#include "util/XmlMapping.h"
 
 // The library's static utilities: the silent logging funnel, the request counter, time and
-// device information, small text and number functions, and generic sequence operations.
+// device information, small text and number functions, generic sequence operations, and
+// documents (JSON and XML) moved between memory, files and the built-in resources.
 //
 // Absence: an argument or result that may be absent is a std::optional (std::nullopt is
 // absent); an absent function is an empty std::function. Where an absent argument would
@@ -305,6 +311,111 @@ public:
         };
     }
 
+    // ---- Documents ----
+    // A JSON document is a ValueMap (see Json for the text form). Files are written whole
+    // and atomically, as UTF-8 without a byte-order mark; reading honours a byte-order mark.
+    // Operations hand out the parsed map itself, not a copy.
+
+    // Writes jsonDoc's JSON text, passed through encodeMethod when there is one (by default
+    // JSON_ENCODER_DECODER), to filePath, replacing it. False for an absent document or an
+    // empty (or absent) encoded text, leaving any file untouched. Any failure while
+    // serialising, encoding or writing is logged at information level as "[Util] Error in
+    // persisting file: " + its message and gives false; the old file then stays whole.
+    static bool SerializeJsonDocToFile(const std::filesystem::path& filePath,
+                                       const std::optional<ValueMap>& jsonDoc);
+    static bool SerializeJsonDocToFile(const std::filesystem::path& filePath,
+                                       const std::optional<ValueMap>& jsonDoc,
+                                       const TextTransform& encodeMethod);
+
+    // The document in filePath, its text first passed through decodeMethod when there is one
+    // (by default JSON_ENCODER_DECODER). Absent for a missing file, an empty text, or the JSON
+    // literal null. Malformed JSON throws JsonError, another top-level value CastError, an
+    // unreadable file std::system_error.
+    static std::optional<ValueMap> DeSerializeJsonDocFromFile(const std::filesystem::path& filePath);
+    static std::optional<ValueMap> DeSerializeJsonDocFromFile(const std::filesystem::path& filePath,
+                                                              const TextTransform& decodeMethod);
+
+    // The built-in resource's text (byte-order mark honoured) or raw bytes; absent when there
+    // is no such resource.
+    static std::optional<std::string> ReadTextFromResource(std::string_view resourceName);
+    static std::optional<std::vector<std::uint8_t>> ReadBytesFromResource(std::string_view resourceName);
+
+    // The resource's document; absent for a missing resource, malformed JSON or null. A
+    // top-level value that is not an object throws CastError.
+    static std::optional<ValueMap> DeSerializeJsonDocFromResource(std::string_view resourceName);
+
+    // The plain-JSON (not encoded) cached copy at the data directory / resourceName when it
+    // exists and holds a document, else the resource's document. A cache file with malformed
+    // JSON throws JsonError rather than falling back.
+    static std::optional<ValueMap> DeSerializeJsonDocFromCacheOrResource(const std::string& resourceName);
+
+    // The document in jsonStr; absent for null. Malformed JSON throws JsonError, another
+    // top-level value CastError.
+    static std::optional<ValueMap> DeSerializeJSON(std::string_view jsonStr);
+
+    // A new map with obj's entries in obj's order, keys in their text form (texts as they
+    // are, numbers in decimal). Two keys with the same text form throw std::invalid_argument.
+    template <class Dictionary>
+    static ValueMap ConvertToGenericDictionary(const Dictionary& obj) {
+        ValueMap result;
+        for (const auto& [key, value] : obj) {
+            std::string text = KeyText(key);
+            if (result.contains(text))
+                throw std::invalid_argument("two keys have the same text form \"" + text + "\"");
+            result.set(std::move(text), Value(value));
+        }
+        return result;
+    }
+
+    // The SHA-1 digest of plainText's ASCII bytes (every non-ASCII character, and every byte
+    // that is not UTF-8, counts as "?") as 40 lowercase hexadecimal digits.
+    static std::string SHA1Encode(std::string_view plainText);
+
+    // Writes obj to filePath as XML through XmlMapping<T>, replacing the file atomically; a
+    // failing mapping leaves the old file untouched. Errors reach the caller.
+    template <class T>
+    static void SerializeToXML(const T& obj, const std::filesystem::path& filePath) {
+        Log("Starting XML Serialization");
+        pugi::xml_document doc;
+        XmlMapping<T>::write(obj, doc.append_child(XmlMapping<T>::rootName));
+        SaveXml(doc, filePath);
+        Log("XML Serialization Complete - " + filePath.string());
+    }
+
+    // The record in filePath, absent when there is no such file. Malformed XML throws
+    // XmlError, a root of another record type CastError. Only the predefined entities and
+    // character references are expanded; a document type's own entities never are.
+    template <class T>
+    static std::optional<T> DeSerializeFromFile(const std::filesystem::path& filePath) {
+        if (!FileExists(filePath)) return std::nullopt;
+        pugi::xml_document doc;
+        LoadXml(doc, ReadFileBytes(filePath), filePath.string());
+        return ReadXmlRecord<T>(doc, filePath.string());
+    }
+
+    // The record in the built-in resource, absent when there is no such resource; errors as
+    // for DeSerializeFromFile.
+    template <class T>
+    static std::optional<T> DeSerializeFromResource(std::string_view resourceName) {
+        const std::optional<std::string> bytes = Resources::LoadText(resourceName);
+        if (!bytes) return std::nullopt;
+        pugi::xml_document doc;
+        LoadXml(doc, *bytes, "resource " + std::string(resourceName));
+        return ReadXmlRecord<T>(doc, "resource " + std::string(resourceName));
+    }
+
+    // The saved copy at the data directory's path immediately followed by resourceName (no
+    // separator is inserted: the name is expected to begin with "/") when that file exists,
+    // else the built-in resource of that name without its leading "/".
+    template <class T>
+    static std::optional<T> DeSerializeGameResourceObject(const std::string& resourceName) {
+        const std::filesystem::path saved = DataPaths::dataDir().string() + resourceName;
+        if (FileExists(saved)) return DeSerializeFromFile<T>(saved);
+        std::string_view name = resourceName;
+        while (name.starts_with('/')) name.remove_prefix(1);
+        return DeSerializeFromResource<T>(name);
+    }
+
     // ---- HTTP commands ----
     // Each returns a routine for the engine's runner (Component::StartRoutine); nothing is
     // sent, logged or numbered before it is started, and a routine runs once. The finished
@@ -337,6 +448,27 @@ public:
                                       std::function<void(float)> callback);
 
 private:
+    template <class Key>
+    static std::string KeyText(const Key& key) {
+        if constexpr (std::is_convertible_v<const Key&, std::string_view>)
+            return std::string(std::string_view(key));
+        else
+            return Value(key).toText();
+    }
+
+    static bool FileExists(const std::filesystem::path& path);
+    static std::string ReadFileBytes(const std::filesystem::path& path);
+    static void LoadXml(pugi::xml_document& doc, std::string_view bytes, const std::string& origin);
+    static void SaveXml(const pugi::xml_document& doc, const std::filesystem::path& filePath);
+    template <class T>
+    static T ReadXmlRecord(const pugi::xml_document& doc, const std::string& origin) {
+        const pugi::xml_node root = doc.document_element();
+        if (std::string_view(root.name()) != XmlMapping<T>::rootName)
+            throw CastError("the XML root <" + std::string(root.name()) + "> of " + origin + " is not a <" +
+                            XmlMapping<T>::rootName + ">");
+        return XmlMapping<T>::read(root);
+    }
+
     // The keys' own ordering as -1, 0 or 1.
     struct KeyOrder {
         template <class Key>

@@ -1,9 +1,8 @@
-#include <openssl/evp.h>
-
 #include <memory>
 
 #include "platform/net/Ping.h"
 #include "platform/system/PlatformLog.h"
+#include "util/Base64.h"
 #include "util/TextCodec.h"
 #include "util/Util.h"
 
@@ -16,15 +15,6 @@ std::string asciiBytes(std::string_view text) {
         ascii += c && *c < 0x80 ? static_cast<char>(*c) : '?';
     }
     return ascii;
-}
-
-std::string base64(std::string_view bytes) {
-    std::string encoded(4 * ((bytes.size() + 2) / 3), '\0');
-    const int length =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    encoded.resize(static_cast<std::size_t>(length));
-    return encoded;
 }
 
 std::vector<std::uint8_t> utf8Bytes(const std::string& text) {
@@ -56,7 +46,7 @@ Routine Util::ExecutePostCommandWithBasicAuth(std::string url, std::string usern
          data = std::move(data)] {
             const HttpRequest::Headers headers{
                 {"Content-Type", "application/json"},
-                {"Authorization", "Basic " + base64(asciiBytes(username + ":" + password))},
+                {"Authorization", "Basic " + Base64::Encode(asciiBytes(username + ":" + password))},
             };
             Log("[HTTP POST] Request " + std::to_string(GetRequestNumber()) + " " + url + " user " +
                 username + " " + data);
