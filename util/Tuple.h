@@ -36,7 +36,8 @@ public:
     const T2& Second() const { return second; }
     void Second(T2 value) { second = std::move(value); }
 
-    // Hash of the first member XOR hash of the second; std::logic_error when one is absent.
+    // Hash of the first member XOR hash of the second; std::logic_error when one is absent
+    // or of a type without std::hash.
     virtual std::size_t GetHashCode() const { return HashOf(first) ^ HashOf(second); }
     virtual std::string ToString() const { return TextOf(first) + SEPARATOR + TextOf(second); }
 
@@ -65,10 +66,12 @@ protected:
         if constexpr (IsOptional<X>::value) {
             if (!x) throw std::logic_error("a tuple member is absent: it has no hash code");
             return HashOf(*x);
-        } else {
+        } else if constexpr (requires { std::hash<X>{}(x); }) {
             if constexpr (IsNullable<X>)
                 if (!x) throw std::logic_error("a tuple member is absent: it has no hash code");
             return std::hash<X>{}(x);  // pointers hash by identity, as objects do
+        } else {
+            throw std::logic_error("a tuple member's type has no hash code");
         }
     }
 

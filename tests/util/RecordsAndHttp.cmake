@@ -4,3 +4,8 @@ drone_test(util_http_tests
   SOURCES UtilHttpTest.cpp
   DEPS util test_loopback_server
 )
+
+drone_test(util_records_tests
+  SOURCES BaseModelTest.cpp CollectionsTest.cpp TupleTest.cpp
+  DEPS util
+)
