@@ -51,7 +51,7 @@ bool HttpRequest::NameLess::operator()(std::string_view a, std::string_view b) c
         [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
 }
 
-HttpRequest::HttpRequest(std::string url, const Limits& limits) : url_(std::move(url)) {
+HttpRequest::HttpRequest(std::string url, const Limits& limits) : url_(std::move(url)), limits_(limits) {
     initialiseCurlOnce();
     easy_ = curl_easy_init();
     multi_ = curl_multi_init();
@@ -135,6 +135,7 @@ std::unique_ptr<HttpRequest> HttpRequest::Post(std::string url, std::vector<std:
 }
 
 void HttpRequest::start() {
+    startedAt_ = std::chrono::steady_clock::now();
     const CURLMcode result = curl_multi_add_handle(multi_, easy_);
     if (result != CURLM_OK)
         throw std::runtime_error(std::string("cannot start an HTTP request: ") + curl_multi_strerror(result));
@@ -162,9 +163,25 @@ void HttpRequest::finish(int code) {
     if (code != CURLE_OK) {
         const std::string detail = errorBuffer_.c_str();
         error_ = detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(code)) : detail;
+        if (code == CURLE_OPERATION_TIMEDOUT) error_ = "ended by " + limitReached() + ": " + error_;
     } else if (status_ >= 400) {
         error_ = "HTTP error " + std::to_string(status_) + (reason_.empty() ? "" : " " + reason_);
     }
+}
+
+// libcurl reports all three limits with one code. Our clock started before libcurl's, so a
+// transfer that libcurl ended at its total limit has run about that long by ours too (its
+// timers round to whole milliseconds, hence the margin); of the other two, the connect limit
+// ends transfers that never got past setting up.
+std::string HttpRequest::limitReached() const {
+    constexpr auto margin = std::chrono::milliseconds(10);
+    if (std::chrono::steady_clock::now() - startedAt_ + margin >= limits_.total)
+        return "the total limit of " + std::to_string(limits_.total.count()) + " ms";
+    curl_off_t pretransfer = 0;
+    curl_easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    if (pretransfer == 0) return "the connect limit of " + std::to_string(limits_.connect.count()) + " ms";
+    return "the low-speed limit of " + std::to_string(limits_.lowSpeedBytesPerSecond) + " bytes/s over " +
+           std::to_string(limits_.lowSpeedTime.count()) + " s";
 }
 
 std::span<const std::uint8_t> HttpRequest::bytes() const {

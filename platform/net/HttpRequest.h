@@ -18,7 +18,8 @@ struct curl_slist;
 //   connect    10 s to set up the connection (name lookup, TCP and TLS handshakes)
 //   low speed  less than 1 byte per second over 20 s ends the transfer (a peer gone quiet)
 //   total      60 s for the whole transfer, redirects included
-// A request ended by a limit is done, with an error text that says which limit ended it.
+// A request ended by a limit is done, with the error text "ended by the connect limit of
+// 10000 ms: " (or the total or low-speed limit) followed by the transport's own message.
 //
 // Only http and https URLs are fetched, redirects (at most 10) are followed within those
 // schemes, TLS peers and host names are verified against the system's certificates, and
@@ -75,10 +76,13 @@ private:
     HttpRequest(std::string url, const Limits& limits);
     void start();
     void finish(int code);
+    std::string limitReached() const;
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
 
     std::string url_;
+    Limits limits_;
+    std::chrono::steady_clock::time_point startedAt_;
     std::vector<std::uint8_t> requestBody_;
     curl_slist* requestHeaders_ = nullptr;
     void* easy_ = nullptr;

@@ -6,6 +6,6 @@ drone_test(util_http_tests
 )
 
 drone_test(util_records_tests
-  SOURCES BaseModelTest.cpp CollectionsTest.cpp TupleTest.cpp
+  SOURCES BaseModelTest.cpp BaseConfigTest.cpp CollectionsTest.cpp TupleTest.cpp
   DEPS util
 )

@@ -183,16 +183,19 @@ TEST_F(HttpRequestTest, APeerThatNeverAnswersIsEndedByTheLimits) {
         std::string errorMentions;
     };
     const std::vector<Case> cases = {
-        {"connect", neverAccepts.url(), {.connect = 200ms}, "Failed to connect"},
-        {"low speed", server.url("/silent"), {.lowSpeedTime = 1s}, "too slow"},
-        {"total", server.url("/silent"), {.total = 300ms}, "Operation timed out"},
+        {"connect", neverAccepts.url(), {.connect = 200ms}, "ended by the connect limit of 200 ms: "},
+        {"low speed",
+         server.url("/silent"),
+         {.lowSpeedTime = 1s},
+         "ended by the low-speed limit of 1 bytes/s over 1 s: "},
+        {"total", server.url("/silent"), {.total = 300ms}, "ended by the total limit of 300 ms: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto request = HttpRequest::Get(c.url, c.limits);
         finish(*request);
         EXPECT_EQ(request->status(), 0);
-        EXPECT_NE(request->error().find(c.errorMentions), std::string::npos) << request->error();
+        EXPECT_TRUE(request->error().starts_with(c.errorMentions)) << request->error();
     }
 }
 
