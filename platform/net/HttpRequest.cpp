@@ -60,6 +60,10 @@ HttpRequest::HttpRequest(std::string url, const Limits& limits) : url_(std::move
         if (multi_) curl_multi_cleanup(multi_);
         throw std::runtime_error("cannot create an HTTP request: libcurl is out of memory");
     }
+}
+
+// Outside the constructor, so that the destructor releases the handles when this throws.
+void HttpRequest::configure() {
     errorBuffer_.assign(CURL_ERROR_SIZE, '\0');
     CURL* easy = easy_;
     setOption(easy, CURLOPT_URL, url_.c_str());
@@ -72,10 +76,10 @@ HttpRequest::HttpRequest(std::string url, const Limits& limits) : url_(std::move
     setOption(easy, CURLOPT_MAXREDIRS, 10L);
     setOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     setOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    setOption(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
-    setOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total.count()));
-    setOption(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
-    setOption(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedTime.count()));
+    setOption(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
+    setOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
+    setOption(easy, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytesPerSecond);
+    setOption(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.lowSpeedTime.count()));
     setOption(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
     setOption(easy, CURLOPT_WRITEDATA, this);
     setOption(easy, CURLOPT_HEADERFUNCTION, &HttpRequest::onHeader);
@@ -100,6 +104,7 @@ std::unique_ptr<HttpRequest> HttpRequest::Post(std::string url, std::vector<std:
 
 std::unique_ptr<HttpRequest> HttpRequest::Get(std::string url, const Limits& limits) {
     std::unique_ptr<HttpRequest> request(new HttpRequest(std::move(url), limits));
+    request->configure();
     request->start();
     return request;
 }
@@ -109,15 +114,15 @@ std::unique_ptr<HttpRequest> HttpRequest::Post(std::string url, std::vector<std:
     for (const auto& [name, value] : headers) checkHeader(name, value);
     std::unique_ptr<HttpRequest> request(new HttpRequest(std::move(url), limits));
     HttpRequest& r = *request;
+    r.configure();
     r.requestBody_ = std::move(body);
     auto append = [&r](const std::string& line) {
         curl_slist* grown = curl_slist_append(r.requestHeaders_, line.c_str());
         if (!grown) throw std::runtime_error("cannot create an HTTP request: libcurl is out of memory");
         r.requestHeaders_ = grown;
     };
-    for (const auto& [name, value] : headers)
-        append(value.empty() ? name + ";"
-                             : name + ": " + value);  // "Name;" is libcurl's form for an empty value
+    // "Name;" is libcurl's form for a header with an empty value ("Name:" would remove it).
+    for (const auto& [name, value] : headers) append(value.empty() ? name + ";" : name + ": " + value);
     // libcurl would otherwise add a form content type of its own, and hold large bodies back
     // for a "100 Continue" that some servers never send.
     if (!headers.contains("Content-Type")) append("Content-Type:");

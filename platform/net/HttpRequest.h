@@ -74,6 +74,7 @@ public:
 
 private:
     HttpRequest(std::string url, const Limits& limits);
+    void configure();
     void start();
     void finish(int code);
     std::string limitReached() const;

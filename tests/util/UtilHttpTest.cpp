@@ -152,6 +152,7 @@ TEST_F(UtilHttp, EndingTheOwnerOfAWaitingRoutineCancelsTheRequestAndCallsNothing
 }
 
 TEST_F(UtilHttp, AnErrorOfTheCallbackEndsTheRoutineAndReachesTheRunner) {
+    PlatformLog::Capture log;  // the engine logs the error it caught
     host->StartRoutine(Util::ExecuteGetCommand(
         server.url("/echo"), [](const HttpRequest*) { throw std::runtime_error("callback failed"); }));
     EXPECT_THROW(runUntil([&] { return false; }), std::runtime_error);
