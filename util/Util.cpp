@@ -202,12 +202,7 @@ std::optional<ValueMap> Util::DeSerializeJSON(std::string_view jsonStr) {
 }
 
 std::string Util::SHA1Encode(std::string_view plainText) {
-    std::string ascii;
-    ascii.reserve(plainText.size());
-    for (std::size_t pos = 0; pos < plainText.size();) {
-        const std::optional<char32_t> c = TextCodec::NextCodePoint(plainText, pos);
-        ascii += c && *c < 0x80 ? static_cast<char>(*c) : '?';
-    }
+    const std::string ascii = TextCodec::ToAscii(plainText);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!EVP_Digest(ascii.data(), ascii.size(), digest, &length, EVP_sha1(), nullptr))

@@ -7,16 +7,6 @@
 #include "util/Util.h"
 
 namespace {
-// Every character beyond ASCII (and every byte that is not UTF-8) becomes one "?".
-std::string asciiBytes(std::string_view text) {
-    std::string ascii;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::optional<char32_t> c = TextCodec::NextCodePoint(text, pos);
-        ascii += c && *c < 0x80 ? static_cast<char>(*c) : '?';
-    }
-    return ascii;
-}
-
 std::vector<std::uint8_t> utf8Bytes(const std::string& text) {
     return {text.begin(), text.end()};  // texts are UTF-8 already
 }
@@ -46,7 +36,7 @@ Routine Util::ExecutePostCommandWithBasicAuth(std::string url, std::string usern
          data = std::move(data)] {
             const HttpRequest::Headers headers{
                 {"Content-Type", "application/json"},
-                {"Authorization", "Basic " + Base64::Encode(asciiBytes(username + ":" + password))},
+                {"Authorization", "Basic " + Base64::Encode(TextCodec::ToAscii(username + ":" + password))},
             };
             Log("[HTTP POST] Request " + std::to_string(GetRequestNumber()) + " " + url + " user " +
                 username + " " + data);
