@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -49,7 +50,9 @@ std::optional<std::pair<int, int>> nativeSize(const std::filesystem::path& file,
         error = "neither width and height nor a viewBox give its size";
         return std::nullopt;
     }
-    return std::pair{static_cast<int>(std::lround(*w)), static_cast<int>(std::lround(*h))};
+    // At least one unit each way, so a size is never 0.
+    return std::pair{std::max(1, static_cast<int>(std::lround(*w))),
+                     std::max(1, static_cast<int>(std::lround(*h)))};
 }
 }  // namespace
 
