@@ -24,6 +24,8 @@
 #include "util/Value.h"
 #include "util/XmlMapping.h"
 
+class UISprite;
+
 // The library's static utilities: the silent logging funnel, the request counter, time and
 // device information, small text and number functions, generic sequence operations, and
 // documents (JSON and XML) moved between memory, files and the built-in resources.
@@ -115,6 +117,16 @@ public:
     // colour; absent or empty gives opaque white. A shorter code throws std::out_of_range, a
     // code that is not hexadecimal std::invalid_argument.
     static Color GetColorByCode(const std::optional<std::string>& colorCode);
+
+    // Shows the sprite iconName on the widget at its native size (pixel-perfect), then, when
+    // scale is not 0, sets the local scale of the widget's object to (scale, scale, its z
+    // scale). An absent or empty name changes nothing; a name the widget's atlas does not
+    // hold throws std::invalid_argument.
+    static void SetSpriteWithScale(UISprite& sprite, const std::optional<std::string>& iconName, float scale);
+    // As SetSpriteWithScale, but when height is not 0 the object is scaled uniformly by height
+    // over the widget's native height (never 0: atlas sprites are at least one unit tall).
+    static void SetSpriteWithHeight(UISprite& sprite, const std::optional<std::string>& iconName,
+                                    std::int32_t height);
 
     // ---- Sequence operations ----
     // A sequence is any input range, read once from front to back; it is never changed
@@ -456,6 +468,8 @@ private:
             return Value(key).toText();
     }
 
+    // Sets iconName on the sprite at its native size; false (nothing done) for no name.
+    static bool ShowIcon(UISprite& sprite, const std::optional<std::string>& iconName);
     static bool FileExists(const std::filesystem::path& path);
     static std::string ReadFileBytes(const std::filesystem::path& path);
     static void LoadXml(pugi::xml_document& doc, std::string_view bytes, const std::string& origin);
