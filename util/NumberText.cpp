@@ -17,9 +17,9 @@ std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// A leading "+" is valid here but not for std::from_chars.
+// A leading "+" is valid here but not for std::from_chars; "+-5" stays invalid.
 std::string_view withoutPlus(std::string_view text) {
-    return !text.empty() && text.front() == '+' ? text.substr(1) : text;
+    return text.starts_with('+') && !text.substr(1).starts_with('-') ? text.substr(1) : text;
 }
 }  // namespace
 

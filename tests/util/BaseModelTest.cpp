@@ -36,7 +36,8 @@ class RecordOverDocument : public ::testing::Test {
 protected:
     ValueMap doc = parse(R"({"n":"7","f":1.5,"b":true,"s":"x","i":12,"whole":12.0,"big":5000000000,
         "neg":" -3 ","null":null,"t":"true","frac":"2.5e1","huge":1e39,"comma":"1,5","hex":"0x10",
-        "list":["a",1,null,"b"],"child":{"k":1},"lane":"Right","flags":"Wings, Magnet","num":"7"})");
+        "list":["a",1,null,"b"],"child":{"k":1},"lane":"Right","flags":"Wings, Magnet","num":"7",
+        "sign":"+-5"})");
     PilotRecord record{doc};
 };
 }  // namespace
@@ -78,6 +79,8 @@ TEST_F(RecordOverDocument, ValuesThatDoNotConvertRaiseErrors) {
         {"GetInt of null", [&] { record.GetInt("null"); }, "invalid_argument"},
         {"GetInt of a text", [&] { record.GetInt("s"); }, "invalid_argument"},
         {"GetInt of 0x10", [&] { record.GetInt("hex"); }, "invalid_argument"},
+        {"GetInt of +-5", [&] { record.GetInt("sign"); }, "invalid_argument"},
+        {"GetFloat of +-5", [&] { record.GetFloat("sign"); }, "invalid_argument"},
         {"GetInt beyond 32 bits", [&] { record.GetInt("big"); }, "out_of_range"},
         {"GetLong of 1e39", [&] { record.GetLong("huge"); }, "invalid_argument"},
         {"GetFloat beyond a float", [&] { record.GetFloat("huge"); }, "out_of_range"},
