@@ -8,10 +8,10 @@
 #include "platform/prefs/FileText.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/PlatformLog.h"
-#include "storage/NumberText.h"
 #include "storage/PathHolder.h"
 #include "util/CastError.h"
 #include "util/Json.h"
+#include "util/NumberText.h"
 
 std::filesystem::path JSONLocalStorage::FILE_PATH;
 std::optional<ValueMap> JSONLocalStorage::DATA;
@@ -39,8 +39,8 @@ std::int32_t toInt32(const Value& value) {
             return static_cast<std::int32_t>(rounded);
         }
         case Value::Kind::Text:
-            if (const auto parsed = NumberText::ParseInt32(value.asText())) return *parsed;
-            throw std::invalid_argument("the stored text \"" + value.asText() + "\" is not a 32-bit integer");
+            return static_cast<std::int32_t>(
+                NumberText::ParseWhole(value.asText(), INT32_MIN, INT32_MAX, "a 32-bit integer"));
         default:
             throw CastError(std::string("a stored ") + Value::kindName(value.kind()) + " is not a number");
     }
@@ -59,8 +59,7 @@ float toFloat(const Value& value) {
         case Value::Kind::Double:
             return static_cast<float>(value.asDouble());
         case Value::Kind::Text:
-            if (const auto parsed = NumberText::ParseFloat(value.asText())) return *parsed;
-            throw std::invalid_argument("the stored text \"" + value.asText() + "\" is not a number");
+            return NumberText::ParseFloat(value.asText());
         default:
             throw CastError(std::string("a stored ") + Value::kindName(value.kind()) + " is not a number");
     }

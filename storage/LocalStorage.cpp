@@ -1,12 +1,26 @@
 #include "storage/LocalStorage.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "storage/DefaultLocalStorage.h"
 #include "storage/LocalStorageKeys.h"
-#include "storage/NumberText.h"
 #include "storage/ROTSecuredLocalStorage.h"
+#include "util/NumberText.h"
 #include "util/Util.h"
+
+namespace {
+// The number parse reads, or absent when its text is not of that form or beyond its range.
+template <class Parse>
+auto numberOrAbsent(Parse parse) -> std::optional<decltype(parse())> {
+    try {
+        return parse();
+    } catch (const std::invalid_argument&) {
+    } catch (const std::out_of_range&) {
+    }
+    return std::nullopt;
+}
+}  // namespace
 
 std::unique_ptr<LocalStorage> LocalStorage::_Instance;
 std::unique_ptr<LocalStorage> LocalStorage::_Secured;
@@ -94,12 +108,11 @@ bool LocalStorage::DeserializeData(const ValueMap& data) {
         if (value.isNull())
             throw std::invalid_argument("[LocalStorage] DeserializeData - no value for \"" + key + "\"");
         const std::string text = value.toText();
-        if (const auto i = NumberText::ParseInt32(text))
-            SetInt(key, *i);
-        else if (const auto f = NumberText::ParseFloat(text))
-            SetFloat(key, *f);
-        else if (const auto d = NumberText::ParseDouble(text))
-            SetFloat(key, static_cast<float>(*d));
+        if (const auto i = numberOrAbsent(
+                [&] { return NumberText::ParseWhole(text, INT32_MIN, INT32_MAX, "a 32-bit integer"); }))
+            SetInt(key, static_cast<std::int32_t>(*i));
+        else if (const auto d = numberOrAbsent([&] { return NumberText::ParseDouble(text); }))
+            SetFloat(key, static_cast<float>(*d));  // a double beyond a float's range is narrowed
         else
             SetString(key, text);
     }

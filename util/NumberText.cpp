@@ -42,7 +42,7 @@ std::int64_t NumberText::ParseWhole(std::string_view text, std::int64_t min, std
     return n;
 }
 
-float NumberText::ParseFloat(std::string_view text) {
+double NumberText::ParseDouble(std::string_view text) {
     const std::string_view number = withoutPlus(TrimSpace(text));
     // Check the form by hand: std::from_chars would also take "inf", "nan" and a bare exponent.
     std::size_t i = !number.empty() && number.front() == '-' ? 1 : 0;
@@ -60,11 +60,19 @@ float NumberText::ParseFloat(std::string_view text) {
     }
     if (!valid || i != number.size()) throw std::invalid_argument(quoted(text) + " is not a number");
 
-    // Parsed as a double first, so that a value beyond a float's range is reported, not
-    // turned into infinity. libstdc++ reports underflow as out of range too; so do we.
+    // libstdc++ reports underflow as out of range too; so do we.
     double value = 0;
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec == std::errc::result_out_of_range || std::fabs(value) > std::numeric_limits<float>::max())
+    if (ec == std::errc::result_out_of_range)
+        throw std::out_of_range(quoted(text) + " is beyond the range of a double");
+    return value;
+}
+
+float NumberText::ParseFloat(std::string_view text) {
+    // Read as a double first, so that a value beyond a float's range is reported, not
+    // turned into infinity.
+    const double value = ParseDouble(text);
+    if (std::fabs(value) > std::numeric_limits<float>::max())
         throw std::out_of_range(quoted(text) + " is beyond the range of a float");
     return static_cast<float>(value);
 }

@@ -15,6 +15,8 @@ public:
     // Digits with an optional fraction and exponent: "1.5", "-.5", "2.", "1.234568E+07".
     // Not "inf", "nan", hexadecimal, or a comma as the decimal mark.
     static float ParseFloat(std::string_view text);
+    // The same form read as a double; std::out_of_range beyond a double's range.
+    static double ParseDouble(std::string_view text);
 
     static std::string_view TrimSpace(std::string_view text);
 };

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "tests/storage/TempDir.h"
+#include "util/BaseModel.h"
 
 namespace {
 class DefaultLocalStorageTest : public ::testing::Test {
@@ -166,6 +167,15 @@ TEST_F(DefaultLocalStorageTest, SerializedDataReadsEachIndexedKeyWithItsType) {
     EXPECT_EQ(store.GetSerializeDataForHashJSON(), "{  }");
 }
 
+// The stores and the records read the text form of numbers alike, in one program.
+TEST_F(DefaultLocalStorageTest, SerializedDataReadsAsARecord) {
+    store.SetInt("coins", 120);
+    store.SetString("ratio", " 2.5 ");
+    const BaseModel record(store.GetSerializedData());
+    EXPECT_EQ(record.GetInt("coins"), 120);
+    EXPECT_EQ(record.GetFloat("ratio"), 2.5f);
+}
+
 TEST_F(DefaultLocalStorageTest, TheDisplayFormQuotesAllButIntegersAndFloats) {
     const ValueMap data{{"coins", 120},  {"player_name", "Ann"}, {"ratio", 0.5f}, {"long", std::int64_t{7}},
                         {"double", 2.5}, {"none", nullptr},      {"yes", true},   {"say", "a\"b"}};
@@ -182,11 +192,11 @@ TEST_F(DefaultLocalStorageTest, DeserializeDataSkipsMigrationKeysAndTypesByTextF
     const ValueMap data{
         {"gcm_token", "x"},  {"facebook_user_id", 5}, {"coins", "7"},         {"big", std::int64_t{1} << 40},
         {"ratio", 2.5},      {"huge", "1e300"},       {"player_name", "Ann"}, {"flag", true},
-        {"nickname", "Nan"}, {"motto", "-Infinity"},  {"tag", "inf"}};
+        {"nickname", "Nan"}, {"motto", "-Infinity"},  {"tag", "inf"},         {"sign", "+-5"}};
     EXPECT_TRUE(store.DeserializeData(data));
     EXPECT_EQ(committed().GetString("__KEYS"),
               "coins:int,big:float,ratio:float,huge:float,player_name:string,flag:string,nickname:string,"
-              "motto:string,tag:string");
+              "motto:string,tag:string,sign:string");
     EXPECT_EQ(store.GetString("nickname"), "Nan");
     EXPECT_EQ(store.GetInt("coins"), 7);
     EXPECT_EQ(store.GetFloat("big"), 1099511627776.0f);
