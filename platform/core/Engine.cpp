@@ -142,14 +142,25 @@ void Engine::EndBuild() {
     if (--buildDepth_ > 0) return;
     std::vector<Ref<Component>> waking(pendingWake_.begin(), pendingWake_.end());
     pendingWake_.clear();
+    // One failing hook must not leave the rest of the batch asleep: every component wakes,
+    // and the first error reaches the caller afterwards.
+    std::exception_ptr firstError;
+    auto guarded = [&](auto&& hook) {
+        try {
+            hook();
+        } catch (...) {
+            if (!firstError) firstError = std::current_exception();
+        }
+    };
     for (auto& ref : waking)
         if (Component* c = ref.get(); c && !c->destroyed_) {
             c->awoken_ = true;
-            c->Awake();
+            guarded([c] { c->Awake(); });
         }
     for (auto& ref : waking)
         if (Component* c = ref.get(); c && !c->destroyed_ && c->isActiveAndEnabled() && !c->inEnabledState_)
-            enable(*c);
+            guarded([&] { enable(*c); });
+    if (firstError) std::rethrow_exception(firstError);
 }
 
 void Engine::enable(Component& c) {
