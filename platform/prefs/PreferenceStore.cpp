@@ -1,14 +1,12 @@
 #include "platform/prefs/PreferenceStore.h"
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/prefs/DamagedFile.h"
+#include "platform/prefs/FileText.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
@@ -70,15 +68,6 @@ const std::string& requireUtf8(const std::string& text) {
     }
     return text;
 }
-
-std::string timestamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
@@ -96,14 +85,14 @@ void PreferenceStore::resetShared() {
 
 void PreferenceStore::load() {
     std::error_code ec;
-    const auto status = std::filesystem::status(file_, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return;
+    if (!std::filesystem::exists(file_, ec) && !ec) return;
     try {
-        if (ec) throw Damaged(ec.message());
-        std::ifstream in(file_, std::ios::binary);
-        if (!std::filesystem::is_regular_file(status) || !in) throw Damaged("it cannot be read");
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) throw Damaged("it cannot be read");
+        std::string text;
+        try {
+            text = FileText::Read(file_);
+        } catch (const std::system_error& e) {
+            throw Damaged(std::string("it cannot be read: ") + e.what());
+        }
         const json doc = json::parse(text);
         if (!doc.is_object()) throw Damaged("it is not a JSON object");
         std::map<std::string, Value> loaded;
@@ -129,19 +118,14 @@ void PreferenceStore::load() {
 }
 
 void PreferenceStore::moveAside(const std::string& reason) {
-    auto aside = file_;
-    aside += ".damaged-" + timestamp();
-    for (int n = 2; std::filesystem::exists(aside); ++n) {
-        aside = file_;
-        aside += ".damaged-" + timestamp() + "-" + std::to_string(n);
+    const std::string problem = "the preference file " + file_.string() + " is damaged (" + reason + ")";
+    std::filesystem::path aside;
+    try {
+        aside = DamagedFile::MoveAside(file_);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(problem + " and " + e.what());
     }
-    std::error_code ec;
-    std::filesystem::rename(file_, aside, ec);
-    if (ec)
-        throw std::runtime_error("the preference file " + file_.string() + " is damaged (" + reason +
-                                 ") and cannot be moved aside: " + ec.message());
-    PlatformLog::Error("the preference file " + file_.string() + " is damaged (" + reason +
-                       "); moved it to " + aside.string() + " and starting with empty preferences");
+    PlatformLog::Error(problem + "; moved it to " + aside.string() + " and starting with empty preferences");
 }
 
 template <typename T>
@@ -154,6 +138,12 @@ T PreferenceStore::get(const std::string& key, const T& defaultValue) const {
 
 bool PreferenceStore::HasKey(const std::string& key) const {
     return values_.contains(key);
+}
+
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& entry : values_) keys.push_back(entry.first);
+    return keys;
 }
 
 std::int32_t PreferenceStore::GetInt(const std::string& key, std::int32_t defaultValue) const {

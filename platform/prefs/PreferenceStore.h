@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 // The persistent key-value preference store: typed integer, float and text values by key.
 // Setters and deletions change memory only; Save commits everything to the file in one
@@ -28,6 +29,8 @@ public:
     static void resetShared();
 
     bool HasKey(const std::string& key) const;
+    // Every key that holds a value, in ascending order.
+    std::vector<std::string> Keys() const;
     std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;

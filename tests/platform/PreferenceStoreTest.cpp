@@ -121,6 +121,7 @@ TEST_F(PreferenceStoreTest, ValuesOfEveryTypeSurviveACommitIntoAnotherStore) {
         EXPECT_EQ(get(reader, c), c.value);
     }
     EXPECT_TRUE(std::isnan(reader.GetFloat("nan")));
+    EXPECT_EQ(reader.Keys().size(), kRoundTrips.size() + 1);
 }
 
 TEST_F(PreferenceStoreTest, OnlySaveCommitsSetsAndDeletions) {

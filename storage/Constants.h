@@ -1,0 +1,31 @@
+#pragma once
+
+// Names of the game's stored settings (each constant holds its own name) and the game's
+// fixed values that go with them.
+class Constants {
+public:
+    static constexpr const char* IS_MUSIC = "IS_MUSIC";
+    static constexpr const char* IS_SOUND_FX = "IS_SOUND_FX";
+    static constexpr const char* IS_CHANGE_BG_SOUND = "IS_CHANGE_BG_SOUND";
+    static constexpr const char* IS_RATED_APP = "IS_RATED_APP";
+    static constexpr const char* NUM_ROW = "NUM_ROW";
+    static constexpr const char* NUM_COL = "NUM_COL";
+    static constexpr const char* IS_FIND_BINGO = "IS_FIND_BINGO";
+    static constexpr const char* MAX_DIFFI_LEVEL = "MAX_DIFFI_LEVEL";
+    static constexpr const char* BEST_SCORE = "BEST_SCORE";
+    static constexpr const char* CURRENT_SCORE = "CURRENT_SCORE";
+    static constexpr const char* COINS_COUNT = "COINS_COUNT";
+    static constexpr const char* GAME_TYPE = "GAME_TYPE";
+    static constexpr const char* IS_DISPLAY_GAME_TYPE_SCREEN = "IS_DISPLAY_GAME_TYPE_SCREEN";
+    static constexpr const char* IS_REPLAY_ACTIVE = "IS_REPLAY_ACTIVE";
+    static constexpr const char* START_TIMER = "START_TIMER";
+    static constexpr const char* CURRENT_WORLD_ID = "CURRENT_WORLD_ID";
+    static constexpr const char* CURRENT_WORLD_INDEDX_ID = "CURRENT_WORLD_INDEDX_ID";
+    static constexpr const char* CURRENT_GAME_DIFFICULTY = "CURRENT_GAME_DIFFICULTY";
+    static constexpr const char* CURRENT_LEVEL_ID = "CURRENT_LEVEL_ID";
+    static constexpr const char* BINGO_COUNT = "BINGO_COUNT";
+    static constexpr const char* PREV_BINGO_COUNT = "PREV_BINGO_COUNT";
+    static constexpr const char* CURR_BINGO_COUNT = "CURR_BINGO_COUNT";
+
+    static constexpr int MaxDiffiLevelValue = 3;
+};

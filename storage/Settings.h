@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+
+// The game's persistent settings. Nothing is cached: every property read is one lookup in
+// LocalStorage::Instance() and every write is one store write, committed before it returns.
+// Booleans are stored as 1 and 0 and read as true exactly when the stored integer is 1; a
+// missing key reads as 0 or false. Each property is a getter and a setter of one name
+// (isMusicOn() and isMusicOn(true)). Main thread only; store failures reach the caller.
+class Settings {
+public:
+    // The single instance. The first call creates it and then runs retrieveSettings(); a
+    // call made while that runs returns the same object.
+    static Settings& get();
+
+    // Start-up normalisation: loads the stored value or the default of nine keys and writes
+    // it back, resets five fixed keys and finally loads the coin balance; fifteen commits.
+    void retrieveSettings();
+    void initSettings();
+
+    // Advertisement occasions in this launch; never stored.
+    std::int32_t iShowStatrUpIntAdCount = 0;
+    std::int32_t iShowGameOverIntAdCount = 0;
+
+    bool isShowPrivacyPopup() const;
+    void isShowPrivacyPopup(bool value);
+    std::int32_t iNumRow() const;
+    void iNumRow(std::int32_t value);
+    std::int32_t iNumCol() const;
+    void iNumCol(std::int32_t value);
+    bool isFindBingo() const;
+    void isFindBingo(bool value);
+    std::int32_t iMaxDiffiLevel() const;
+    std::int32_t iBestScore() const;
+    void iBestScore(std::int32_t value);
+    std::int32_t iCurrentScore() const;
+    void iCurrentScore(std::int32_t value);
+    std::int32_t iCoin() const;
+    void iCoin(std::int32_t value);
+    std::int32_t iGamePlayType() const;
+    void iGamePlayType(std::int32_t value);
+    bool isDisplayGamePlayType() const;
+    void isDisplayGamePlayType(bool value);
+    bool isMusicOn() const;
+    void isMusicOn(bool value);
+    bool isSoundFX() const;
+    void isSoundFX(bool value);
+    bool isRePlayActive() const;
+    void isRePlayActive(bool value);
+    std::int32_t iStartTimer() const;
+    void iStartTimer(std::int32_t value);
+    std::int32_t worldId() const;
+    void worldId(std::int32_t value);
+    bool isPlayNewBgSound() const;
+    void isPlayNewBgSound(bool value);
+    std::int32_t iBingoCount() const;
+    void iBingoCount(std::int32_t value);
+    std::int32_t iPrevBingoCount() const;
+    void iPrevBingoCount(std::int32_t value);
+    std::int32_t iCurrBingoCount() const;
+    void iCurrBingoCount(std::int32_t value);
+    bool isRatedApp() const;
+    void isRatedApp(bool value);
+
+private:
+    Settings() = default;
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    static Settings* sharedObject;
+};
