@@ -56,7 +56,7 @@ std::vector<HeadlessAudioBackend::Sounding> HeadlessAudioBackend::audibleAt(doub
     };
     struct SourceState {
         float volume = 1;
-        std::vector<Playing> sounds;  // the clip first when it plays, then the one-shots
+        std::vector<Playing> sounds;  // its clip and its one-shots
     };
     std::map<SourceId, SourceState> sources;
     bool muted = false;
@@ -66,7 +66,7 @@ std::vector<HeadlessAudioBackend::Sounding> HeadlessAudioBackend::audibleAt(doub
         switch (e.kind) {
             case Kind::Play:
                 std::erase_if(s.sounds, [](const Playing& p) { return p.start->kind == Kind::Play; });
-                s.sounds.insert(s.sounds.begin(), {&e});
+                s.sounds.push_back({&e});
                 s.volume = e.volume;
                 break;
             case Kind::PlayOneShot:
@@ -87,15 +87,16 @@ std::vector<HeadlessAudioBackend::Sounding> HeadlessAudioBackend::audibleAt(doub
                 break;
         }
     }
+    std::vector<const Entry*> started;
+    if (!muted)
+        for (const auto& [id, s] : sources)
+            for (const Playing& p : s.sounds)
+                if (!p.over(time)) started.push_back(p.start);
+    std::sort(started.begin(), started.end());  // entries_ order: the order they started in
     std::vector<Sounding> heard;
-    if (muted) return heard;
-    for (const auto& [id, s] : sources)
-        for (const Playing& p : s.sounds)
-            if (!p.over(time))
-                heard.push_back({p.start->sourceName, p.start->clip, p.start->kind == Kind::PlayOneShot,
-                                 p.start->time, s.volume * p.start->volumeScale});
-    std::stable_sort(heard.begin(), heard.end(),
-                     [](const Sounding& a, const Sounding& b) { return a.startedAt < b.startedAt; });
+    for (const Entry* e : started)
+        heard.push_back({e->sourceName, e->clip, e->kind == Kind::PlayOneShot, e->time,
+                         sources[e->source].volume * e->volumeScale});
     return heard;
 }
 

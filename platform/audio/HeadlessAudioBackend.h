@@ -41,9 +41,9 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     void clear() { entries_.clear(); }
 
-    // What a listener hears at `time` (real time of the engine clock): every clip started
-    // before it and not yet over, stopped or replaced; nothing while muted. Sounds at
-    // volume 0 are listed with volume 0.
+    // What a listener hears at `time` (real time of the engine clock), in the order the
+    // sounds started: every clip started before it and not yet over, stopped or replaced;
+    // nothing while muted. Sounds at volume 0 are listed with volume 0.
     std::vector<Sounding> audibleAt(double time) const;
     std::vector<Sounding> audibleNow() const;
 
