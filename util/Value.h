@@ -17,6 +17,9 @@
 // Absence: inside a document an absent value is the null Value (the JSON literal null);
 // everywhere else the library expresses "absent" with std::optional. A Value constructed
 // from an empty std::optional is null.
+//
+// Integers of other widths (unsigned, long long, size_t) do not convert implicitly: the
+// constructor would be ambiguous, so the caller picks the 32- or 64-bit kind.
 class Value {
 public:
     enum class Kind { Null, Bool, Int32, Int64, Float, Double, Text, Map, List };

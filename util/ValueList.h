@@ -8,7 +8,8 @@
 class Value;
 
 // An ordered, growable list of values. It is a reference: copies of a ValueList are further
-// handles to the same elements, so a write through one holder is seen by all others.
+// handles to the same elements, so a write through one holder is seen by all others. Like
+// the standard containers, a list is not synchronised: one thread at a time may use it.
 class ValueList {
     struct Impl;
 

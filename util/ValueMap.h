@@ -13,7 +13,8 @@ class Value;
 // A map from text keys to values, enumerated in insertion order. It is a reference: copies
 // of a ValueMap are further handles to the same entries, so a write through one holder is
 // seen by all others (a JSON document and every record that views it share one map).
-// Replacing the value of an existing key keeps its position.
+// Replacing the value of an existing key keeps its position. Like the standard containers,
+// a map is not synchronised: one thread at a time may use it.
 class ValueMap {
     struct Impl;
 

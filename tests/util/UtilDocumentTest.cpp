@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/core/Resources.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
@@ -79,7 +81,8 @@ const ValueMap& sampleDoc() {
 class UtilDocumentTest : public testing::Test {
 protected:
     void SetUp() override {
-        const auto unique = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+        const auto unique = std::to_string(getpid()) + "-" +
+                            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
         root_ = fs::temp_directory_path() / ("util-document-test-" + unique);
         dataDir_ = root_ / "data";
         fs::create_directories(dataDir_);
