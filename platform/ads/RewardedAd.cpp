@@ -2,8 +2,7 @@
 
 #include "platform/ads/AdSimulator.h"
 
-RewardedAd::RewardedAd(std::string adUnitId)
-    : slot_(AdSimulator::current().NewSlot(AdFormat::Rewarded, std::move(adUnitId))) {}
+RewardedAd::RewardedAd(std::string adUnitId) : FullScreenAd(AdFormat::Rewarded, std::move(adUnitId)) {}
 
 AdEvent<>& RewardedAd::OnAdLoaded() {
     return slot_->loaded;
@@ -19,16 +18,4 @@ AdEvent<const Reward&>& RewardedAd::OnUserEarnedReward() {
 }
 AdEvent<>& RewardedAd::OnAdClosed() {
     return slot_->closed;
-}
-
-void RewardedAd::LoadAd(const AdRequest&) {
-    AdSimulator::current().Load(slot_);
-}
-
-bool RewardedAd::IsLoaded() const {
-    return slot_->status == AdSlot::Status::Loaded;
-}
-
-void RewardedAd::Show() {
-    AdSimulator::current().Show(slot_);
 }

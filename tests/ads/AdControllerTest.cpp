@@ -8,19 +8,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/system/PlatformLog.h"
+#include "tests/ads/TestAdSettings.h"
 
 namespace {
 using Lines = std::vector<std::string>;
-
-AdSettings testSettings() {
-    AdSettings s;
-    s.initDelay = 0.5;
-    s.loadDelay = 1.0;
-    s.rewardCountdown = 5;
-    s.rewardType = "gems";
-    s.rewardAmount = 2.5;
-    return s;
-}
 
 // The persistent "AdsAndroidManager" with its controller, the simulated SDK behind it and
 // the platform log's error lines, where the controller writes.
@@ -47,7 +38,12 @@ protected:
     PlatformLog::Capture log;
     size_t seen = 0;
     HeadlessStepper stepper;
-    AdSimulator& sim = AdSimulator::Attach(stepper.engine(), testSettings());
+    AdSimulator& sim = AdSimulator::Attach(stepper.engine(), [] {
+        AdSettings s = testAdSettings();
+        s.rewardType = "gems";
+        s.rewardAmount = 2.5;
+        return s;
+    }());
     AdController* ads = GameObject::Create("AdsAndroidManager")->AddComponent<AdController>();
 };
 

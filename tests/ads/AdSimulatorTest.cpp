@@ -13,18 +13,10 @@
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "tests/ads/TestAdSettings.h"
 
 namespace {
 using Log = std::vector<std::string>;
-
-AdSettings testSettings() {
-    AdSettings s;
-    s.initDelay = 0.5;
-    s.loadDelay = 1.0;
-    s.rewardCountdown = 5;
-    s.interstitialDuration = 3;
-    return s;
-}
 
 // Writes the application pause hooks it gets into the log.
 struct PauseWatcher : Component {
@@ -59,7 +51,7 @@ protected:
     Log log;
     HeadlessAudioBackend audio;
     HeadlessStepper stepper;
-    AdSimulator& sim = AdSimulator::Attach(stepper.engine(), testSettings());
+    AdSimulator& sim = AdSimulator::Attach(stepper.engine(), testAdSettings());
     GameObject* scene = [this] {
         GameObject* o = GameObject::Create("scene");
         o->AddComponent<PauseWatcher>(log);
@@ -100,7 +92,7 @@ TEST_F(Sdk, LoadsCompleteAfterTheDelayAndFillByChanceRepeatably) {
 
     // Twenty loads of an interstitial at an even chance, twice with one seed and once with another.
     auto pattern = [&](std::uint32_t seed) {
-        AdSettings s = testSettings();
+        AdSettings s = testAdSettings();
         s.interstitialFill = 0.5;
         s.seed = seed;
         AdSimulator::Attach(stepper.engine(), s);
@@ -121,7 +113,7 @@ TEST_F(Sdk, LoadsCompleteAfterTheDelayAndFillByChanceRepeatably) {
 }
 
 TEST_F(Sdk, AFormatThatNeverFillsFailsItsLoads) {
-    AdSettings s = testSettings();
+    AdSettings s = testAdSettings();
     s.rewardedFill = 0;
     AdSimulator::Attach(stepper.engine(), s);
     auto ad = rewarded();
@@ -181,7 +173,7 @@ TEST_F(Sdk, TheRewardComesByTheClockAndTheBackKeyClosesEarly) {
 }
 
 TEST_F(Sdk, AutoCloseEndsFullScreenAdsByThemselves) {
-    AdSettings s = testSettings();
+    AdSettings s = testAdSettings();
     s.autoClose = true;
     AdSimulator::Attach(stepper.engine(), s);
     auto ad = rewarded();
