@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads/AdOptions.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", options.dataDir,
                    "Keep saved data in DIR instead of the per-user data folder");
     app.add_option("--seed", options.seed, "Seed the random source for a repeatable run");
+    const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (options.dataDir) DataPaths::overrideDataDir(*options.dataDir);
+        AdSettings::setActive(adOptions.Resolve(options.headless));
         if (options.headless) return runHeadless(options, 10.0);
         std::printf(
             "drone-climb: the window is not available in this build yet; running headless for 3 seconds.\n");
