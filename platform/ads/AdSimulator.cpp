@@ -101,7 +101,12 @@ void AdSimulator::Destroy(const std::shared_ptr<AdSlot>& slot) {
     requireMainThread("Destroying an ad");
     slot->status = AdSlot::Status::Destroyed;
     if (opening_ == slot) opening_.reset();
-    if (cover_ && cover_->slot == slot) endCover(false);
+    // Only a teardown destroys the ad on the screen (the game stands still under it): the
+    // sound comes back, and nothing more is told to a game on its way out.
+    if (cover_ && cover_->slot == slot) {
+        AudioOutput::setMuted(cover_->wasMuted);
+        cover_.reset();
+    }
 }
 
 bool AdSimulator::drawFill(AdFormat format) {
@@ -155,7 +160,11 @@ void AdSimulator::EarnReward() {
 void AdSimulator::CloseAd() {
     requireMainThread("CloseAd");
     if (!cover_) throw std::logic_error("no full-screen ad is showing");
-    endCover(true);
+    const std::shared_ptr<AdSlot> slot = std::move(cover_->slot);
+    AudioOutput::setMuted(cover_->wasMuted);
+    cover_.reset();
+    engine_.RaiseApplicationPause(false);
+    slot->closed.Raise();
 }
 
 void AdSimulator::runPosted() {
@@ -209,15 +218,6 @@ void AdSimulator::runCover() {
     } else if (settings_.autoClose && shownFor >= settings_.interstitialDuration) {
         guarded("an ad closed event", [&] { CloseAd(); });
     }
-}
-
-void AdSimulator::endCover(bool raiseClosed) {
-    const std::shared_ptr<AdSlot> slot = std::move(cover_->slot);
-    const bool wasMuted = cover_->wasMuted;
-    cover_.reset();
-    AudioOutput::setMuted(wasMuted);
-    engine_.RaiseApplicationPause(false);
-    if (raiseClosed) slot->closed.Raise();
 }
 
 void AdSimulator::BeforeFrame() {

@@ -96,7 +96,6 @@ private:
     void runInitialization();
     void open();
     void runCover();
-    void endCover(bool raiseClosed);
     template <class F>
     void guarded(const char* what, F&& f);
 
