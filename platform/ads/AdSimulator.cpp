@@ -19,6 +19,10 @@ AdSimulator::AdSimulator(Engine& engine, AdSettings settings)
     settings_.validate();
 }
 
+AdSimulator::~AdSimulator() {
+    if (cover_) AudioOutput::setMuted(cover_->wasMuted);
+}
+
 AdSimulator& AdSimulator::Attach(Engine& engine, AdSettings settings) {
     if (AdSimulator* attached = engine.findService<AdSimulator>()) {
         settings.validate();

@@ -36,6 +36,7 @@ class Engine;
 class AdSimulator final : public FrameService {
 public:
     AdSimulator(Engine& engine, AdSettings settings);
+    ~AdSimulator() override;  // gives the sound back if an ad still covers the game
 
     // Attaches a simulation with these settings to the engine, or gives the attached one
     // these settings from now on.

@@ -241,6 +241,20 @@ TEST_F(Sdk, TheDriveCompletesOrFailsLoadsOfOneFormat) {
     EXPECT_EQ(sim.runningLoads(), 0u);
 }
 
+TEST(SdkTeardown, AnAdStillShowingGivesTheSoundBack) {
+    {
+        HeadlessStepper stepper;
+        AdSimulator& sim = AdSimulator::Attach(stepper.engine(), testAdSettings());
+        InterstitialAd interstitial("unit");
+        interstitial.LoadAd(AdRequest{});
+        sim.CompleteLoads();
+        interstitial.Show();
+        stepper.runFrames(1);
+        ASSERT_TRUE(AudioOutput::muted());
+    }
+    EXPECT_FALSE(AudioOutput::muted());
+}
+
 TEST_F(Sdk, OnlyTheExecutorMayBeUsedOffTheMainThread) {
     bool refused = false;
     MobileAds::Initialize([&](const InitializationStatus&) {
