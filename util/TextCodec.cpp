@@ -115,3 +115,13 @@ std::string TextCodec::DecodeText(std::string_view bytes) {
     if (bytes.starts_with("\xFE\xFF")) return fromUtf16(bytes.substr(2), true);
     return std::string(bytes);
 }
+
+std::string TextCodec::ToAscii(std::string_view text) {
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::optional<char32_t> c = NextCodePoint(text, pos);
+        ascii += c && *c < 0x80 ? static_cast<char>(*c) : '?';
+    }
+    return ascii;
+}

@@ -13,6 +13,9 @@ public:
     // U+10FFFF, cut short) gives absent and moves pos by one byte.
     static std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& pos);
     static void AppendUtf8(std::string& out, char32_t codePoint);
+    // The ASCII form of a UTF-8 text: every character beyond ASCII, and every byte that is
+    // not UTF-8, becomes one "?".
+    static std::string ToAscii(std::string_view text);
 
     // Text from a file's bytes: a UTF-8, UTF-16 (LE/BE) or UTF-32 (LE/BE) byte-order mark
     // selects the encoding and is dropped; without one the bytes are taken as UTF-8.

@@ -12,9 +12,11 @@
 #include <system_error>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Transform.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Device.h"
 #include "platform/system/PlatformLog.h"
+#include "platform/ui/UISprite.h"
 #include "util/Json.h"
 #include "util/TextCodec.h"
 #include "util/XmlError.h"
@@ -133,6 +135,26 @@ Color Util::GetColorByCode(const std::optional<std::string>& colorCode) {
     return Color{channel(0), channel(2), channel(4), 1.0f};
 }
 
+bool Util::ShowIcon(UISprite& sprite, const std::optional<std::string>& iconName) {
+    if (!iconName || iconName->empty()) return false;
+    sprite.spriteName = *iconName;
+    sprite.MakePixelPerfect();
+    return true;
+}
+
+void Util::SetSpriteWithScale(UISprite& sprite, const std::optional<std::string>& iconName, float scale) {
+    if (!ShowIcon(sprite, iconName) || scale == 0) return;
+    Transform& transform = sprite.transform();
+    transform.setLocalScale({scale, scale, transform.localScale().z});
+}
+
+void Util::SetSpriteWithHeight(UISprite& sprite, const std::optional<std::string>& iconName,
+                               std::int32_t height) {
+    if (!ShowIcon(sprite, iconName) || height == 0) return;
+    const float factor = static_cast<float>(height) / static_cast<float>(sprite.height);
+    sprite.transform().setLocalScale({factor, factor, factor});
+}
+
 bool Util::SerializeJsonDocToFile(const std::filesystem::path& filePath,
                                   const std::optional<ValueMap>& jsonDoc) {
     return SerializeJsonDocToFile(filePath, jsonDoc, JSON_ENCODER_DECODER);
@@ -202,12 +224,7 @@ std::optional<ValueMap> Util::DeSerializeJSON(std::string_view jsonStr) {
 }
 
 std::string Util::SHA1Encode(std::string_view plainText) {
-    std::string ascii;
-    ascii.reserve(plainText.size());
-    for (std::size_t pos = 0; pos < plainText.size();) {
-        const std::optional<char32_t> c = TextCodec::NextCodePoint(plainText, pos);
-        ascii += c && *c < 0x80 ? static_cast<char>(*c) : '?';
-    }
+    const std::string ascii = TextCodec::ToAscii(plainText);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!EVP_Digest(ascii.data(), ascii.size(), digest, &length, EVP_sha1(), nullptr))

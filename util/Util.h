@@ -16,11 +16,15 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Resources.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/schedule/Routine.h"
 #include "platform/system/DataPaths.h"
 #include "util/CastError.h"
 #include "util/DateTime.h"
 #include "util/Value.h"
 #include "util/XmlMapping.h"
+
+class UISprite;
 
 // The library's static utilities: the silent logging funnel, the request counter, time and
 // device information, small text and number functions, generic sequence operations, and
@@ -113,6 +117,16 @@ public:
     // colour; absent or empty gives opaque white. A shorter code throws std::out_of_range, a
     // code that is not hexadecimal std::invalid_argument.
     static Color GetColorByCode(const std::optional<std::string>& colorCode);
+
+    // Shows the sprite iconName on the widget at its native size (pixel-perfect), then, when
+    // scale is not 0, sets the local scale of the widget's object to (scale, scale, its z
+    // scale). An absent or empty name changes nothing; a name the widget's atlas does not
+    // hold throws std::invalid_argument.
+    static void SetSpriteWithScale(UISprite& sprite, const std::optional<std::string>& iconName, float scale);
+    // As SetSpriteWithScale, but when height is not 0 the object is scaled uniformly by height
+    // over the widget's native height (never 0: atlas sprites are at least one unit tall).
+    static void SetSpriteWithHeight(UISprite& sprite, const std::optional<std::string>& iconName,
+                                    std::int32_t height);
 
     // ---- Sequence operations ----
     // A sequence is any input range, read once from front to back; it is never changed
@@ -414,6 +428,37 @@ public:
         return DeSerializeFromResource<T>(name);
     }
 
+    // ---- HTTP commands ----
+    // Each returns a routine for the engine's runner (Component::StartRoutine); nothing is
+    // sent, logged or numbered before it is started, and a routine runs once. The finished
+    // request reaches the callback on the main thread and is disposed of as soon as the
+    // callback returns: read (or copy) its body, error text and headers inside the callback.
+    // The callback may be empty: the request is still made. A routine that is stopped while
+    // it waits (StopRoutine, or the end of its component) cancels its request and calls
+    // nothing. HTTP failures are not inspected: the callback reads the request's error().
+    // The request limits are HttpRequest's defaults (connect 10 s, 1 byte/s over 20 s, 60 s).
+    using HttpCallback = std::function<void(const HttpRequest*)>;
+
+    // POSTs the UTF-8 bytes of data with "Content-Type: application/json".
+    static Routine ExecutePostCommand(std::string url, std::string data, HttpCallback callback);
+    // The same, with "Authorization: Basic " and the Base64 of the ASCII bytes of
+    // username + ":" + password (each character beyond ASCII becomes "?"). The password
+    // goes into no log line.
+    static Routine ExecutePostCommandWithBasicAuth(std::string url, std::string username,
+                                                   std::string password, std::string data,
+                                                   HttpCallback callback);
+    // GETs url; while IsInternetReachable() is false it sends nothing and calls the callback
+    // with no request (nullptr) at once.
+    static Routine ExecuteGetCommand(std::string url, HttpCallback callback);
+    // Pings address (numeric IPv4) and reports the routine's own count of waits of 0.1 s of
+    // game time: 0 when the reply is there at the first check, else the first multiple of 0.1
+    // at which the reply is seen or that reaches timeOut. A caller tells a timeout from a
+    // reply only by comparing the value with timeOut. While the time scale is 0 the waits
+    // stand still. When the ping cannot be sent (see Ping) the platform log says why and the
+    // time limit ends the routine.
+    static Routine ExecutePingCommand(std::string address, float timeOut,
+                                      std::function<void(float)> callback);
+
 private:
     template <class Key>
     static std::string KeyText(const Key& key) {
@@ -423,6 +468,8 @@ private:
             return Value(key).toText();
     }
 
+    // Sets iconName on the sprite at its native size; false (nothing done) for no name.
+    static bool ShowIcon(UISprite& sprite, const std::optional<std::string>& iconName);
     static bool FileExists(const std::filesystem::path& path);
     static std::string ReadFileBytes(const std::filesystem::path& path);
     static void LoadXml(pugi::xml_document& doc, std::string_view bytes, const std::string& origin);

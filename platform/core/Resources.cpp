@@ -21,12 +21,17 @@ bool isSafeResourcePath(std::string_view path) {
 }
 }  // namespace
 
+std::filesystem::path Resources::assetDir() {
+    if (const char* env = std::getenv("DRONE_ASSET_DIR"); env && *env) return env;
+    return DRONE_ASSET_DIR;
+}
+
 std::filesystem::path Resources::root() {
-    std::lock_guard lock(g_mutex);
-    if (g_root) return *g_root;
-    if (const char* env = std::getenv("DRONE_ASSET_DIR"); env && *env)
-        return std::filesystem::path(env) / "resources";
-    return std::filesystem::path(DRONE_ASSET_DIR) / "resources";
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_root) return *g_root;
+    }
+    return assetDir() / "resources";
 }
 
 void Resources::setRoot(std::filesystem::path dir) {

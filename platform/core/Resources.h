@@ -22,8 +22,9 @@ public:
     static void RegisterText(std::string path, std::string text);
     static void UnregisterText(std::string_view path);
 
-    // The folder that holds the shipped text documents. Defaults to the DRONE_ASSET_DIR
-    // environment variable, else the build's assets folder, with "resources" appended.
+    // The shipped assets: the DRONE_ASSET_DIR environment variable, else the build's assets folder.
+    static std::filesystem::path assetDir();
+    // The folder that holds the shipped text documents: assetDir() with "resources" appended.
     static std::filesystem::path root();
     static void setRoot(std::filesystem::path dir);
 };

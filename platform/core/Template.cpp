@@ -21,16 +21,19 @@ GameObject* Template::Instantiate(Vector3 position, Quaternion rotation, GameObj
 GameObject* Template::build(GameObject* parent, const std::function<void(GameObject&)>& place) const {
     Engine& engine = Engine::current();
     engine.BeginBuild();
+    GameObject* root = nullptr;
     try {
-        GameObject* root = GameObject::Create(name_, parent);
+        root = GameObject::Create(name_, parent);
         place(*root);
         builder_(*root);
-        engine.EndBuild();
-        return root;
     } catch (...) {
         engine.EndBuild();
         throw;
     }
+    // Outside the try: an Awake that throws while the batch wakes must reach the caller
+    // as itself, not end the batch a second time.
+    engine.EndBuild();
+    return root;
 }
 
 const GameObject& Template::prototype() const {

@@ -7,8 +7,13 @@
 #include <map>
 #include <thread>
 
+#include "platform/backend/HeadlessStepper.h"
+#include "platform/core/GameObject.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
+#include "platform/ui/UIAtlas.h"
+#include "platform/ui/UISprite.h"
+#include "tests/platform/SpriteFolder.h"
 #include "util/Util.h"
 
 namespace {
@@ -180,6 +185,42 @@ TEST(UtilCoreTest, ColorByCode) {
         EXPECT_THROW(Util::GetColorByCode(shortCode), std::out_of_range);
     for (const char* notHex : {"#FF8000", "0xFF80", "GG0000", "+F0000", " F0000", "FF800-"})
         EXPECT_THROW(Util::GetColorByCode(notHex), std::invalid_argument) << notHex;
+}
+
+TEST(UtilCoreTest, SpriteIcons) {
+    SpriteFolder folder({{"Coin.svg", SpriteFolder::Box(32, 16)}});
+    const UIAtlas atlas(folder.path());
+    HeadlessStepper stepper;
+    auto* sprite = GameObject::Create("icon")->AddComponent<UISprite>();
+    sprite->setAtlas(&atlas);
+    sprite->spriteName = "Before";
+    sprite->transform().setLocalScale({3, 3, 5});
+    auto unchanged = [&] {
+        EXPECT_EQ(sprite->spriteName, "Before");
+        EXPECT_EQ(sprite->width, 100);
+        EXPECT_EQ(sprite->transform().localScale(), (Vector3{3, 3, 5}));
+    };
+    for (const std::optional<std::string>& none :
+         {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+        Util::SetSpriteWithScale(*sprite, none, 2);
+        Util::SetSpriteWithHeight(*sprite, none, 64);
+        unchanged();
+    }
+    EXPECT_THROW(Util::SetSpriteWithScale(*sprite, "Missing", 2), std::invalid_argument);
+    EXPECT_EQ(sprite->transform().localScale(), (Vector3{3, 3, 5}));
+
+    Util::SetSpriteWithScale(*sprite, "Coin", 0);
+    EXPECT_EQ(sprite->spriteName, "Coin");
+    EXPECT_EQ(sprite->width, 32);
+    EXPECT_EQ(sprite->height, 16);
+    EXPECT_EQ(sprite->transform().localScale(), (Vector3{3, 3, 5})) << "scale 0 leaves the scale";
+    Util::SetSpriteWithScale(*sprite, "Coin", 1.5f);
+    EXPECT_EQ(sprite->transform().localScale(), (Vector3{1.5f, 1.5f, 5})) << "z stays";
+
+    Util::SetSpriteWithHeight(*sprite, "Coin", 0);
+    EXPECT_EQ(sprite->transform().localScale(), (Vector3{1.5f, 1.5f, 5})) << "height 0 leaves the scale";
+    Util::SetSpriteWithHeight(*sprite, "Coin", 64);
+    EXPECT_EQ(sprite->transform().localScale(), (Vector3{4, 4, 4}));
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+#include "platform/backend/SdlCanvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/system/PlatformLog.h"
+#include "platform/ui/UIAtlas.h"
+#include "platform/ui/UIDrawList.h"
+
+namespace {
+constexpr long kEvictEvery = 60;       // frames
+constexpr long kKeepUnusedFor = 240;   // frames
+constexpr int kMaxTextureSide = 2048;  // pixels
+
+// The size at or above `pixels` in steps of 2^(1/steps).
+float stepUp(float pixels, int stepsPerOctave) {
+    if (pixels <= 1) return 1;
+    return std::exp2(std::ceil(std::log2(pixels) * stepsPerOctave - 1e-4f) / stepsPerOctave);
+}
+
+SDL_Color toSdl(Color c) {
+    auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+float distance(Vector2 a, Vector2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile)
+    : renderer_(renderer), fontFile_(std::move(fontFile)) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlCanvas::~SdlCanvas() {
+    sprites_.Clear();
+    texts_.Clear();
+    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+}
+
+void SdlCanvas::DrawFrame(const UIDrawList& list) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    viewport_ = UIViewport(w, h);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect area{
+        static_cast<int>(std::lround(viewport_.left())), static_cast<int>(std::lround(viewport_.top())),
+        static_cast<int>(std::lround(viewport_.width())), static_cast<int>(std::lround(viewport_.height()))};
+    SDL_RenderSetClipRect(renderer_, &area);
+    list.Draw(*this);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (++frame_ % kEvictEvery == 0) {
+        sprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
+        texts_.EvictUnusedSince(frame_ - kKeepUnusedFor);
+    }
+}
+
+UIRect SdlCanvas::visibleRect() const {
+    return UIViewport::layoutRect();
+}
+
+void SdlCanvas::FillQuad(const UIQuad& quad, Color color) {
+    DrawQuad(nullptr, 0, 0, quad, {0, 0, 1, 1}, color);
+}
+
+void SdlCanvas::DrawQuad(SDL_Texture* texture, int textureWidth, int textureHeight, const UIQuad& quad,
+                         const UIRect& uv, Color color) {
+    const SDL_Color c = toSdl(color);
+    if (c.a == 0) return;
+    const Vector2 bl = viewport_.ToPixels(quad.bl), br = viewport_.ToPixels(quad.br);
+    const Vector2 tr = viewport_.ToPixels(quad.tr), tl = viewport_.ToPixels(quad.tl);
+    constexpr float kSnug = 0.01f;  // pixels
+    const bool upright = std::fabs(bl.y - br.y) < kSnug && std::fabs(tl.y - tr.y) < kSnug &&
+                         std::fabs(bl.x - tl.x) < kSnug && std::fabs(br.x - tr.x) < kSnug;
+    if (upright) {
+        // Most widgets: a plain rectangle, mirrored at most, which renderers copy fastest.
+        const SDL_FRect target{std::min(bl.x, br.x), std::min(bl.y, tl.y), std::fabs(br.x - bl.x),
+                               std::fabs(bl.y - tl.y)};
+        if (!texture) {
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer_, &target);
+            return;
+        }
+        const SDL_Rect source{static_cast<int>(std::lround(uv.xMin * textureWidth)),
+                              static_cast<int>(std::lround(uv.yMin * textureHeight)),
+                              static_cast<int>(std::lround((uv.xMax - uv.xMin) * textureWidth)),
+                              static_cast<int>(std::lround((uv.yMax - uv.yMin) * textureHeight))};
+        const int flip = (br.x < bl.x ? SDL_FLIP_HORIZONTAL : 0) | (bl.y < tl.y ? SDL_FLIP_VERTICAL : 0);
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_RenderCopyExF(renderer_, texture, &source, &target, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    auto vertex = [&](Vector2 p, float u, float v) { return SDL_Vertex{{p.x, p.y}, c, {u, v}}; };
+    const std::array<SDL_Vertex, 4> vertices{vertex(bl, uv.xMin, uv.yMax), vertex(br, uv.xMax, uv.yMax),
+                                             vertex(tr, uv.xMax, uv.yMin), vertex(tl, uv.xMin, uv.yMin)};
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), 4, kQuadIndices.data(), 6);
+}
+
+void SdlCanvas::DrawSprite(const UIAtlas& atlas, const std::string& name, const UIQuad& quad,
+                           const UIRect& uv, Color color) {
+    const UIAtlas::Sprite* sprite = atlas.Find(name);
+    if (!sprite) {
+        ReportOnce("no sprite \"" + name + "\" in " + atlas.folder().string());
+        return;
+    }
+    if (sprite->width <= 0 || sprite->height <= 0) return;
+    // Rasterise with the sprite's own proportions, sharp along the side drawn larger.
+    const float ppu = viewport_.pixelsPerUnit();
+    const float drawnWidth = distance(quad.bl, quad.br) * ppu / std::max(uv.xMax - uv.xMin, 1e-3f);
+    const float drawnHeight = distance(quad.bl, quad.tl) * ppu / std::max(uv.yMax - uv.yMin, 1e-3f);
+    const float scale = std::max(drawnWidth / sprite->width, drawnHeight / sprite->height);
+    if (!(scale > 0)) return;
+    const float stepped = std::min(stepUp(scale * 64, 4) / 64, static_cast<float>(kMaxTextureSide) /
+                                                                   std::max(sprite->width, sprite->height));
+    const int w = std::max(1, static_cast<int>(std::lround(sprite->width * stepped)));
+    const int h = std::max(1, static_cast<int>(std::lround(sprite->height * stepped)));
+    const auto& entry = sprites_.Get(sprite->file.native(), (std::int64_t{w} << 32) | h, frame_,
+                                     [&] { return RasteriseSvg(sprite->file, w, h); });
+    if (entry.texture) DrawQuad(entry.texture, entry.width, entry.height, quad, uv, color);
+}
+
+SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file, int width, int height) {
+    auto source = svgSources_.find(file.native());
+    if (source == svgSources_.end()) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        source = svgSources_.emplace(file.native(), text.str()).first;
+    }
+    const std::string& svg = source->second;
+    SDL_Surface* surface =
+        IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())), width, height);
+    if (!surface) {
+        ReportOnce("cannot draw the sprite " + file.string() + ": " + IMG_GetError());
+        return {};
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        ReportOnce("cannot draw the sprite " + file.string() + ": " + SDL_GetError());
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return {texture, width, height, frame_};
+}
+
+void SdlCanvas::DrawText(const std::string& text, int fontSize, const UIBasis& basis, const UIRect& box,
+                         TextAlignment alignment, Color color) {
+    const float unitsToPixels = std::hypot(basis.axisY.x, basis.axisY.y) * viewport_.pixelsPerUnit();
+    const float wanted = static_cast<float>(fontSize) * unitsToPixels;
+    if (wanted < 2) return;
+    const int pixelSize = static_cast<int>(std::lround(std::min(stepUp(wanted, 8), 512.f)));
+    const auto& entry = texts_.Get(text, pixelSize, frame_, [&] { return RenderText(text, pixelSize); });
+    if (!entry.texture) return;
+    // The texture's pixels back in the label's local units.
+    const float toLocal = static_cast<float>(fontSize) / static_cast<float>(pixelSize);
+    const float w = static_cast<float>(entry.width) * toLocal;
+    const float h = static_cast<float>(entry.height) * toLocal;
+    float x = box.xMin;
+    if (alignment == TextAlignment::Center) x = (box.xMin + box.xMax - w) * 0.5f;
+    if (alignment == TextAlignment::Right) x = box.xMax - w;
+    const float y = (box.yMin + box.yMax - h) * 0.5f;
+    DrawQuad(entry.texture, entry.width, entry.height, basis.Map(UIRect{x, y, x + w, y + h}), {0, 0, 1, 1},
+             color);
+}
+
+SdlTextureCache::Entry SdlCanvas::RenderText(const std::string& text, int pixelSize) {
+    TTF_Font* font = Font(pixelSize);
+    if (!font) return {};
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) {
+        ReportOnce(std::string("cannot draw text: ") + TTF_GetError());
+        return {};
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    const SdlTextureCache::Entry entry{texture, surface->w, surface->h, frame_};
+    SDL_FreeSurface(surface);
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return entry;
+}
+
+TTF_Font* SdlCanvas::Font(int pixelSize) {
+    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+    if (!font) ReportOnce("cannot open the font " + fontFile_.string() + ": " + TTF_GetError());
+    fonts_[pixelSize] = font;
+    return font;
+}
+
+void SdlCanvas::ReportOnce(const std::string& problem) {
+    if (reported_.insert(problem).second) PlatformLog::Error(problem);
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/backend/SdlTextureCache.h"
+#include "platform/ui/UICanvas.h"
+#include "platform/ui/UIViewport.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+class UIDrawList;
+
+// Draws the UI with an SDL renderer: the layout area letterboxed into the output (bars
+// and background black, nothing drawn outside it), sprites rasterised from their SVG files
+// at about the size they are drawn, text through SDL_ttf. Rasterised sprites and text are
+// cached by content and size, so unchanged widgets cost no new textures; a sprite or text
+// not drawn for a few seconds is dropped. Sizes go in steps (about 9 % for text, 19 % for
+// sprites) so a growing or shrinking widget reuses a handful of textures.
+class SdlCanvas final : public UICanvas {
+public:
+    SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile);
+    ~SdlCanvas() override;
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    void DrawFrame(const UIDrawList& list);
+    const UIViewport& viewport() const { return viewport_; }
+    // Rasterised sprites and texts held now.
+    size_t cachedTextures() const { return sprites_.size() + texts_.size(); }
+
+    UIRect visibleRect() const override;
+    void FillQuad(const UIQuad& quad, Color color) override;
+    void DrawSprite(const UIAtlas& atlas, const std::string& name, const UIQuad& quad, const UIRect& uv,
+                    Color color) override;
+    void DrawText(const std::string& text, int fontSize, const UIBasis& basis, const UIRect& box,
+                  TextAlignment alignment, Color color) override;
+
+private:
+    // A texture (or, without one, the colour alone) onto a quad of layout space.
+    void DrawQuad(SDL_Texture* texture, int textureWidth, int textureHeight, const UIQuad& quad,
+                  const UIRect& uv, Color color);
+    SdlTextureCache::Entry RasteriseSvg(const std::filesystem::path& file, int width, int height);
+    SdlTextureCache::Entry RenderText(const std::string& text, int pixelSize);
+    TTF_Font* Font(int pixelSize);
+    void ReportOnce(const std::string& problem);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path fontFile_;
+    UIViewport viewport_{UIViewport::kLayoutWidth, UIViewport::kLayoutHeight};
+    SdlTextureCache sprites_;
+    SdlTextureCache texts_;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<std::string, std::string, std::less<>> svgSources_;
+    std::set<std::string, std::less<>> reported_;
+    long frame_ = 0;
+};

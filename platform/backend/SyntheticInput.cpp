@@ -1,0 +1,65 @@
+#include "platform/backend/SyntheticInput.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+void push(SDL_Event event) {
+    if (SDL_PushEvent(&event) < 0)
+        throw std::runtime_error(std::string("cannot queue an event: ") + SDL_GetError());
+}
+}  // namespace
+
+void SyntheticInput::Click(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+}
+
+void SyntheticInput::Touch(float xFraction, float yFraction) {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.x = xFraction;
+    e.tfinger.y = yFraction;
+    push(e);
+}
+
+void SyntheticInput::Press(Key key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    switch (key) {
+        case Key::Left:
+            e.key.keysym.sym = SDLK_LEFT;
+            break;
+        case Key::Right:
+            e.key.keysym.sym = SDLK_RIGHT;
+            break;
+        case Key::Escape:
+            e.key.keysym.sym = SDLK_ESCAPE;
+            break;
+        case Key::Back:
+            e.key.keysym.sym = SDLK_AC_BACK;
+            break;
+    }
+    push(e);
+}
+
+void SyntheticInput::Focus(bool gained) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    push(e);
+}
+
+void SyntheticInput::Close() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    push(e);
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/ui/UIGeometry.h"
+
+class GameObject;
+class ParticleSystem;
+class UICanvas;
+class UIRoot;
+class UIWidget;
+
+// What the UI roots show, gathered from their active objects in drawing order: widgets by
+// panel depth, then by widget depth, then in tree order; particles by sorting layer and
+// order. The same order decides which object takes a tap.
+class UIDrawList {
+public:
+    struct WidgetItem {
+        const UIWidget* widget;
+        UIBasis basis;
+        int panelDepth, panelIndex, depth;
+    };
+    struct ParticleItem {
+        const ParticleSystem* system;
+        UIBasis basis;
+        int order;
+    };
+
+    void Build(const std::vector<UIRoot*>& roots);
+
+    // Back to front.
+    const std::vector<WidgetItem>& widgets() const { return widgets_; }
+    const std::vector<ParticleItem>& particlesBehind() const { return behind_; }
+    const std::vector<ParticleItem>& particlesInFront() const { return front_; }
+
+    void Draw(UICanvas& canvas) const;
+    // The topmost object with an enabled click listener whose own widget holds the point.
+    GameObject* HitTest(Vector2 layoutPoint) const;
+
+private:
+    struct Panel {
+        int depth, index;
+    };
+    void Walk(const GameObject& object, const UIAffine& placement, Panel panel);
+
+    std::vector<WidgetItem> widgets_;
+    std::vector<ParticleItem> behind_;
+    std::vector<ParticleItem> front_;
+    int panelCount_ = 0;
+};

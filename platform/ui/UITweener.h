@@ -1,0 +1,90 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/AnimationCurve.h"
+
+// The base of every tween: a component that, while enabled, moves a factor from 0 to 1
+// over `duration` seconds and hands each sample, eased by `method` and shaped by
+// `animationCurve`, to the derived class's OnUpdate.
+//
+// Timing: in the first frame after it is enabled (or restarted) the tween notes its start
+// time: `delay` seconds after the moment it was enabled, on the real-time clock unless
+// `ignoreTimeScale` is false (so both may still be set right after enabling). From then
+// on every frame advances the factor by the time that passed. A play-once tween
+// that reaches the end takes a last sample with isFinished true, disables itself and runs
+// its finished-callbacks; looping and ping-pong tweens never finish. Disabling a tween
+// stops it where it is; enabling it again goes on from there.
+class UITweener : public Component {
+public:
+    enum class Style { Once, Loop, PingPong };
+    enum class Method { Linear, EaseIn, EaseOut, EaseInOut };
+
+    float duration = 1;
+    float delay = 0;
+    Style style = Style::Once;
+    Method method = Method::Linear;
+    AnimationCurve animationCurve = AnimationCurve::Linear();
+    bool ignoreTimeScale = true;
+
+    // The generic start: the object's T (added when it has none) with this duration, put
+    // back to the start of a play-once run with a straight-line curve (the easing method
+    // stays) and enabled. Its finished-callbacks stay registered.
+    template <class T>
+    static T* Begin(GameObject& object, float duration) {
+        T* tween = object.GetComponent<T>();
+        if (!tween) tween = object.AddComponent<T>();
+        static_cast<UITweener*>(tween)->Restart(duration);
+        return tween;
+    }
+
+    // A one-shot callback runs at the next finish only; a persistent one at every finish.
+    void AddOnFinished(std::function<void()> callback, bool oneShot = false);
+    void ClearOnFinished() { finished_.clear(); }
+
+    float tweenFactor() const { return static_cast<float>(factor_); }
+    void setTweenFactor(float factor);
+    bool playsForward() const { return direction_ > 0; }
+    // Enables the tween, running towards the end (forward) or back towards the start.
+    void Play(bool forward = true);
+    // Back to the start of the current direction, timed from now.
+    void ResetToBeginning();
+
+    // Samples the tween at once at `factor` (eased and shaped as every frame's sample).
+    void Sample(float factor, bool isFinished);
+    static float Ease(Method method, float factor);
+
+    // Copy the current value of what the tween drives into its start or end value.
+    virtual void SetStartToCurrentValue() {}
+    virtual void SetEndToCurrentValue() {}
+
+    void Start() override;
+    void Update() override;
+    void OnEnable() override;
+
+protected:
+    virtual void OnUpdate(float factor, bool isFinished) = 0;
+    void RunFinishedCallbacks();
+    // For the Begin of a value tween: a duration of 0 or less lands on the end at once and
+    // leaves the tween disabled (no finished-callbacks run).
+    void FinishNowIfInstant();
+
+private:
+    struct Finished {
+        std::function<void()> callback;
+        bool oneShot;
+    };
+    void Restart(float newDuration);
+    void NoteEnabled();
+    void Advance(double seconds);
+
+    std::vector<Finished> finished_;
+    double factor_ = 0;
+    int direction_ = 1;
+    bool started_ = false;
+    double enabledAtRealTime_ = 0, enabledAtGameTime_ = 0;
+    double startTime_ = 0;
+    double advancedTo_ = 0;  // the time up to which the factor has moved
+};

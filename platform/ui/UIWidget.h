@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/ui/UIGeometry.h"
+
+class UICanvas;
+
+// A rectangle of the UI: its size in layout units, its depth among the widgets of its
+// panel (higher draws on top), a colour and an alpha. The plain widget draws nothing: it is
+// a measured area (a play field, a tap area); the widget kinds derived from it draw.
+// Widgets draw only under a UIRoot, and only while enabled on an active object.
+class UIWidget : public Component {
+public:
+    int width = 100;
+    int height = 100;
+    int depth = 0;
+    // The point of the rectangle that sits at the object's position, as fractions of the
+    // size from the bottom-left corner: (0.5, 0.5) is the centre, (0.5, 0) the bottom edge.
+    Vector2 pivot{0.5f, 0.5f};
+    Color color{};
+    float alpha = 1;
+
+    // The rectangle in the object's local units.
+    UIRect localRect() const;
+    // The colour to draw with: `color` with `alpha` applied.
+    Color drawColor() const;
+
+    virtual void Draw(UICanvas& canvas, const UIBasis& basis) const;
+};
