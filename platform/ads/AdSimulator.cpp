@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/ads/AdOverlay.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/UIRoot.h"
 
 namespace {
 // Set on the initialisation callback's thread, so that what it posts reaches its simulation.
@@ -15,7 +17,8 @@ AdSimulator::AdSimulator(Engine& engine, AdSettings settings)
     : engine_(engine),
       settings_(std::move(settings)),
       random_(settings_.seed),
-      mainThread_(std::this_thread::get_id()) {
+      mainThread_(std::this_thread::get_id()),
+      overlay_(std::make_unique<AdOverlay>([this] { CloseAd(); })) {
     settings_.validate();
 }
 
@@ -229,10 +232,15 @@ void AdSimulator::BeforeFrame() {
     runInitialization();
     completeDueLoads();
     runCover();
+    showOverlay();
 }
 
 void AdSimulator::HandleCoveredInput(const InputState& input) {
+    // The overlay's panel lies over the whole layout, so every tap lands on the ad.
+    for (Vector2 tap : input.frameTaps)
+        if (cover_) UIRoot::DispatchTap(tap);
     if (cover_ && input.frameKeys.contains(KeyCode::Escape)) CloseAd();
+    showOverlay();
 }
 
 std::optional<AdSimulator::Showing> AdSimulator::showing() const {
@@ -244,12 +252,20 @@ std::optional<AdSimulator::Showing> AdSimulator::showing() const {
     return Showing{slot.format, slot.adUnitId, left, cover_->rewardEarned};
 }
 
+std::shared_ptr<AdSlot> AdSimulator::visibleBanner() const {
+    for (const auto& weak : slots_)
+        if (auto slot = weak.lock(); slot && slot->format == AdFormat::Banner &&
+                                     slot->status == AdSlot::Status::Loaded && !slot->bannerHidden)
+            return slot;
+    return nullptr;
+}
+
 bool AdSimulator::bannerVisible() const {
-    return std::any_of(slots_.begin(), slots_.end(), [](const std::weak_ptr<AdSlot>& weak) {
-        auto slot = weak.lock();
-        return slot && slot->format == AdFormat::Banner && slot->status == AdSlot::Status::Loaded &&
-               !slot->bannerHidden;
-    });
+    return visibleBanner() != nullptr;
+}
+
+void AdSimulator::showOverlay() {
+    overlay_->Show(showing(), visibleBanner().get());
 }
 
 size_t AdSimulator::runningLoads(std::optional<AdFormat> format) const {

@@ -14,6 +14,7 @@
 #include "platform/ads/InitializationStatus.h"
 #include "platform/core/FrameService.h"
 
+class AdOverlay;
 class Engine;
 
 // The simulated mobile advertising SDK behind MobileAds, BannerView, InterstitialAd and
@@ -29,8 +30,9 @@ class Engine;
 //   scene does not advance and the game's audio is muted. A rewarded ad earns its reward
 //   reward_countdown seconds after opening; closed before that, it earns nothing. The ad
 //   events are raised on the main thread, the closed event after the reward when earned.
-// - Headless, tests and scripts drive it directly (CompleteLoads, FailLoads, EarnReward,
-//   CloseAd); the back key closes a full-screen ad, as on a phone.
+// - It draws through the UI toolkit (AdOverlay): the full-screen ad with its close button,
+//   and the banner. Headless, tests and scripts drive it directly (CompleteLoads,
+//   FailLoads, EarnReward, CloseAd); the back key closes a full-screen ad, as on a phone.
 //
 // Only Post may be called off the main thread; everything else throws there.
 class AdSimulator final : public FrameService {
@@ -87,6 +89,8 @@ private:
         bool wasMuted;
     };
 
+    std::shared_ptr<AdSlot> visibleBanner() const;
+    void showOverlay();
     double now() const;
     void requireMainThread(const char* what) const;
     std::vector<std::shared_ptr<AdSlot>> loadingSlots(std::optional<AdFormat> format) const;
@@ -115,4 +119,5 @@ private:
     std::vector<std::weak_ptr<AdSlot>> slots_;
     std::shared_ptr<AdSlot> opening_;
     std::optional<Cover> cover_;
+    std::unique_ptr<AdOverlay> overlay_;
 };
