@@ -40,6 +40,13 @@ protected:
         button->height = 1280;
         UIClickListener::Get(button->gameObject()).onClick.push_back([this](GameObject*) { ++gameTaps; });
     }
+    // Loads the ad at once and shows it; it opens in the frame this runs.
+    void open(FullScreenAd& ad) {
+        ad.LoadAd(AdRequest{});
+        sim.CompleteLoads();
+        ad.Show();
+        stepper.runFrames(1);
+    }
     void tapAndStep(Vector2 point) {
         stepper.tap(point);
         stepper.runFrames(1);
@@ -52,10 +59,7 @@ protected:
 
 TEST_F(Overlay, AFullScreenAdTakesEveryTapUntilItsCloseButtonIsTapped) {
     InterstitialAd ad("unit");
-    ad.LoadAd(AdRequest{});
-    sim.CompleteLoads();
-    ad.Show();
-    stepper.runFrames(1);
+    open(ad);
     EXPECT_TRUE(shows("Test advertisement"));
     EXPECT_TRUE(shows("Interstitial"));
     EXPECT_EQ(shownTexts().back(), "Close") << "the close button is on top of everything";
@@ -76,10 +80,7 @@ TEST_F(Overlay, ARewardedAdCountsDownToItsReward) {
     RewardedAd ad("unit");
     bool rewarded = false;
     ad.OnUserEarnedReward().Subscribe([&](const Reward&) { rewarded = true; });
-    ad.LoadAd(AdRequest{});
-    sim.CompleteLoads();
-    ad.Show();
-    stepper.runFrames(1);
+    open(ad);
     EXPECT_TRUE(shows("Rewarded video"));
     EXPECT_TRUE(shows("Reward in 5 s"));
     EXPECT_TRUE(shows("Close early (no reward)"));
