@@ -7,6 +7,9 @@
 #include <string>
 
 #include "app/PreviewScene.h"
+#include "platform/ads/AdOptions.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/MixerAudioBackend.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/system/Application.h"
@@ -43,6 +46,9 @@ int runHeadless(const Options& options) {
 }
 
 int runWindowed(const Options& options) {
+    // The sound of the window; it outlives the engine, whose teardown still stops sources.
+    MixerAudioBackend audio;
+    AudioOutput::install(&audio);
     WindowRunner::Options windowOptions;
     if (options.seed) windowOptions.seed = *options.seed;
     // A screenshot wants its frames, not the pace of a player.
@@ -73,6 +79,7 @@ int main(int argc, char** argv) {
                    "Render --frames N frames in the window, save the last one as a PNG file and exit")
         ->needs(frames)
         ->excludes(headless);
+    const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -84,6 +91,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (options.dataDir) DataPaths::overrideDataDir(*options.dataDir);
+        AdSettings::setActive(adOptions.Resolve(options.headless));
         return options.headless ? runHeadless(options) : runWindowed(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());

@@ -1,28 +1,22 @@
 #include "ui/TweenConcurrent.h"
 
-#include <algorithm>
-#include <set>
 #include <string>
+
+#include "ui/CompositeChildren.h"
 
 TweenConcurrent* TweenConcurrent::Begin(GameObject& object, float duration) {
     return UITweener::Begin<TweenConcurrent>(object, duration);
 }
 
 void TweenConcurrent::Awake() {
-    std::set<const UITweener*> wired;
-    for (size_t i = 0; i < tweeners.size(); ++i) {
-        UITweener* child = tweeners[i].get();
-        if (!child)
+    for (size_t i = 0; i < tweeners.size(); ++i)
+        if (!tweeners[i])
             throw MissingReferenceError("TweenConcurrent on \"" + gameObject().name() + "\": entry " +
                                         std::to_string(i) + " of tweeners is not set");
-        // One callback a child, however often it is listed: its finish counts for each entry.
-        if (wired.insert(child).second) {
-            child->AddOnFinished([self = Ref<TweenConcurrent>(this), child] {
-                if (self) self->ChildFinished(child);
-            });
-        }
-        child->setEnabled(false);
-    }
+    // A child listed twice finishes once and counts for both entries.
+    CompositeChildren::Wire(tweeners, [self = Ref<TweenConcurrent>(this)](const UITweener* child) {
+        if (self) self->ChildFinished(child);
+    });
 }
 
 void TweenConcurrent::OnEnable() {
@@ -35,8 +29,7 @@ void TweenConcurrent::OnEnable() {
 }
 
 void TweenConcurrent::OnDisable() {
-    for (Ref<UITweener>& entry : tweeners)
-        if (UITweener* child = entry.get()) child->setEnabled(false);
+    CompositeChildren::DisableAll(tweeners);
 }
 
 void TweenConcurrent::ChildFinished(const UITweener* child) {

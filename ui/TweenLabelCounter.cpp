@@ -39,11 +39,7 @@ void TweenLabelCounter::Awake() {
 }
 
 UILabel& TweenLabelCounter::RequireLabel() {
-    if (!_label) _label = GetComponent<UILabel>();
-    if (!_label)
-        throw MissingReferenceError("TweenLabelCounter on \"" + gameObject().name() +
-                                    "\" has no label on its object");
-    return *_label;
+    return OwnComponent(_label, "TweenLabelCounter", "label");
 }
 
 int TweenLabelCounter::Value() {

@@ -1,24 +1,16 @@
 #include "ui/TweenSequence.h"
 
-#include <set>
+#include "ui/CompositeChildren.h"
 
 TweenSequence* TweenSequence::Begin(GameObject& object, float duration) {
     return UITweener::Begin<TweenSequence>(object, duration);
 }
 
 void TweenSequence::Awake() {
-    std::set<const UITweener*> wired;
-    for (Ref<UITweener>& entry : tweeners) {
-        UITweener* child = entry.get();
-        if (!child) continue;
-        // One callback a child, however often it is listed: the sequence knows whose turn it is.
-        if (wired.insert(child).second) {
-            child->AddOnFinished([self = Ref<TweenSequence>(this), child] {
-                if (self) self->ChildFinished(child);
-            });
-        }
-        child->setEnabled(false);
-    }
+    // A child listed twice gets one callback: the sequence knows whose turn it is.
+    CompositeChildren::Wire(tweeners, [self = Ref<TweenSequence>(this)](const UITweener* child) {
+        if (self) self->ChildFinished(child);
+    });
 }
 
 void TweenSequence::OnEnable() {
@@ -27,8 +19,7 @@ void TweenSequence::OnEnable() {
 }
 
 void TweenSequence::OnDisable() {
-    for (Ref<UITweener>& entry : tweeners)
-        if (UITweener* child = entry.get()) child->setEnabled(false);
+    CompositeChildren::DisableAll(tweeners);
 }
 
 bool TweenSequence::StartCurrent() {

@@ -5,11 +5,7 @@ void TweenSlider::Awake() {
 }
 
 UISlider& TweenSlider::RequireSlider() {
-    if (!_slider) _slider = GetComponent<UISlider>();
-    if (!_slider)
-        throw MissingReferenceError("TweenSlider on \"" + gameObject().name() +
-                                    "\" has no slider on its object");
-    return *_slider;
+    return OwnComponent(_slider, "TweenSlider", "slider");
 }
 
 float TweenSlider::value() {

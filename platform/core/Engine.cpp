@@ -68,6 +68,39 @@ void Engine::callHook(Component& c, const char* what, Hook&& hook) {
 
 void Engine::Frame() {
     inFrame_ = true;
+    if (!runServices()) runScene();
+    inFrame_ = false;
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        doLoadScene(name);
+    }
+}
+
+bool Engine::runServices() {
+    for (const auto& service : services_) {
+        try {
+            service->BeforeFrame();
+        } catch (...) {
+            errorSink_("a platform service", std::current_exception());
+        }
+    }
+    for (const auto& service : services_) {
+        if (!service->CoversGame()) continue;
+        // The scene stands still; its next frame takes an ordinary step, not the cover's length.
+        time_.lastRealtime = clock_.monotonicSeconds();
+        input_.beginFrame();
+        try {
+            service->HandleCoveredInput(input_);
+        } catch (...) {
+            errorSink_("a platform service", std::current_exception());
+        }
+        return true;
+    }
+    return false;
+}
+
+void Engine::runScene() {
     const double now = clock_.monotonicSeconds();
     time_.unscaledDeltaTime = std::max(0.0, now - time_.lastRealtime);
     time_.lastRealtime = now;
@@ -91,12 +124,6 @@ void Engine::Frame() {
     routines_.Step(errorSink_);
     contacts_.Step(errorSink_);
     runDestructions();
-    inFrame_ = false;
-    if (!pendingScene_.empty()) {
-        std::string name = std::move(pendingScene_);
-        pendingScene_.clear();
-        doLoadScene(name);
-    }
 }
 
 void Engine::runStarts() {
@@ -142,14 +169,25 @@ void Engine::EndBuild() {
     if (--buildDepth_ > 0) return;
     std::vector<Ref<Component>> waking(pendingWake_.begin(), pendingWake_.end());
     pendingWake_.clear();
+    // One failing hook must not leave the rest of the batch asleep: every component wakes,
+    // and the first error reaches the caller afterwards.
+    std::exception_ptr firstError;
+    auto guarded = [&](auto&& hook) {
+        try {
+            hook();
+        } catch (...) {
+            if (!firstError) firstError = std::current_exception();
+        }
+    };
     for (auto& ref : waking)
         if (Component* c = ref.get(); c && !c->destroyed_) {
             c->awoken_ = true;
-            c->Awake();
+            guarded([c] { c->Awake(); });
         }
     for (auto& ref : waking)
         if (Component* c = ref.get(); c && !c->destroyed_ && c->isActiveAndEnabled() && !c->inEnabledState_)
-            enable(*c);
+            guarded([&] { enable(*c); });
+    if (firstError) std::rethrow_exception(firstError);
 }
 
 void Engine::enable(Component& c) {

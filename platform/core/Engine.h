@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
+#include "platform/core/FrameService.h"
 #include "platform/core/Input.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -25,6 +26,9 @@ class GameObject;
 // GameObject::Find, SceneManager) reach it through Engine::current().
 //
 // One frame, in this order (Frame()):
+//   0. services the platform services (FrameService); while one covers the game, it gets
+//               the frame's input and the frame ends here: no clock but the real-time one
+//               moves on, and nothing of the scene runs
 //   1. time     advance the clocks (scaled delta clamped to maximumDeltaTime)
 //   2. input    the keys and taps that arrived since the last frame become this frame's
 //   3. Start    of every component that became active and enabled since the last frame
@@ -85,6 +89,16 @@ public:
     // The UI installs this to receive the frame's taps, in layout units.
     void setTapHandler(std::function<void(Vector2)> handler) { tapHandler_ = std::move(handler); }
 
+    // Platform services, run at the top of every frame in the order they were added, and
+    // destroyed with the engine after its scene.
+    void addService(std::unique_ptr<FrameService> service) { services_.push_back(std::move(service)); }
+    template <class T>
+    T* findService() const {
+        for (const auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
     // Application hooks, raised by the backend on the components of active objects.
     void RaiseApplicationPause(bool paused);
     void RaiseApplicationQuit();
@@ -111,6 +125,8 @@ private:
     void destroyNow(Component& component);
     void retire(Component& c);  // the engine's part of a component's destruction
     void runDestructions();
+    bool runServices();  // true when the game is covered
+    void runScene();
     void runStarts();
     void runUpdates();
     void doLoadScene(const std::string& name);
@@ -130,6 +146,7 @@ private:
     ErrorSink errorSink_;
     std::vector<std::string> errors_;
 
+    std::vector<std::unique_ptr<FrameService>> services_;  // outlive the scene's teardown
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> components_;  // creation order; compacted after destructions
     std::vector<Component*> pendingStart_;

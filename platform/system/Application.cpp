@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -18,6 +19,14 @@ std::atomic<bool> g_quit{false};
 }  // namespace
 
 void Application::OpenURL(const std::string& url) {
+    // A URL that the handler could take for an option, or that carries control characters,
+    // is no URL: refuse it rather than hand it on.
+    const bool controlChars =
+        std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    if (url.empty() || url.front() == '-' || controlChars) {
+        PlatformLog::Error("refusing to open \"" + url + "\": not a URL");
+        return;
+    }
     g_openedUrls.push_back(url);
     if (g_launcher) g_launcher(url);
 }

@@ -7,7 +7,8 @@
 class Application {
 public:
     // Opens the URL with the desktop's handler. The URL is passed to the program as one
-    // argument, never through a shell. Headless runs only record it (see openedUrls).
+    // argument, never through a shell. Headless runs only record it (see openedUrls). An
+    // empty text, one beginning with "-" or one with control characters is refused and logged.
     static void OpenURL(const std::string& url);
     static const std::vector<std::string>& openedUrls();
 

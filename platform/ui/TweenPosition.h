@@ -1,19 +1,11 @@
 #pragma once
-#include "platform/core/Math.h"
-#include "platform/ui/UITweener.h"
+#include "platform/ui/TransformTween.h"
 
 // Moves the object's local position from `from` to `to`.
-class TweenPosition : public UITweener {
+class TweenPosition : public TransformTween<&Transform::localPosition, &Transform::setLocalPosition> {
 public:
-    Vector3 from{};
-    Vector3 to{};
-
     // From the current local position to `position`; a duration of 0 or less lands there at once.
-    static TweenPosition* Begin(GameObject& object, float duration, Vector3 position);
-
-    void SetStartToCurrentValue() override;
-    void SetEndToCurrentValue() override;
-
-protected:
-    void OnUpdate(float factor, bool isFinished) override;
+    static TweenPosition* Begin(GameObject& object, float duration, Vector3 position) {
+        return BeginTo<TweenPosition>(object, duration, position);
+    }
 };

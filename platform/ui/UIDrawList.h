@@ -30,7 +30,6 @@ public:
 
     // Back to front.
     const std::vector<WidgetItem>& widgets() const { return widgets_; }
-    const std::vector<ParticleItem>& particlesBehind() const { return behind_; }
     const std::vector<ParticleItem>& particlesInFront() const { return front_; }
 
     void Draw(UICanvas& canvas) const;

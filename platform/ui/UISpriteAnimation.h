@@ -21,11 +21,9 @@ public:
     // the next frame is due.
     void setNamePrefix(std::string prefix);
     const std::vector<std::string>& frames() const { return frames_; }
-    int frameIndex() const { return index_; }
 
     bool isPlaying() const { return playing_; }
     void Play() { playing_ = true; }
-    void Pause() { playing_ = false; }
     // Back to the first frame (shown at once) and playing.
     void ResetToBeginning();
 

@@ -15,10 +15,6 @@ void UITweener::AddOnFinished(std::function<void()> callback, bool oneShot) {
     finished_.push_back({std::move(callback), oneShot});
 }
 
-void UITweener::setTweenFactor(float factor) {
-    factor_ = std::clamp(factor, 0.f, 1.f);
-}
-
 void UITweener::Play(bool forward) {
     direction_ = forward ? 1 : -1;
     setEnabled(true);

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
 #include "platform/ui/AnimationCurve.h"
 
 // The base of every tween: a component that, while enabled, moves a factor from 0 to 1
@@ -12,11 +14,11 @@
 //
 // Timing: in the first frame after it is enabled (or restarted) the tween notes its start
 // time: `delay` seconds after the moment it was enabled, on the real-time clock unless
-// `ignoreTimeScale` is false (so both may still be set right after enabling). From then
-// on every frame advances the factor by the time that passed. A play-once tween
-// that reaches the end takes a last sample with isFinished true, disables itself and runs
-// its finished-callbacks; looping and ping-pong tweens never finish. Disabling a tween
-// stops it where it is; enabling it again goes on from there.
+// `ignoreTimeScale` is false (so both may still be set right after enabling). From then on
+// every frame advances the factor by the time that passed. A play-once tween that reaches
+// the end takes a last sample with isFinished true, disables itself and runs its
+// finished-callbacks; looping and ping-pong tweens never finish. Disabling a tween stops it
+// where it is; enabling it again goes on from there (after its delay once more).
 class UITweener : public Component {
 public:
     enum class Style { Once, Loop, PingPong };
@@ -45,9 +47,8 @@ public:
     void ClearOnFinished() { finished_.clear(); }
 
     float tweenFactor() const { return static_cast<float>(factor_); }
-    void setTweenFactor(float factor);
-    bool playsForward() const { return direction_ > 0; }
-    // Enables the tween, running towards the end (forward) or back towards the start.
+    // Enables the tween, running towards the end (forward) or back towards the start, where
+    // a play-once tween then finishes.
     void Play(bool forward = true);
     // Back to the start of the current direction, timed from now.
     void ResetToBeginning();
@@ -70,6 +71,17 @@ protected:
     // For the Begin of a value tween: a duration of 0 or less lands on the end at once and
     // leaves the tween disabled (no finished-callbacks run).
     void FinishNowIfInstant();
+
+    // The T on the tween's own object that `cache` holds, looked up again while it is
+    // unset; none is a MissingReferenceError: "<tween> on "<object>" has no <what> on its object".
+    template <class T>
+    T& OwnComponent(Ref<T>& cache, const char* tween, const char* what) {
+        if (!cache) cache = GetComponent<T>();
+        if (!cache)
+            throw MissingReferenceError(std::string(tween) + " on \"" + gameObject().name() + "\" has no " +
+                                        what + " on its object");
+        return *cache;
+    }
 
 private:
     struct Finished {

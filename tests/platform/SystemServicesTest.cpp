@@ -70,6 +70,10 @@ TEST_F(TempDir, AtomicWriteReplacesWholeAndReportsFailure) {
 TEST(Application, UrlsAreRecordedAndQuitIsAsked) {
     Application::OpenURL("market://details?id=a b;rm -rf");
     EXPECT_EQ(Application::openedUrls().back(), "market://details?id=a b;rm -rf");
+    PlatformLog::Capture log;
+    for (const char* bad : {"", "--help", "https://x\n-y"}) Application::OpenURL(bad);
+    EXPECT_EQ(Application::openedUrls().back(), "market://details?id=a b;rm -rf") << "refused, not recorded";
+    EXPECT_EQ(log.lines(PlatformLog::Level::Error).size(), 3u);
     EXPECT_FALSE(Application::quitRequested());
     Application::Quit();
     EXPECT_TRUE(Application::quitRequested());

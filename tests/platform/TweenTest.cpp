@@ -45,12 +45,25 @@ TEST(UITweener, PlayOnceReachesTheEndFinishesAndRunsItsCallbacks) {
     EXPECT_EQ(persistent, 1);
     EXPECT_EQ(oneShot, 1);
 
-    // A new start keeps the callbacks registered (the one-shot is spent).
-    TweenPosition::Begin(*o, 0.5f, {0, 0, 0});
+    // Played back, it finishes at its start.
+    tween->Play(false);
     stepper.runFrames(kSecond);
     EXPECT_FLOAT_EQ(o->transform().localPosition().x, 0);
     EXPECT_EQ(persistent, 2);
-    EXPECT_EQ(oneShot, 1);
+    EXPECT_EQ(oneShot, 1) << "the one-shot is spent";
+
+    // A new start keeps the callbacks registered.
+    TweenPosition::Begin(*o, 0.5f, {-10, 0, 0});
+    stepper.runFrames(kSecond);
+    EXPECT_FLOAT_EQ(o->transform().localPosition().x, -10);
+    EXPECT_EQ(persistent, 3);
+
+    o->transform().setLocalPosition({7, 8, 9});
+    tween->SetStartToCurrentValue();
+    EXPECT_EQ(tween->from, (Vector3{7, 8, 9}));
+    o->transform().setLocalPosition({1, 2, 3});
+    tween->SetEndToCurrentValue();
+    EXPECT_EQ(tween->to, (Vector3{1, 2, 3}));
 }
 
 TEST(UITweener, LoopAndPingPongNeverFinish) {

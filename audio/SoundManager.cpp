@@ -1,0 +1,33 @@
+#include "audio/SoundManager.h"
+
+#include "platform/core/GameObject.h"
+#include "storage/Settings.h"
+#include "util/Util.h"
+
+AudioSource& SoundManager::actionSource() const {
+    return *sourceList.at(static_cast<size_t>(ACTION_SOURCE));
+}
+
+void SoundManager::PlayAudio(PLAY_LIST soundId) {
+    if (!Settings::get().isSoundFX()) return;
+    if (soundId < BOTTON_TAP_SOUND || soundId > PIN_DROP_SOUND) return;
+    actionSource().PlayOneShot(clipList.at(static_cast<size_t>(soundId)));
+}
+
+void SoundManager::PlayBamSeries() {
+    AudioSource& source = actionSource();
+    const auto& clip = clipList.at(static_cast<size_t>(index++));
+    source.clip = clip;
+    source.loop = false;
+    source.Play();
+}
+
+void SoundManager::StopAudio(PLAY_LIST) {}
+
+void SoundManager::seVolue(float volue) {
+    actionSource().setVolume(volue);
+}
+
+void SoundManager::OnDestroy() {
+    Util::Log("SOUND MANAGER DESTRoY" + (gameManager ? gameManager->gameObject().name() : std::string()));
+}

@@ -1,0 +1,3 @@
+#pragma once
+
+enum class AdFormat { Banner, Interstitial, Rewarded };

@@ -1,0 +1,123 @@
+#include "platform/ads/AdSettings.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+AdSettings g_active;
+
+using Setter = std::function<void(AdSettings&, const nlohmann::json&)>;
+
+template <class T>
+Setter field(T AdSettings::*member) {
+    return [member](AdSettings& s, const nlohmann::json& v) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (!v.is_boolean()) throw std::invalid_argument("expected true or false");
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (!v.is_string()) throw std::invalid_argument("expected a text");
+        } else if constexpr (std::is_integral_v<T>) {
+            if (!v.is_number_unsigned() || v.get<std::uint64_t>() > UINT32_MAX)
+                throw std::invalid_argument("expected a whole number from 0 to 4294967295");
+        } else {
+            if (!v.is_number()) throw std::invalid_argument("expected a number");
+        }
+        s.*member = v.get<T>();
+    };
+}
+
+const std::map<std::string, Setter, std::less<>>& setters() {
+    static const std::map<std::string, Setter, std::less<>> table = {
+        {"seed", field(&AdSettings::seed)},
+        {"init_delay", field(&AdSettings::initDelay)},
+        {"load_delay", field(&AdSettings::loadDelay)},
+        {"banner_fill", field(&AdSettings::bannerFill)},
+        {"interstitial_fill", field(&AdSettings::interstitialFill)},
+        {"rewarded_fill", field(&AdSettings::rewardedFill)},
+        {"reward_type", field(&AdSettings::rewardType)},
+        {"reward_amount", field(&AdSettings::rewardAmount)},
+        {"reward_countdown", field(&AdSettings::rewardCountdown)},
+        {"interstitial_duration", field(&AdSettings::interstitialDuration)},
+        {"auto_close", field(&AdSettings::autoClose)},
+        {"app_id", field(&AdSettings::appId)},
+        {"banner_ad_unit_id", field(&AdSettings::bannerAdUnitId)},
+        {"interstitial_ad_unit_id", field(&AdSettings::interstitialAdUnitId)},
+        {"rewarded_ad_unit_id", field(&AdSettings::rewardedAdUnitId)},
+    };
+    return table;
+}
+
+void requireTime(double value, const char* name) {
+    if (!std::isfinite(value) || value < 0)
+        throw std::invalid_argument(std::string(name) + " must be 0 seconds or more");
+}
+void requireChance(double value, const char* name) {
+    if (!(value >= 0 && value <= 1)) throw std::invalid_argument(std::string(name) + " must be from 0 to 1");
+}
+}  // namespace
+
+double AdSettings::fillFor(AdFormat format) const {
+    switch (format) {
+        case AdFormat::Banner:
+            return bannerFill;
+        case AdFormat::Interstitial:
+            return interstitialFill;
+        case AdFormat::Rewarded:
+            return rewardedFill;
+    }
+    throw std::invalid_argument("unknown ad format");
+}
+
+void AdSettings::validate() const {
+    requireTime(initDelay, "init_delay");
+    requireTime(loadDelay, "load_delay");
+    requireTime(rewardCountdown, "reward_countdown");
+    requireTime(interstitialDuration, "interstitial_duration");
+    requireChance(bannerFill, "banner_fill");
+    requireChance(interstitialFill, "interstitial_fill");
+    requireChance(rewardedFill, "rewarded_fill");
+    if (!std::isfinite(rewardAmount) || rewardAmount < 0)
+        throw std::invalid_argument("reward_amount must be 0 or more");
+}
+
+AdSettings AdSettings::FromJson(std::string_view text, const std::string& origin, AdSettings base) {
+    AdSettings settings = std::move(base);
+    try {
+        const nlohmann::json doc = nlohmann::json::parse(text);
+        if (!doc.is_object()) throw std::invalid_argument("expected an object of settings");
+        for (const auto& [key, value] : doc.items()) {
+            auto setter = setters().find(key);
+            if (setter == setters().end()) throw std::invalid_argument("unknown setting \"" + key + "\"");
+            try {
+                setter->second(settings, value);
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument("\"" + key + "\": " + e.what());
+            }
+        }
+        settings.validate();
+    } catch (const std::exception& e) {
+        throw std::runtime_error("bad ad settings in " + origin + ": " + e.what());
+    }
+    return settings;
+}
+
+AdSettings AdSettings::FromFile(const std::filesystem::path& file, AdSettings base) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the ad settings file " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return FromJson(text.str(), file.string(), std::move(base));
+}
+
+const AdSettings& AdSettings::active() {
+    return g_active;
+}
+
+void AdSettings::setActive(AdSettings settings) {
+    settings.validate();
+    g_active = std::move(settings);
+}

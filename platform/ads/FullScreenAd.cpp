@@ -1,0 +1,18 @@
+#include "platform/ads/FullScreenAd.h"
+
+#include "platform/ads/AdSimulator.h"
+
+FullScreenAd::FullScreenAd(AdFormat format, std::string adUnitId)
+    : slot_(AdSimulator::current().NewSlot(format, std::move(adUnitId))) {}
+
+void FullScreenAd::LoadAd(const AdRequest&) {
+    AdSimulator::current().Load(slot_);
+}
+
+bool FullScreenAd::IsLoaded() const {
+    return slot_->status == AdSlot::Status::Loaded;
+}
+
+void FullScreenAd::Show() {
+    AdSimulator::current().Show(slot_);
+}

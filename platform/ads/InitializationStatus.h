@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+// Handed to the completion callback of MobileAds::Initialize.
+struct InitializationStatus {
+    std::string description;
+};

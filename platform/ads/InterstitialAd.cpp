@@ -1,0 +1,10 @@
+#include "platform/ads/InterstitialAd.h"
+
+#include "platform/ads/AdSimulator.h"
+
+InterstitialAd::InterstitialAd(std::string adUnitId)
+    : FullScreenAd(AdFormat::Interstitial, std::move(adUnitId)) {}
+
+void InterstitialAd::Destroy() {
+    AdSimulator::current().Destroy(slot_);
+}

@@ -1,0 +1,115 @@
+#include "platform/audio/MixerAudioBackend.h"
+
+#include <SDL2/SDL_error.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/system/PlatformLog.h"
+
+namespace {
+constexpr int kInitialChannels = 16;
+constexpr int kMaximumChannels = 256;
+
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+}  // namespace
+
+MixerAudioBackend::MixerAudioBackend() {
+    // Opening the mixer starts SDL's audio subsystem, and only that one.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        PlatformLog::Error(std::string("No audio device (") + SDL_GetError() +
+                           "); the game runs without sound");
+        return;
+    }
+    open_ = true;
+    channels_.resize(Mix_AllocateChannels(kInitialChannels));
+}
+
+MixerAudioBackend::~MixerAudioBackend() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (const Chunk& c : chunks_) Mix_FreeChunk(c.chunk);
+    Mix_CloseAudio();
+}
+
+int MixerAudioBackend::soundingChannels() const {
+    return open_ ? Mix_Playing(-1) : 0;
+}
+
+void MixerAudioBackend::Play(SourceId source, std::string_view, const std::shared_ptr<const AudioClip>& clip,
+                             bool loop, float volume) {
+    if (!open_) return;
+    for (size_t ch = 0; ch < channels_.size(); ++ch)
+        if (channels_[ch].source == source && !channels_[ch].oneShot) Mix_HaltChannel(static_cast<int>(ch));
+    start(source, clip, loop ? -1 : 0, false, volume, 1);
+}
+
+void MixerAudioBackend::PlayOneShot(SourceId source, std::string_view,
+                                    const std::shared_ptr<const AudioClip>& clip, float volume,
+                                    float volumeScale) {
+    if (open_) start(source, clip, 0, true, volume, volumeScale);
+}
+
+void MixerAudioBackend::start(SourceId source, const std::shared_ptr<const AudioClip>& clip, int loops,
+                              bool oneShot, float volume, float volumeScale) {
+    Mix_Chunk* chunk = chunkFor(clip);
+    const int ch = freeChannel();
+    if (ch < 0) return;  // every channel busy: the sound is dropped, as a device would
+    channels_[ch] = {source, oneShot, volumeScale};
+    // The volume goes on before the channel starts, so no sample plays at the old one.
+    Mix_Volume(ch, mixerVolume(volume * volumeScale));
+    if (Mix_PlayChannel(ch, chunk, loops) < 0)
+        PlatformLog::Error(std::string("Cannot play sound ") + clip->name() + ": " + SDL_GetError());
+}
+
+int MixerAudioBackend::freeChannel() {
+    for (size_t ch = 0; ch < channels_.size(); ++ch)
+        if (!Mix_Playing(static_cast<int>(ch))) return static_cast<int>(ch);
+    if (channels_.size() >= kMaximumChannels) return -1;
+    const size_t first = channels_.size();
+    channels_.resize(Mix_AllocateChannels(static_cast<int>(first * 2)));
+    return channels_.size() > first ? static_cast<int>(first) : -1;
+}
+
+Mix_Chunk* MixerAudioBackend::chunkFor(const std::shared_ptr<const AudioClip>& clip) {
+    for (const Chunk& c : chunks_)
+        if (c.clip.lock() == clip) return c.chunk;
+    dropUnusedChunks();
+    const auto& bytes = clip->fileBytes();
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!chunk) throw std::runtime_error("cannot decode sound " + clip->name() + ": " + SDL_GetError());
+    chunks_.push_back({clip, chunk});
+    return chunk;
+}
+
+void MixerAudioBackend::dropUnusedChunks() {
+    std::erase_if(chunks_, [](const Chunk& c) {
+        if (!c.clip.expired()) return false;
+        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+            if (Mix_Playing(ch) && Mix_GetChunk(ch) == c.chunk) return false;
+        Mix_FreeChunk(c.chunk);
+        return true;
+    });
+}
+
+void MixerAudioBackend::Stop(SourceId source) {
+    if (!open_) return;
+    for (size_t ch = 0; ch < channels_.size(); ++ch)
+        if (channels_[ch].source == source) Mix_HaltChannel(static_cast<int>(ch));
+}
+
+void MixerAudioBackend::SetVolume(SourceId source, float volume) {
+    if (!open_) return;
+    for (size_t ch = 0; ch < channels_.size(); ++ch)
+        if (channels_[ch].source == source)
+            Mix_Volume(static_cast<int>(ch), mixerVolume(volume * channels_[ch].volumeScale));
+}
+
+void MixerAudioBackend::SetMuted(bool muted) {
+    if (open_) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/ads/AdOptions.h"
+
+namespace {
+TEST(AdSettings, ADocumentSetsWhatItNamesAndKeepsTheRest) {
+    const AdSettings s = AdSettings::FromJson(
+        R"({"seed": 42, "load_delay": 0.25, "rewarded_fill": 0.5, "reward_type": "gems", "reward_amount": 2.5,
+            "auto_close": true, "banner_ad_unit_id": "unit-b"})",
+        "test", {});
+    EXPECT_EQ(s.seed, 42u);
+    EXPECT_EQ(s.loadDelay, 0.25);
+    EXPECT_EQ(s.fillFor(AdFormat::Rewarded), 0.5);
+    EXPECT_EQ(s.fillFor(AdFormat::Banner), 1.0);
+    EXPECT_EQ(s.rewardType, "gems");
+    EXPECT_EQ(s.rewardAmount, 2.5);
+    EXPECT_TRUE(s.autoClose);
+    EXPECT_EQ(s.bannerAdUnitId, "unit-b");
+    EXPECT_EQ(s.initDelay, AdSettings{}.initDelay);
+}
+
+TEST(AdSettings, BadDocumentsAreRefusedWithWhereAndWhy) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"load_delay": 1)", "parse error"},
+        {R"([1, 2])", "expected an object"},
+        {R"({"load_dealy": 1})", "unknown setting \"load_dealy\""},
+        {R"({"load_delay": "soon"})", "\"load_delay\": expected a number"},
+        {R"({"load_delay": -1})", "load_delay must be 0 seconds or more"},
+        {R"({"seed": -3})", "\"seed\": expected a whole number"},
+        {R"({"seed": 1.5})", "\"seed\": expected a whole number"},
+        {R"({"banner_fill": 1.5})", "banner_fill must be from 0 to 1"},
+        {R"({"auto_close": 1})", "\"auto_close\": expected true or false"},
+        {R"({"app_id": 7})", "\"app_id\": expected a text"},
+        {R"({"reward_amount": -2})", "reward_amount must be 0 or more"},
+    };
+    for (const auto& [text, reason] : cases) {
+        try {
+            AdSettings::FromJson(text, "ads.json", {});
+            ADD_FAILURE() << text << " was accepted";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("bad ad settings in ads.json"), std::string::npos) << what;
+            EXPECT_NE(what.find(reason), std::string::npos) << what;
+        }
+    }
+}
+
+class Options : public ::testing::Test {
+protected:
+    void TearDown() override { std::filesystem::remove(file); }
+    AdSettings parse(std::vector<std::string> args, bool headless) {
+        CLI::App app;
+        AdOptions options(app);
+        args.insert(args.begin(), "drone-climb");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        app.parse(static_cast<int>(argv.size()), argv.data());
+        return options.Resolve(headless);
+    }
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("drone-ads-" + std::to_string(::getpid()) + ".json");
+};
+
+TEST_F(Options, TheCommandLineWinsOverTheFileWhichWinsOverTheDefaults) {
+    std::ofstream(file) << R"({"load_delay": 3, "seed": 5, "interstitial_fill": 0.2})";
+    const AdSettings s =
+        parse({"--ads-config", file.string(), "--ads-seed", "9", "--ads-rewarded-fill", "0"}, false);
+    EXPECT_EQ(s.loadDelay, 3);
+    EXPECT_EQ(s.seed, 9u);
+    EXPECT_EQ(s.interstitialFill, 0.2);
+    EXPECT_EQ(s.rewardedFill, 0);
+    EXPECT_FALSE(s.autoClose);
+}
+
+TEST_F(Options, HeadlessRunsCloseFullScreenAdsByThemselvesUnlessTold) {
+    EXPECT_TRUE(parse({}, true).autoClose);
+    EXPECT_FALSE(parse({}, false).autoClose);
+    EXPECT_FALSE(parse({"--ads-auto-close", "false"}, true).autoClose);
+    std::ofstream(file) << R"({"auto_close": false})";
+    EXPECT_FALSE(parse({"--ads-config", file.string()}, true).autoClose);
+}
+
+TEST_F(Options, BadValuesAndFilesAreRefused) {
+    EXPECT_THROW(parse({"--ads-banner-fill", "2"}, false), std::invalid_argument);
+    EXPECT_THROW(parse({"--ads-config", file.string()}, false), std::runtime_error) << "missing file";
+    std::ofstream(file) << "{";
+    EXPECT_THROW(parse({"--ads-config", file.string()}, false), std::runtime_error);
+}
+}  // namespace

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "platform/backend/HeadlessStepper.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "tests/platform/Recorder.h"
+
+namespace {
+// A service that covers the game while `covering` is set and keeps the input it gets.
+struct Cover : FrameService {
+    bool covering = false;
+    bool failing = false;
+    int frames = 0;
+    std::vector<Vector2> taps;
+    std::set<KeyCode> keys;
+    void BeforeFrame() override {
+        ++frames;
+        if (failing) throw std::runtime_error("service failed");
+    }
+    bool CoversGame() const override { return covering; }
+    void HandleCoveredInput(const InputState& input) override {
+        taps.insert(taps.end(), input.frameTaps.begin(), input.frameTaps.end());
+        keys.insert(input.frameKeys.begin(), input.frameKeys.end());
+    }
+};
+
+TEST(FrameService, ACoverStopsTheSceneAndTakesTheInput) {
+    std::vector<std::string> log;
+    HeadlessStepper stepper;
+    auto owned = std::make_unique<Cover>();
+    Cover& cover = *owned;
+    stepper.engine().addService(std::move(owned));
+    EXPECT_EQ(stepper.engine().findService<Cover>(), &cover);
+    GameObject::Create("o")->AddComponent<Recorder>(log);
+    std::vector<Vector2> sceneTaps;
+    stepper.engine().setTapHandler([&](Vector2 p) { sceneTaps.push_back(p); });
+    stepper.runFrames(2);
+    const float time = Time::time();
+    const long frame = Time::frameCount();
+    log.clear();
+
+    cover.covering = true;
+    stepper.tap({10, 20});
+    stepper.pressKey(KeyCode::Escape);
+    stepper.runSeconds(2);
+    EXPECT_TRUE(log.empty()) << "no hook of the scene runs";
+    EXPECT_EQ(Time::time(), time);
+    EXPECT_EQ(Time::frameCount(), frame);
+    EXPECT_EQ(cover.taps, (std::vector<Vector2>{{10, 20}}));
+    EXPECT_TRUE(cover.keys.contains(KeyCode::Escape));
+    EXPECT_TRUE(sceneTaps.empty());
+    EXPECT_GE(Time::realtimeSinceStartup(), 2.0f) << "the real-time clock runs on";
+
+    cover.covering = false;
+    stepper.runFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Update"}));
+    EXPECT_NEAR(Time::time() - time, HeadlessStepper::kFrameLength, 1e-6)
+        << "one ordinary step after the cover";
+    EXPECT_GT(cover.frames, 120);
+}
+
+TEST(FrameService, AFailingServiceIsReportedAndTheFrameGoesOn) {
+    std::vector<std::string> log;
+    HeadlessStepper::Options options;
+    options.throwOnError = false;
+    HeadlessStepper stepper(options);
+    auto cover = std::make_unique<Cover>();
+    cover->failing = true;
+    stepper.engine().addService(std::move(cover));
+    GameObject::Create("o")->AddComponent<Recorder>(log);
+    stepper.runFrames(1);
+    ASSERT_EQ(stepper.engine().uncaughtErrors().size(), 1u);
+    EXPECT_EQ(stepper.engine().uncaughtErrors()[0], "Unhandled error in a platform service: service failed");
+    EXPECT_EQ(log.back(), "r:Update");
+}
+}  // namespace
