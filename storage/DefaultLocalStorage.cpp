@@ -81,6 +81,8 @@ void DefaultLocalStorage::AddKey(const std::string& key, const std::string& type
     if (key.find(SEPARATOR()) != std::string::npos || key.find(':') != std::string::npos)
         throw std::invalid_argument("a stored key may not contain '" + std::string(1, SEPARATOR()) +
                                     "' or ':': \"" + key + "\"");
+    // The index lives under its own reserved key; a value stored there would replace it.
+    if (key == _KEYS_KEY) throw std::invalid_argument("\"" + key + "\" is reserved for the key index");
     if (findKey(key) != _KEYS.end()) return;
     _KEYS.emplace_back(key, type);
     try {

@@ -23,7 +23,7 @@ public:
     float GetFloat(const std::string& key) const override;
     std::optional<std::string> GetString(const std::string& key) const override;
 
-    // Throw std::invalid_argument for a key with a comma or a colon.
+    // Throw std::invalid_argument for a key with a comma or a colon, and for "__KEYS".
     void SetInt(const std::string& key, std::int32_t value) override;
     void SetFloat(const std::string& key, float value) override;
     void SetString(const std::string& key, const std::string& value) override;

@@ -140,10 +140,12 @@ TEST_F(DefaultLocalStorageTest, UnreadableIndexEntriesAreSkipped) {
 
 TEST_F(DefaultLocalStorageTest, KeysThatWouldBreakTheIndexAreRefused) {
     // The last is not UTF-8, which the preference file cannot hold.
-    for (const std::string key : {"a,b", "a:b", ",", ":", "\xff"}) {
+    for (const std::string key : {"a,b", "a:b", ",", ":", "\xff", "__KEYS"}) {
         EXPECT_THROW(store.SetInt(key, 1), std::invalid_argument) << key;
         EXPECT_THROW(store.SetString(key, "x"), std::invalid_argument) << key;
-        EXPECT_FALSE(store.HasKey(key));
+        if (key != "__KEYS") {
+            EXPECT_FALSE(store.HasKey(key));
+        }
     }
     EXPECT_EQ(store.SerializeKeys(), "");
     store.SetInt("fine", 1);
