@@ -99,7 +99,9 @@ void PreferenceStore::load() {
         for (const auto& [key, entry] : doc.items()) {
             if (!entry.is_object() || entry.size() != 1)
                 throw Damaged("the entry \"" + key + "\" has no single type");
-            const auto& [type, value] = *entry.items().begin();
+            const auto only = entry.begin();  // an iterator into the document, which outlives it
+            const std::string& type = only.key();
+            const json& value = only.value();
             if (type == kInt)
                 loaded.emplace(key, intFromJson(key, value));
             else if (type == kFloat)
