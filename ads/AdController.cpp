@@ -124,12 +124,20 @@ void AdController::DestroyInterstitialAd() {
 void AdController::RequestAndLoadRewardedAd() {
     PrintStatus("Requesting Rewarded ad.");
     rewardedAd = std::make_shared<RewardedAd>(RewardVideoAdUnitId());
-    // The ad belongs to this controller, so its events never outlive it.
-    rewardedAd->OnAdLoaded().Subscribe([this] { HandleRewardedAdLoaded(); });
-    rewardedAd->OnAdOpening().Subscribe([this] { HandleRewardedAdOpening(); });
-    rewardedAd->OnUserEarnedReward().Subscribe(
-        [this](const Reward& reward) { HandleUserEarnedReward(reward); });
-    rewardedAd->OnAdClosed().Subscribe([this] { HandleRewardedAdClosed(); });
+    // A video on its way to the screen, or on it, outlives a controller destroyed meanwhile.
+    const Ref<AdController> self(this);
+    rewardedAd->OnAdLoaded().Subscribe([self] {
+        if (self) self->HandleRewardedAdLoaded();
+    });
+    rewardedAd->OnAdOpening().Subscribe([self] {
+        if (self) self->HandleRewardedAdOpening();
+    });
+    rewardedAd->OnUserEarnedReward().Subscribe([self](const Reward& reward) {
+        if (self) self->HandleUserEarnedReward(reward);
+    });
+    rewardedAd->OnAdClosed().Subscribe([self] {
+        if (self) self->HandleRewardedAdClosed();
+    });
     rewardedAd->LoadAd(CreateAdRequest());
 }
 

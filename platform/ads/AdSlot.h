@@ -9,7 +9,8 @@
 
 // The simulation's record of one ad object (a banner view, an interstitial or a rewarded
 // ad). The ad object owns it; the simulation only looks at it while the object lives, so
-// an ad object that is dropped raises no more events.
+// an ad object that is dropped raises no more events, except a full-screen ad already
+// asked to show: that one still opens and closes.
 struct AdSlot {
     enum class Status { Idle, Loading, Loaded, Failed, Shown, Destroyed };
 

@@ -174,6 +174,31 @@ TEST_F(Controller, ItSurvivesSceneLoadsAndItsDestructionTakesItsAdsAlong) {
     EXPECT_FALSE(AdController::Instance);
 }
 
+TEST_F(Controller, AVideoThatOutlivesItsControllerReachesItNoMore) {
+    loadAll();
+    // Asks for the video and destroys the controller in one frame, before the video opens.
+    struct LastWish : Component {
+        AdController* ads = nullptr;
+        bool* called = nullptr;
+        void Update() override {
+            if (!ads) return;
+            ads->ShowRewardedAd([called = called](bool) { *called = true; });
+            Object::Destroy(&ads->gameObject());
+            ads = nullptr;
+        }
+    };
+    bool called = false;
+    auto* wish = GameObject::Create("wish")->AddComponent<LastWish>();
+    wish->ads = ads;
+    wish->called = &called;
+    stepper.runFrames(2);
+    ASSERT_TRUE(sim.showing());
+    sim.CloseAd();
+    stepper.runFrames(1);
+    EXPECT_EQ(fresh(), Lines{});
+    EXPECT_FALSE(called);
+}
+
 TEST_F(Controller, DestroyedBeforeTheSdkAnswersNothingFollows) {
     stepper.runFrames(1);
     Object::Destroy(&ads->gameObject());
