@@ -80,6 +80,8 @@ public:
     // Clear, then load this same object again. Holders of it keep the reloaded object; the
     // next Instance() is a further one.
     virtual void Refresh() {
+        // Clear drops the shared instance, which may be this object's last owner.
+        const std::shared_ptr<T> keepAlive = _Instance.get() == this ? _Instance : nullptr;
         Clear();
         Load();
     }

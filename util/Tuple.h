@@ -46,6 +46,8 @@ protected:
     static std::string TextOf(const X& x) {
         if constexpr (std::is_same_v<X, const char*> || std::is_same_v<X, char*>) {
             return x ? std::string(x) : std::string();
+        } else if constexpr (std::is_same_v<X, char>) {
+            return std::string(1, x);  // a character, not its code
         } else if constexpr (std::is_convertible_v<const X&, std::string_view>) {
             return std::string(std::string_view(x));
         } else if constexpr (IsNullable<X>) {

@@ -27,6 +27,11 @@ struct Probe : BaseConfig<Probe<Tag>, Level> {
     static inline std::optional<std::string> rootKey = "levels";
     static inline std::string source = R"({"levels":[{"id":1},{"id":2},3]})";  // empty: the default source
     static inline std::function<void(Probe&)> duringLoad;
+    static inline int alive = 0;
+    struct Life {
+        Life() { ++alive; }
+        ~Life() { --alive; }
+    } life;
     std::vector<std::string> steps;
 
     std::string ResourceName() const override { return "Config/probe" + std::to_string(Tag); }
@@ -183,4 +188,14 @@ TEST(BaseConfigTest, ItemsOfAnInstanceBuiltOverADocumentLoadLazily) {
     Probe<8> config(Json::Parse(R"({"levels":[{"id":4}]})").asMap());
     EXPECT_EQ(ids(config), std::vector<std::int32_t>{4});
     EXPECT_EQ(Probe<8>::loads, 0);
+}
+
+TEST(BaseConfigTest, RefreshOfTheSharedInstanceHeldByNoOneElseReloadsALiveObject) {
+    using Config = Probe<9>;
+    Config& config = *Config::Instance();  // the shared instance is its only owner
+    int aliveWhileReloading = -1;
+    Config::duringLoad = [&](Config&) { aliveWhileReloading = Config::alive; };
+    config.Refresh();
+    EXPECT_EQ(aliveWhileReloading, 1) << "Clear dropped the last owner before Load ran";
+    Config::duringLoad = nullptr;
 }

@@ -12,6 +12,8 @@ struct Named : BaseModel {
 
 TEST(TupleTest, TextFormsJoinTheMembersWithTheSeparator) {
     EXPECT_EQ(Tuple(1, std::string("a")).ToString(), "1|a");
+    EXPECT_EQ(Tuple(1, 'a').ToString(), "1|a");
+    EXPECT_EQ(Tuple(1, 'a', 2).ToString(), "1|a|2");
     EXPECT_EQ(Tuple(std::optional<int>(), 5).ToString(), "|5");
     EXPECT_EQ(Tuple(1, 2, 3).ToString(), "1|2|3");
     EXPECT_EQ(Tuple(1, "a", 2).ToString(), "1|a|2");
