@@ -76,8 +76,8 @@ public:
     }
 
     // std::out_of_range for a position outside the records, std::logic_error when the
-    // collection has no records.
-    const Record& Item(std::int32_t index) const {
+    // collection has no records. A handle of its own: Add and Remove replace the array.
+    Record Item(std::int32_t index) const {
         const std::vector<Record>& items = records();
         if (index < 0 || static_cast<std::size_t>(index) >= items.size())
             throw std::out_of_range("no record at position " + std::to_string(index) + " of " +
