@@ -13,7 +13,8 @@ AnimationCurve AnimationCurve::Linear() {
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return time;
-    if (time <= keys_.front().time) return keys_.front().value;
+    // Written so that NaN lands here too: the key search below would run off the end.
+    if (!(time > keys_.front().time)) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
     const auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
                                        [](float t, const Keyframe& k) { return t < k.time; });

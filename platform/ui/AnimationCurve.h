@@ -2,8 +2,8 @@
 #include <vector>
 
 // A curve through keyframes, each with its slopes on either side (cubic Hermite segments
-// between keys). Before the first key and after the last it holds their values. A curve
-// without keys hands its argument back unchanged.
+// between keys). Before the first key and after the last it holds their values; NaN reads
+// as the first key's value. A curve without keys hands its argument back unchanged.
 class AnimationCurve {
 public:
     struct Keyframe {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -164,4 +166,6 @@ TEST(UITweener, TheCurveShapesTheSampleBeyondTheEnds) {
     EXPECT_FLOAT_EQ(o->transform().localScale().x, 2);
     EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(0.3f), 0.3f) << "no keys: unchanged";
     EXPECT_NEAR(AnimationCurve::Linear().Evaluate(0.3f), 0.3f, 1e-6);
+    EXPECT_EQ(AnimationCurve::Linear().Evaluate(std::numeric_limits<float>::quiet_NaN()), 0)
+        << "not a number: the first key";
 }
