@@ -1,5 +1,7 @@
 #include "ui/TweenConcurrent.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "ui/CompositeChildren.h"
@@ -33,7 +35,8 @@ void TweenConcurrent::OnDisable() {
 }
 
 void TweenConcurrent::ChildFinished(const UITweener* child) {
-    for (size_t i = 0; i < tweeners.size() && isActiveAndEnabled(); ++i) {
+    // Entries added to the list during a run take no part in it.
+    for (size_t i = 0; i < std::min(tweeners.size(), entryFinished_.size()) && isActiveAndEnabled(); ++i) {
         if (tweeners[i].get() != child || entryFinished_[i]) continue;
         entryFinished_[i] = true;
         OnTweenFinished();
