@@ -1,7 +1,6 @@
 #include "ui/TweenConcurrent.h"
 
 #include <algorithm>
-
 #include <string>
 
 #include "ui/CompositeChildren.h"
