@@ -88,27 +88,7 @@ ValueList::const_iterator ValueList::end() const {
     return {impl_.get(), impl_->elements.size(), impl_->version};
 }
 
-void ValueList::const_iterator::check() const {
-    if (impl_->version != version_) throw std::logic_error("list was changed while it was being enumerated");
-}
-
-ValueList::const_iterator::reference ValueList::const_iterator::operator*() const {
-    check();
-    return impl_->elements.at(index_);
-}
-
-ValueList::const_iterator::pointer ValueList::const_iterator::operator->() const {
-    return &**this;
-}
-
-ValueList::const_iterator& ValueList::const_iterator::operator++() {
-    check();
-    ++index_;
-    return *this;
-}
-
-ValueList::const_iterator ValueList::const_iterator::operator++(int) {
-    const_iterator before = *this;
-    ++*this;
-    return before;
+const Value& ValueList::checkedAt(const Impl* impl, std::size_t index, std::uint64_t version) {
+    if (impl->version != version) throw std::logic_error("list was changed while it was being enumerated");
+    return impl->elements.at(index);
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "util/VersionedIterator.h"
+
 class Value;
 
 // An ordered, growable list of values. It is a reference: copies of a ValueList are further
@@ -17,33 +19,7 @@ public:
     // Walks the elements in order. Adding, inserting, removing or clearing while an iterator
     // is in use makes the iterator throw std::logic_error instead of reading freed memory;
     // replacing an element with set() is allowed.
-    class const_iterator {
-    public:
-        using value_type = Value;
-        using difference_type = std::ptrdiff_t;
-        using reference = const Value&;
-        using pointer = const Value*;
-        using iterator_category = std::forward_iterator_tag;
-
-        const_iterator() = default;
-        reference operator*() const;
-        pointer operator->() const;
-        const_iterator& operator++();
-        const_iterator operator++(int);
-        friend bool operator==(const const_iterator& a, const const_iterator& b) {
-            return a.impl_ == b.impl_ && a.index_ == b.index_;
-        }
-
-    private:
-        friend class ValueList;
-        const_iterator(const Impl* impl, std::size_t index, std::uint64_t version)
-            : impl_(impl), index_(index), version_(version) {}
-        void check() const;
-
-        const Impl* impl_ = nullptr;
-        std::size_t index_ = 0;
-        std::uint64_t version_ = 0;
-    };
+    using const_iterator = VersionedIterator<ValueList, Value>;
 
     ValueList();  // a new, empty list
     ValueList(std::initializer_list<Value> elements);
@@ -76,5 +52,8 @@ public:
     friend bool operator==(const ValueList& a, const ValueList& b) { return a.impl_ == b.impl_; }
 
 private:
+    friend const_iterator;
+    static const Value& checkedAt(const Impl* impl, std::size_t index, std::uint64_t version);
+
     std::shared_ptr<Impl> impl_;
 };

@@ -83,27 +83,7 @@ ValueMap::const_iterator ValueMap::end() const {
     return {impl_.get(), impl_->entries.size(), impl_->version};
 }
 
-void ValueMap::const_iterator::check() const {
-    if (impl_->version != version_) throw std::logic_error("map was changed while it was being enumerated");
-}
-
-ValueMap::const_iterator::reference ValueMap::const_iterator::operator*() const {
-    check();
-    return impl_->entries.at(index_);
-}
-
-ValueMap::const_iterator::pointer ValueMap::const_iterator::operator->() const {
-    return &**this;
-}
-
-ValueMap::const_iterator& ValueMap::const_iterator::operator++() {
-    check();
-    ++index_;
-    return *this;
-}
-
-ValueMap::const_iterator ValueMap::const_iterator::operator++(int) {
-    const_iterator before = *this;
-    ++*this;
-    return before;
+const ValueMap::Entry& ValueMap::checkedAt(const Impl* impl, std::size_t index, std::uint64_t version) {
+    if (impl->version != version) throw std::logic_error("map was changed while it was being enumerated");
+    return impl->entries.at(index);
 }

@@ -4,9 +4,11 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+
 #include <string>
 #include <string_view>
 #include <utility>
+#include "util/VersionedIterator.h"
 
 class Value;
 
@@ -24,33 +26,7 @@ public:
     // Walks the entries in order. Adding a key, erasing one or clearing the map while an
     // iterator is in use makes the iterator throw std::logic_error instead of reading freed
     // memory; replacing the value of an existing key is allowed.
-    class const_iterator {
-    public:
-        using value_type = Entry;
-        using difference_type = std::ptrdiff_t;
-        using reference = const Entry&;
-        using pointer = const Entry*;
-        using iterator_category = std::forward_iterator_tag;
-
-        const_iterator() = default;
-        reference operator*() const;
-        pointer operator->() const;
-        const_iterator& operator++();
-        const_iterator operator++(int);
-        friend bool operator==(const const_iterator& a, const const_iterator& b) {
-            return a.impl_ == b.impl_ && a.index_ == b.index_;
-        }
-
-    private:
-        friend class ValueMap;
-        const_iterator(const Impl* impl, std::size_t index, std::uint64_t version)
-            : impl_(impl), index_(index), version_(version) {}
-        void check() const;
-
-        const Impl* impl_ = nullptr;
-        std::size_t index_ = 0;
-        std::uint64_t version_ = 0;
-    };
+    using const_iterator = VersionedIterator<ValueMap, Entry>;
 
     ValueMap();  // a new, empty map
     // A new map with these entries; a repeated key replaces the earlier value.
@@ -80,5 +56,8 @@ public:
     friend bool operator==(const ValueMap& a, const ValueMap& b) { return a.impl_ == b.impl_; }
 
 private:
+    friend const_iterator;
+    static const Entry& checkedAt(const Impl* impl, std::size_t index, std::uint64_t version);
+
     std::shared_ptr<Impl> impl_;
 };
