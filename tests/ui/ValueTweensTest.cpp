@@ -111,7 +111,7 @@ TEST(TweenLabelCounter, NeedsALabelOnItsObject) {
 TEST(CompositeFormat, RejectsMalformedFormats) {
     for (const char* bad : {"{1}", "{0", "a}b", "{a}", "{}", "{0,}", "{0,-}"})
         EXPECT_THROW(CompositeFormat::Format(bad, "7"), std::invalid_argument) << bad;
-    EXPECT_EQ(CompositeFormat::Format("{0:D5}-{0,-2}!", "7"), "7-7 !") << "text ignores a format spec";
+    EXPECT_EQ(CompositeFormat::Format("{0:D5}-{0,-2}!", "7"), "7-7 !") << "text ignores a format specifier";
 }
 
 TEST(TweenSlider, MovesTheSliderValue) {
