@@ -5,9 +5,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIColorRect.h"
+#include "platform/ui/UIFactory.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIRoot.h"
 #include "platform/ui/UIViewport.h"
 
 namespace {
@@ -17,58 +16,29 @@ constexpr Color kButton{0.96f, 0.76f, 0.18f, 1};
 constexpr Color kDarkText{0.1f, 0.1f, 0.12f, 1};
 constexpr Color kBanner{0.9f, 0.91f, 0.95f, 1};
 
-template <class W>
-W* widget(GameObject& parent, const char* name, Vector3 position, int width, int height, int depth) {
-    GameObject* object = GameObject::Create(name, &parent);
-    object->transform().setLocalPosition(position);
-    W* w = object->AddComponent<W>();
-    w->width = width;
-    w->height = height;
-    w->depth = depth;
-    return w;
-}
-
-UIColorRect* rect(GameObject& parent, const char* name, Vector3 position, int width, int height, int depth,
-                  Color color) {
-    UIColorRect* r = widget<UIColorRect>(parent, name, position, width, height, depth);
-    r->color = color;
-    return r;
-}
-
-UILabel* label(GameObject& parent, const char* text, Vector3 position, int fontSize, int depth, Color color) {
-    UILabel* l =
-        widget<UILabel>(parent, text, position, UIViewport::kLayoutWidth - 40, fontSize * 3 / 2, depth);
-    l->text = text;
-    l->fontSize = fontSize;
-    l->color = color;
-    return l;
-}
 }  // namespace
 
 AdOverlay::AdOverlay(std::function<void()> onClose) : onClose_(std::move(onClose)) {}
 
 void AdOverlay::build() {
-    GameObject* root = GameObject::Create("Ad Overlay");
-    GameObject::DontDestroyOnLoad(root);
-    root->AddComponent<UIRoot>();
-    root->AddComponent<UIPanel>()->depth = kPanelDepth;
+    GameObject* root = UIFactory::PersistentPanel("Ad Overlay", kPanelDepth);
     root_ = root;
 
     // The banner below the full-screen ad, both in the one panel.
-    UIColorRect* banner = rect(*root, "Banner ad", {}, 0, 0, 0, kBanner);
-    bannerText_ = label(banner->gameObject(), "Test banner ad", {}, 28, 1, kDarkText);
+    UIColorRect* banner = UIFactory::Rect(*root, "Banner ad", {}, 0, 0, 0, kBanner);
+    bannerText_ = UIFactory::Label(banner->gameObject(), "Test banner ad", {}, 28, 1, kDarkText);
     UIClickListener::Get(banner->gameObject());
     banner_ = banner;
 
     GameObject* cover = GameObject::Create("Full-screen ad", root);
-    UIColorRect* backdrop =
-        rect(*cover, "Backdrop", {}, UIViewport::kLayoutWidth, UIViewport::kLayoutHeight, 10, kBackdrop);
+    UIColorRect* backdrop = UIFactory::Rect(*cover, "Backdrop", {}, UIViewport::kLayoutWidth,
+                                            UIViewport::kLayoutHeight, 10, kBackdrop);
     UIClickListener::Get(backdrop->gameObject());
-    label(*cover, "Test advertisement", {0, 240, 0}, 56, 11, kText);
-    kind_ = label(*cover, "kind", {0, 150, 0}, 32, 11, kText);
-    countdown_ = label(*cover, "countdown", {0, 0, 0}, 44, 11, kText);
-    UIColorRect* close = rect(*cover, "Close", {0, -260, 0}, 420, 100, 11, kButton);
-    closeText_ = label(close->gameObject(), "close", {}, 32, 12, kDarkText);
+    UIFactory::Label(*cover, "Test advertisement", {0, 240, 0}, 56, 11, kText);
+    kind_ = UIFactory::Label(*cover, "kind", {0, 150, 0}, 32, 11, kText);
+    countdown_ = UIFactory::Label(*cover, "countdown", {0, 0, 0}, 44, 11, kText);
+    UIColorRect* close = UIFactory::Rect(*cover, "Close", {0, -260, 0}, 420, 100, 11, kButton);
+    closeText_ = UIFactory::Label(close->gameObject(), "close", {}, 32, 12, kDarkText);
     closeText_->width = close->width;
     UIClickListener::Get(close->gameObject()).onClick.push_back([this](GameObject*) { onClose_(); });
     cover_ = cover;

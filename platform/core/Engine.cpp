@@ -110,6 +110,13 @@ void Engine::runScene() {
     ++time_.frameCount;
 
     input_.beginFrame();
+    for (const auto& service : services_) {
+        try {
+            service->TakeInput(input_);
+        } catch (...) {
+            errorSink_("a platform service", std::current_exception());
+        }
+    }
     runStarts();
     if (tapHandler_)
         for (Vector2 tap : input_.frameTaps) {

@@ -30,7 +30,8 @@ class GameObject;
 //               the frame's input and the frame ends here: no clock but the real-time one
 //               moves on, and nothing of the scene runs
 //   1. time     advance the clocks (scaled delta clamped to maximumDeltaTime)
-//   2. input    the keys and taps that arrived since the last frame become this frame's
+//   2. input    the keys and taps that arrived since the last frame become this frame's;
+//               the services take theirs first (FrameService::TakeInput)
 //   3. Start    of every component that became active and enabled since the last frame
 //   4. taps     delivered to the UI's tap handler
 //   5. Update   of every started, enabled component on an active object (creation order)

@@ -2,6 +2,7 @@
 
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "tests/platform/Recorder.h"
 
@@ -23,6 +24,41 @@ struct Cover : FrameService {
         keys.insert(input.frameKeys.begin(), input.frameKeys.end());
     }
 };
+
+// A service over the game that takes the back key before the scene sees it.
+struct BackKeyTaker : Cover {
+    int taken = 0;
+    void TakeInput(InputState& input) override {
+        taken += static_cast<int>(input.frameKeys.erase(KeyCode::Escape));
+    }
+};
+
+TEST(FrameService, AServiceTakesItsInputBeforeTheSceneUnlessItIsCovered) {
+    int seen = 0;
+    HeadlessStepper stepper;
+    auto owned = std::make_unique<BackKeyTaker>();
+    BackKeyTaker& taker = *owned;
+    stepper.engine().addService(std::move(owned));
+    struct Watcher : Component {
+        explicit Watcher(int& seen) : seen_(seen) {}
+        void Update() override {
+            seen_ += Input::GetKeyDown(KeyCode::Escape) + Input::GetKeyDown(KeyCode::LeftArrow);
+        }
+        int& seen_;
+    };
+    GameObject::Create("o")->AddComponent<Watcher>(seen);
+    stepper.pressKey(KeyCode::Escape);
+    stepper.pressKey(KeyCode::LeftArrow);
+    stepper.runFrames(1);
+    EXPECT_EQ(taker.taken, 1);
+    EXPECT_EQ(seen, 1) << "the scene gets only what the service left";
+
+    taker.covering = true;
+    stepper.pressKey(KeyCode::Escape);
+    stepper.runFrames(1);
+    EXPECT_EQ(taker.taken, 1) << "a covered frame's input is the cover's";
+    EXPECT_TRUE(taker.keys.contains(KeyCode::Escape));
+}
 
 TEST(FrameService, ACoverStopsTheSceneAndTakesTheInput) {
     std::vector<std::string> log;
