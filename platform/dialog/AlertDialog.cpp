@@ -22,7 +22,7 @@ AlertDialog& AlertDialog::current() {
 
 bool AlertDialog::Show(std::string title, std::string message, std::string positiveLabel,
                        std::string negativeLabel, Handler handler, const Object* owner) {
-    BeforeFrame();
+    BeforeFrame();  // a dialog whose owner is gone does not stand in the way
     if (shown_) return false;
     shown_ = Shown{std::move(title), std::move(message), std::move(positiveLabel), std::move(negativeLabel)};
     handler_ = std::move(handler);

@@ -36,6 +36,7 @@ public:
     // The running engine's dialog, attached on first use.
     static AlertDialog& current();
 
+    // Shows the dialog; false when one already shows (nothing changes then).
     bool Show(std::string title, std::string message, std::string positiveLabel, std::string negativeLabel,
               Handler handler, const Object* owner = nullptr);
 

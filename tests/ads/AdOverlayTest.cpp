@@ -13,6 +13,7 @@
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "tests/ads/TestAdSettings.h"
+#include "tests/platform/TapCountingScreen.h"
 
 namespace {
 // The texts the UI shows now, in drawing order.
@@ -31,15 +32,7 @@ bool shows(const std::string& text) {
 // A game screen with one big button over the middle of the layout that counts its taps.
 class Overlay : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GameObject* root = GameObject::Create("UI Root");
-        root->AddComponent<UIRoot>();
-        root->AddComponent<UIPanel>()->depth = 50;
-        auto* button = GameObject::Create("Play", root)->AddComponent<UIColorRect>();
-        button->width = 720;
-        button->height = 1280;
-        UIClickListener::Get(button->gameObject()).onClick.push_back([this](GameObject*) { ++gameTaps; });
-    }
+    void SetUp() override { createTapCountingScreen(gameTaps); }
     // Loads the ad at once and shows it; it opens in the frame this runs.
     void open(FullScreenAd& ad) {
         ad.LoadAd(AdRequest{});

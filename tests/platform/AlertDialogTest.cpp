@@ -1,30 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "platform/ads/AdSimulator.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/dialog/AlertDialog.h"
-#include "platform/ui/UIClickListener.h"
-#include "platform/ui/UIColorRect.h"
-#include "platform/ui/UIDrawList.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UIPanel.h"
-#include "platform/ui/UIRoot.h"
-#include "platform/ui/UIViewport.h"
+#include "tests/platform/TapCountingScreen.h"
 
 namespace {
-// Where the UI shows this text now (layout units), if it does.
-std::optional<Vector2> whereShown(const std::string& text) {
-    for (const auto& item : UIRoot::Collect().widgets())
-        if (const auto* label = dynamic_cast<const UILabel*>(item.widget); label && label->text == text)
-            return item.basis.origin;
-    return std::nullopt;
-}
-
 // Counts its frames and the frames in which it saw the back key.
 class Game : public Component {
 public:
@@ -44,13 +28,7 @@ private:
 class Dialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameObject* root = GameObject::Create("UI Root");
-        root->AddComponent<UIRoot>();
-        root->AddComponent<UIPanel>()->depth = 50;
-        auto* button = GameObject::Create("Play", root)->AddComponent<UIColorRect>();
-        button->width = UIViewport::kLayoutWidth;
-        button->height = UIViewport::kLayoutHeight;
-        UIClickListener::Get(button->gameObject()).onClick.push_back([this](GameObject*) { ++gameTaps; });
+        createTapCountingScreen(gameTaps);
         game = GameObject::Create("Menu")->AddComponent<Game>(frames, backKeys);
         stepper.runFrames(1);
     }
