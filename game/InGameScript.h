@@ -1,0 +1,75 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/schedule/Routine.h"
+
+class DroneGameOverScript;
+class GameObject;
+class HeroScript;
+class Loop_BG_Sound_Manager;
+class ParallaxBgScript;
+class SoundManager;
+class UIWidget;
+
+// The flight controller of the in-game scene: every tap on the left or right button (or an
+// arrow key) starts a hop of twelve timed steps up and sideways; when the hop ends, a fall
+// chain sinks the drone in ever faster steps. Above the drone's upper limit the course
+// moves down instead, and a fall first brings the course back before the drone drops.
+//
+// The hop and the fall are chains of timed callbacks named after their methods; a new tap
+// cancels both first, so the pending callback is the controller's state (resting, hopping
+// or falling).
+class InGameScript : public Component {
+public:
+    // Scene-wired.
+    Ref<UIWidget> m_Widget;  // the play area; its width bounds the drone horizontally
+    Ref<GameObject> m_LeftButton;
+    Ref<GameObject> m_RightButton;
+    Ref<GameObject> m_Hero;
+    Ref<HeroScript> _HeroScript;
+    Ref<DroneGameOverScript> _DroneGameOverScript;  // only its pause screen is read
+    Ref<GameObject> m_ParllexaPlatForm;             // the course
+    Ref<ParallaxBgScript> _ParallaxBgScript;
+    Ref<SoundManager> _SoundManager;
+
+    static constexpr float SOUND_DELAY = 0.95f;
+
+    void Start() override;
+    void Update() override;
+
+    // Tap handlers; the tapped object is ignored (the drone calls LeftButtonOnTap with none).
+    void LeftButtonOnTap(GameObject* go);
+    void RightButtonOnTap(GameObject* go);
+    // The same start of a hop for the keyboard.
+    void UpdateHero(bool bLeft);
+
+    // Cancels the fall after `delay` seconds of game time.
+    Routine StopFallDown(float delay);
+    // Puts the course back at its start and resets the scrolling world.
+    void ReSet();
+
+    float halfWidth() const { return fHalfWidth; }
+
+private:
+    void UpdateMoveUpPos();
+    void UpdateFallDownPos();
+    Routine DecreaseTime();
+
+    bool isLeftMove = false;
+    bool isRightMove = false;
+    int index = 0;
+    int indexDouwn = 0;
+    const std::vector<int> arrPosX{5, 5, 6, 6, 6, 6, 7, 7, 7, 8, 8, 8};
+    const std::vector<int> arrPosY{15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4};
+    const std::vector<int> arrDounwPosY{25, 21, 18, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6};
+    int nextYValue = 1;
+    int HeroUpperLimit = 0;
+    int HeroLowerLimit = -195;
+    float fHalfWidth = 0;
+    Vector3 v3ParllexaPos{};
+    Ref<Loop_BG_Sound_Manager> loop_BG_Sound_Manager;
+    float iSoundDelay = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+class GameObject;
+class Template;
+class UILabel;
+class UITexture;
+class UIWidget;
+
+// The course: the object that carries every obstacle row, coin and cloud. The flight
+// controller moves it through updatePos; from its height this component builds the course
+// lazily 1000 units ahead (a row of two obstacles and a coin group every 350 units, a
+// drifting cloud every 230) and keeps the score. Nothing placed is ever removed.
+class ParallaxBgScript : public Component {
+public:
+    // Scene-wired.
+    Ref<GameObject> m_LevelObjectParent;  // under the course: parent of rows and coins
+    Ref<UILabel> m_lbl_LevelCount;
+    Ref<UILabel> m_lbl_HeightScoreCount;
+    Ref<UITexture> m_tex_TopRepeatBg;
+    Ref<UIWidget> m_Widget;
+    int iMaxDistance = 0;  // the largest look-ahead distance handled so far
+    const Template* m_pfb_Coin = nullptr;
+    std::vector<const Template*> m_pfb_LevelObject;
+    const Template* m_pfb_Clouds1 = nullptr;
+    const Template* m_pfb_Clouds2 = nullptr;
+
+    void Start() override;
+
+    void updatePos(Vector3 pos);
+    void UpdateScore(int n);
+    void CheckLevelObject(int d);
+    void AddObjectAt(int y);
+    void AddCoins(int x, int y);
+    Vector3 GetScaleValue(int y) const;
+    void AddCloudsAt(int y);
+    void Reset();
+
+private:
+    float fWidth = 0;
+    int iIntDistance = 1000;
+    int iLevel = -1;
+    int iLevelObjectGapY = 350;
+    int iCloudLevel = 0;
+    int iCloudLevelObjectGapY = 230;
+};

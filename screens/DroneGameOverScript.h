@@ -1,0 +1,71 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/schedule/Routine.h"
+
+class GameObject;
+class HeroScript;
+class Loop_BG_Sound_Manager;
+class SoundManager;
+class UILabel;
+
+// The screens controller of the in-game scene: the pause screen with its 3-2-1-"GO" resume
+// countdown, the save-me offer, the game-over screen, the back key, and the engine's time
+// scale, which nothing else sets. It lives on an object that is never hidden, since its
+// routines end with their object's activity.
+class DroneGameOverScript : public Component {
+public:
+    // Scene-wired, in this order.
+    Ref<UILabel> m_lbl_SaveMeCountDown;
+    Ref<GameObject> m_SaveMeScreen;
+    Ref<GameObject> m_WatchVideoButton;
+    Ref<GameObject> m_CoinButton;
+    Ref<GameObject> m_lbl_or;
+    Ref<GameObject> m_PauseButton;
+    Ref<GameObject> m_PauseScreen;  // flight taps are ignored while it shows
+    Ref<GameObject> m_ResumeButton;
+    Ref<GameObject> m_ExitButton;
+    Ref<HeroScript> _HeroScript;
+    Ref<UILabel> m_lbl_HeightScore;
+    Ref<UILabel> m_lbl_CurrentScore;
+    Ref<GameObject> m_GameOverScreen;
+    Ref<GameObject> m_PlayButton;
+    Ref<UILabel> m_lbl_CountDown;
+    bool isShowGameOverScreen = false;  // from the frame a crash is noticed until the next run
+    bool bTapOnResume = false;          // from the tap on resume until the countdown ends
+    Ref<SoundManager> _SoundManager;
+    Ref<Loop_BG_Sound_Manager> loop_BG_Sound_Manager;  // looked up at start; may stay empty
+
+    // The time scales the controller sets.
+    static constexpr float kPausedTimeScale = 0;
+    static constexpr float kCountdownTimeScale = 0.000001f;
+    static constexpr float kStartingTimeScale = 0.00001f;
+
+    void Start() override;
+    void Update() override;
+
+    // Pause side.
+    void PauseButtonOnTap(GameObject* go);
+    void ResumeButtonOnTap(GameObject* go);
+    Routine ShowCountDown();
+    void UpdateText(std::string count, Vector3 fromPos, Vector3 toPos, Vector3 scale, float fDelay);
+    void GameResume();
+    void ExitButtonOnTap(GameObject* go);
+
+    // Crash side.
+    Routine ShowSaveMeScreen();
+    void UpdateSaveMeCountDownText();
+    void ShowGameOverScreen();
+    void CoinButtonOnTap(GameObject* go);
+    void WatchVideoButtonOnTap(GameObject* go);
+    void PlayButtonOnTap(GameObject* go = nullptr);
+    // The rewarded video's result: true when the reward was earned.
+    void HandleRewardedVideoResult(bool status);
+    Routine SC_PlayButtonOnTap(float fDelay);
+
+private:
+    void CrashWatch();
+};

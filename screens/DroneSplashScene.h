@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+class GameObject;
+class Loop_BG_Sound_Manager;
+class SoundManager;
+class Template;
+class UILabel;
+
+// The main menu scene's component: the one-time privacy notice, the persistent music
+// player and the menu music, the banner and the start-up interstitial, the settings,
+// rate-us and more-games screens, the store links, the play button, and the back key
+// (closing the topmost screen, or asking whether to quit).
+class DroneSplashScene : public Component {
+public:
+    // Scene-wired, in this order.
+    Ref<GameObject> m_PrivacyContainer;
+    Ref<GameObject> m_PrivacyOkButton;
+    Ref<GameObject> m_SettingsButton;
+    Ref<GameObject> m_MoreButton;
+    Ref<GameObject> m_PlayButton;
+    Ref<GameObject> m_SeetingsScreen;
+    Ref<GameObject> m_MusicButton;
+    Ref<GameObject> m_FXButton;
+    Ref<GameObject> m_RateUsButton;
+    Ref<GameObject> m_SettingBackButton;
+    Ref<UILabel> m_lbl_MusicOnOff;
+    Ref<UILabel> m_lbl_SoundFxOnOff;
+    Ref<GameObject> m_MoreGameScreen;
+    Ref<GameObject> m_CorvaleButton;
+    Ref<GameObject> m_PellinorButton;
+    Ref<GameObject> m_MoreAppBackButton;
+    Ref<GameObject> m_RateUsScreen;
+    Ref<GameObject> m_RateMeButton;
+    Ref<GameObject> m_RateusBackButton;
+    Ref<SoundManager> _SoundManager;
+    Ref<Loop_BG_Sound_Manager> loop_BG_Sound_Manager;  // looked up when the menu starts
+    const Template* m_LoopBGSoundManager = nullptr;    // the persistent music player's template
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void ShowStartUpIntertitialAd();
+
+    void PrivacyOkButtonOnTap(GameObject* go);
+    void SettingsButtonOnTap(GameObject* go);
+    void MusicButtonOnTap(GameObject* go);
+    void FXButtonOnTap(GameObject* go);
+    void RateUsButtonOnTap(GameObject* go);
+    void SettingBackButtonOnTap(GameObject* go);
+    void MoreButtonOnTap(GameObject* go);
+    void CorvaleButtonOnTap(GameObject* go);
+    void PellinorButtonOnTap(GameObject* go);
+    void MoreAppBackButtonOnTap(GameObject* go);
+    void RateMeButtonOnTap(GameObject* go);
+    void RateusBackButtonOnTap(GameObject* go);
+    void PlayButtonOnTap(GameObject* go);
+
+private:
+    // The quit dialog's handler, made once and reused.
+    std::function<void(const std::string&)> quitHandler;
+};

@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/core/Component.h"
+
+// The component of the persistent "GameManager" object: keeps it alive across scene loads
+// and notes the application's pause, resume and quit.
+class GameManager : public Component {
+public:
+    void Awake() override;
+    void InitPlayPhone() {}
+    void OnApplicationPause(bool pause) override;
+    void OnApplicationQuit() override;
+};
