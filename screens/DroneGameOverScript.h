@@ -6,6 +6,7 @@
 #include "platform/core/Object.h"
 #include "platform/schedule/Routine.h"
 
+class AdController;
 class GameObject;
 class HeroScript;
 class Loop_BG_Sound_Manager;
@@ -68,4 +69,12 @@ public:
 
 private:
     void CrashWatch();
+    // Hides the offer and ends its routine and countdown, whichever way it is left.
+    void LeaveSaveMeOffer();
+    // The shared ad controller; none when the scene was started without the menu.
+    static AdController* Ads();
+
+    RoutineHandle countDownRoutine_;  // the resume countdown
+    RoutineHandle saveMeRoutine_;     // until the offer's countdown is scheduled
+    RoutineHandle startRoutine_;      // a run on its way (a continuation's wait)
 };
