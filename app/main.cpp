@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "app/PreviewScene.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
@@ -14,6 +13,8 @@
 #include "platform/backend/WindowRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "scenes/Scenes.h"
+#include "scenes/SplashScene.h"
 
 namespace {
 struct Options {
@@ -26,8 +27,8 @@ struct Options {
 };
 
 void loadFirstScene(Engine& engine) {
-    engine.RegisterScene(PreviewScene::kName, &PreviewScene::Build);
-    engine.LoadScene(PreviewScene::kName);
+    Scenes::RegisterAll(engine);
+    engine.LoadScene(SplashScene::kName);
 }
 
 int runHeadless(const Options& options) {
