@@ -164,13 +164,13 @@ Hud buildHud(GameObject& root) {
     GameObject* hud = GameObject::Create("HUD", &root);
     hud->AddComponent<UIPanel>()->depth = kHudDepth;
     UILabel* distance =
-        SceneLook::Text(*hud, "lbl_LevelCount", "0", {0, kHudY, 0}, kDistanceSize, SceneLook::kSkyText);
+        SceneLook::Text(*hud, "lbl_LevelCount", "0", {0, kHudY, 0}, kDistanceSize, SceneLook::kLight);
     UILabel* caption = SceneLook::Text(*hud, "BestCaption", "BEST", {-kBestGap - kBestWidth / 2.f, kBestY, 0},
-                                       kBestSize, SceneLook::kSkyText, kBestWidth);
+                                       kBestSize, SceneLook::kLight, kBestWidth);
     caption->alignment = TextAlignment::Right;
     UILabel* best =
         SceneLook::Text(*hud, "lbl_HeightScoreCount", "0", {kBestGap + kBestWidth / 2.f, kBestY, 0},
-                        kBestSize, SceneLook::kSkyText, kBestWidth);
+                        kBestSize, SceneLook::kLight, kBestWidth);
     best->alignment = TextAlignment::Left;
 
     UISprite* icon =
@@ -179,7 +179,7 @@ Hud buildHud(GameObject& root) {
     GameObject* anchor = GameObject::Create("CoinAniParent", hud);
     anchor->transform().setLocalPosition(kCoinIconPos);
     UILabel* count = SceneLook::Text(*hud, "lbl_CoinCount", "0", kCoinCountPos, kCoinCountSize,
-                                     SceneLook::kSkyText, kCoinCountWidth);
+                                     SceneLook::kLight, kCoinCountWidth);
     count->alignment = TextAlignment::Left;
     GameObject* counter = GameObject::Create("CoinCounter", hud);
     auto* coins = counter->AddComponent<HUDHandler>();
@@ -203,7 +203,7 @@ struct CountDowns {
 UILabel* buildCountDown(GameObject& panel, const char* anchorName, const char* name, Vector3 position) {
     GameObject* anchor = GameObject::Create(anchorName, &panel);
     anchor->transform().setLocalPosition(position);
-    return SceneLook::Text(*anchor, name, "3", {}, kCountDownSize, SceneLook::kSkyText, 300);
+    return SceneLook::Text(*anchor, name, "3", {}, kCountDownSize, SceneLook::kLight, 300);
 }
 
 CountDowns buildCountDowns(GameObject& root) {
@@ -227,7 +227,7 @@ PauseScreen buildPauseScreen(GameObject& root) {
     Screen screen =
         SceneLook::MakeScreen(root, "PauseScreen", "Paused", kPauseWidth, kPauseHeight, kPauseDepth);
     SceneLook::Text(*screen.object, "Line", "The drone waits for you.", {0, kPauseLineY, 0}, 30,
-                    SceneLook::kInk);
+                    SceneLook::kLight);
     return {screen,
             SceneLook::IconButton(*screen.object, "ResumeButton", "Button_Play", "Resume", kResumePos),
             SceneLook::IconButton(*screen.object, "ExitButton", "Button_Home", "Menu", kExitPos)};
@@ -251,14 +251,14 @@ SaveMeScreen buildSaveMeScreen(GameObject& root) {
         SceneLook::MakeScreen(root, "SaveMeScreen", "Save me!", kSaveMeWidth, kSaveMeHeight, kSaveMeDepth);
     GameObject& body = *screen.object;
     SceneLook::Text(body, "Line", "Fly on from where you crashed?", {0, kSaveMeLineY, 0}, 30,
-                    SceneLook::kInk);
+                    SceneLook::kLight);
     UILabel* countDown = SceneLook::Text(body, "lbl_SaveMeCountDown", "3", {0, kSaveMeCountY, 0},
                                          kSaveMeCountSize, SceneLook::kAccent, 200);
     return {screen, countDown,
             SceneLook::IconButton(body, "CoinButton", "Button_Coin", "50 coins", {-92, kSaveMeButtonY, 0}),
             SceneLook::IconButton(body, "WatchVideoButton", "Button_Video", "Watch video",
                                   {92, kSaveMeButtonY, 0}),
-            SceneLook::Text(body, "lbl_or", "or", {0, kSaveMeButtonY, 0}, 30, SceneLook::kInk, 60)};
+            SceneLook::Text(body, "lbl_or", "or", {0, kSaveMeButtonY, 0}, 30, SceneLook::kLight, 60)};
 }
 
 // ---- The game-over screen.
@@ -277,12 +277,13 @@ GameOverScreen buildGameOverScreen(GameObject& root) {
     Screen screen = SceneLook::MakeScreen(root, "GameOverScreen", "Game Over", kGameOverWidth,
                                           kGameOverHeight, kGameOverDepth);
     GameObject& body = *screen.object;
-    return {screen,
-            SceneLook::Text(body, "lbl_CurrentScore", "Your Score : 0", {0, kScoreY, 0}, 40, SceneLook::kInk),
-            SceneLook::Text(body, "lbl_HeightScore", "High Score : 0", {0, kHighScoreY, 0}, 34,
-                            SceneLook::kAccent),
-            SceneLook::IconButton(body, "PlayButton", "Button_Play", "Play again", kPlayAgainPos,
-                                  kPlayAgainSize)};
+    return {
+        screen,
+        SceneLook::Text(body, "lbl_CurrentScore", "Your Score : 0", {0, kScoreY, 0}, 40, SceneLook::kLight),
+        SceneLook::Text(body, "lbl_HeightScore", "High Score : 0", {0, kHighScoreY, 0}, 34,
+                        SceneLook::kAccent),
+        SceneLook::IconButton(body, "PlayButton", "Button_Play", "Play again", kPlayAgainPos,
+                              kPlayAgainSize)};
 }
 
 // ---- The controllers, on objects of their own that are never hidden: their routines

@@ -11,9 +11,9 @@ class UISprite;
 // with a titled panel on it). Everything is made in layout units under `parent`.
 class SceneLook {
 public:
-    static constexpr Color kInk{0.13f, 0.17f, 0.32f, 1};     // text on panels and plates
-    static constexpr Color kAccent{0.86f, 0.36f, 0.12f, 1};  // titles, switch states
-    static constexpr Color kSkyText{1, 1, 1, 1};             // text straight on the sky
+    static constexpr Color kInk{0.13f, 0.17f, 0.32f, 1};     // text on the light plates
+    static constexpr Color kAccent{0.96f, 0.45f, 0.18f, 1};  // titles, switch states, countdowns
+    static constexpr Color kLight{0.95f, 0.97f, 1, 1};       // text on the night sky and the dark panels
     static constexpr Color kShade{0.05f, 0.07f, 0.16f, 0.55f};
 
     // Widget depths inside a screen's panel, back to front.
@@ -41,7 +41,7 @@ public:
                             int width, int height, int depth);
     // A round icon button `size` across; the caption (none when empty) sits under it.
     static Button IconButton(GameObject& parent, const char* name, const char* icon, const char* caption,
-                             Vector3 position, int size = 120, Color captionColor = kInk);
+                             Vector3 position, int size = 120);
     // A 240 x 96 text plate with a small icon at its left (none when empty).
     static Button PlateButton(GameObject& parent, const char* name, const char* icon, const char* text,
                               Vector3 position);

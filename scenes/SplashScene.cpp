@@ -41,9 +41,8 @@ void buildSky(GameObject& root) {
     sky->spriteName = "Bg_Tile";
     SceneLook::Sprite(root, "Cloud_1", "Cloud_1", kCloud1Pos, 220, 110, -5);
     SceneLook::Sprite(root, "Cloud_2", "Cloud_2", kCloud2Pos, 180, 90, -5);
-    SceneLook::Text(root, "Title", "DRONE CLIMB", {0, kTitleY, 0}, kTitleSize, SceneLook::kSkyText, 700);
-    SceneLook::Text(root, "Tagline", "Tap left or right to climb", {0, kTaglineY, 0}, 34,
-                    SceneLook::kSkyText);
+    SceneLook::Text(root, "Title", "DRONE CLIMB", {0, kTitleY, 0}, kTitleSize, SceneLook::kLight, 700);
+    SceneLook::Text(root, "Tagline", "Tap left or right to climb", {0, kTaglineY, 0}, 34, SceneLook::kLight);
 
     UISprite* drone = SceneLook::Sprite(root, "Drone", "Drone_1", kDronePos, kDroneWidth, kDroneHeight, 0);
     auto* propellers = drone->gameObject().AddComponent<UISpriteAnimation>();
@@ -65,12 +64,9 @@ struct MainScreen {
 };
 
 MainScreen buildMainScreen(GameObject& root) {
-    return {SceneLook::IconButton(root, "PlayButton", "Button_Play", "PLAY", kPlayPos, kPlaySize,
-                                  SceneLook::kSkyText),
-            SceneLook::IconButton(root, "SettingsButton", "Button_Settings", "Settings", kSettingsPos, 120,
-                                  SceneLook::kSkyText),
-            SceneLook::IconButton(root, "MoreButton", "Button_More", "More games", kMorePos, 120,
-                                  SceneLook::kSkyText)};
+    return {SceneLook::IconButton(root, "PlayButton", "Button_Play", "PLAY", kPlayPos, kPlaySize),
+            SceneLook::IconButton(root, "SettingsButton", "Button_Settings", "Settings", kSettingsPos, 120),
+            SceneLook::IconButton(root, "MoreButton", "Button_More", "More games", kMorePos, 120)};
 }
 
 // ---- The privacy notice, shown once on the first start.
@@ -93,7 +89,7 @@ PrivacyNotice buildPrivacyNotice(GameObject& root) {
     float y = kPrivacyFirstLineY;
     for (const char* line : kPrivacyLines) {
         if (*line)
-            SceneLook::Text(*screen.object, "Line", line, {0, y, 0}, kPrivacyLineSize, SceneLook::kInk);
+            SceneLook::Text(*screen.object, "Line", line, {0, y, 0}, kPrivacyLineSize, SceneLook::kLight);
         y -= kPrivacyLineGap;
     }
     return {screen, SceneLook::PlateButton(*screen.object, "PrivacyOkButton", "", "OK", kPrivacyOkPos)};
@@ -141,9 +137,9 @@ RateUsScreen buildRateUsScreen(GameObject& root) {
     SceneLook::Screen screen =
         SceneLook::MakeScreen(root, "RateUsScreen", "Rate us", kRateUsWidth, kRateUsHeight, kRateUsDepth);
     GameObject& body = *screen.object;
-    SceneLook::Text(body, "Line", "Enjoying the climb?", {0, kRateTextY + 24, 0}, 32, SceneLook::kInk);
+    SceneLook::Text(body, "Line", "Enjoying the climb?", {0, kRateTextY + 24, 0}, 32, SceneLook::kLight);
     SceneLook::Text(body, "Line", "A rating in the store helps a lot.", {0, kRateTextY - 24, 0}, 30,
-                    SceneLook::kInk);
+                    SceneLook::kLight);
     return {screen, SceneLook::PlateButton(body, "RateMeButton", "Button_Rate", "Rate now", {0, kRateMeY, 0}),
             SceneLook::PlateButton(body, "RateusBackButton", "Button_Back", "Later", {0, kRateBackY, 0})};
 }
