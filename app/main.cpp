@@ -79,11 +79,15 @@ int main(int argc, char** argv) {
                    "Render --frames N frames in the window, save the last one as a PNG file and exit")
         ->needs(frames)
         ->excludes(headless);
+    app.set_version_flag("--version", "drone-climb " DRONE_VERSION);
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::printf("%s", app.help().c_str());
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::printf("%s\n", e.what());
         return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "drone-climb: %s\nRun drone-climb --help for the options.\n", e.what());
