@@ -107,7 +107,8 @@ const Template& CourseTemplates::Obstacle(int look) {
         std::array<std::unique_ptr<Template>, kObstacleLooks> made;
         for (int i = 0; i < kObstacleLooks; ++i) {
             const std::string name = "Obstacle_" + std::to_string(i + 1);
-            made[i] = std::make_unique<Template>(name, [name](GameObject& root) { BuildObstacle(root, name); });
+            made[i] =
+                std::make_unique<Template>(name, [name](GameObject& root) { BuildObstacle(root, name); });
         }
         return made;
     }();
