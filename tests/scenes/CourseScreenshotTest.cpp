@@ -13,6 +13,8 @@
 #include "platform/core/Template.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/TweenRotation.h"
+#include "platform/ui/UIAtlas.h"
+#include "platform/ui/UIColorRect.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
@@ -174,4 +176,60 @@ TEST_F(CourseWindow, TheDroneRowsCoinsAndCloudsAreDrawnWhereTheCoursePutsThem) {
     EXPECT_TRUE(looksLike(shot, plus(fixture.hero, -18, -2), kDroneBody));
     EXPECT_TRUE(looksLike(shot, plus(fixture.hero, 0, CourseLayout::kDroneSpriteHeight / 2.f + 6), kSky));
     EXPECT_TRUE(looksLike(shot, plus(fixture.hero, CourseLayout::kDroneSpriteWidth / 2.f + 6, 0), kSky));
+}
+
+TEST_F(CourseWindow, EverySpriteOfTheGameRendersInTheWindow) {
+    PlatformLog::Capture log;
+    WindowRunner::Options options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.paced = false;
+    WindowRunner runner(options);
+    GameObject* root = GameObject::Create("UI Root");
+    root->AddComponent<UIRoot>();
+    root->AddComponent<UIPanel>();
+    // A backdrop no sprite uses, so every drawn pixel shows.
+    constexpr Rgb kBackdrop{255, 0, 255};
+    auto* backdrop = GameObject::Create("Backdrop", root)->AddComponent<UIColorRect>();
+    backdrop->width = UIViewport::kLayoutWidth;
+    backdrop->height = UIViewport::kLayoutHeight;
+    backdrop->color = {1, 0, 1, 1};
+    backdrop->depth = -1;
+
+    // Each sprite fitted into a cell of a grid over the layout.
+    constexpr int kColumns = 5, kCell = UIViewport::kLayoutWidth / kColumns;
+    const std::vector<std::string> names = UIAtlas::Default().NamesWithPrefix("");
+    ASSERT_LE(names.size(), static_cast<size_t>(kColumns * (UIViewport::kLayoutHeight / kCell)));
+    std::vector<Vector2> centres;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const UIAtlas::Sprite& art = *UIAtlas::Default().Find(names[i]);
+        const Vector2 centre{-UIViewport::kLayoutWidth / 2.f + kCell * (i % kColumns + 0.5f),
+                             UIViewport::kLayoutHeight / 2.f - kCell * (i / kColumns + 0.5f)};
+        auto* sprite = GameObject::Create(names[i], root)->AddComponent<UISprite>();
+        sprite->spriteName = names[i];
+        const float fit = (kCell - 8.f) / std::max(art.width, art.height);
+        sprite->width = static_cast<int>(art.width * fit);
+        sprite->height = static_cast<int>(art.height * fit);
+        sprite->transform().setLocalPosition({centre.x, centre.y, 0});
+        centres.push_back(centre);
+    }
+    const Screenshot shot = runner.RunAndCapture(2);
+    runner.End();
+    EXPECT_TRUE(log.lines(PlatformLog::Level::Error).empty());
+    const UIViewport viewport(shot.width(), shot.height());
+    for (size_t i = 0; i < names.size(); ++i) {
+        // The share of the cell that the sprite covers.
+        const Vector2 from = viewport.ToPixels({centres[i].x - kCell / 2.f, centres[i].y + kCell / 2.f});
+        const Vector2 to = viewport.ToPixels({centres[i].x + kCell / 2.f, centres[i].y - kCell / 2.f});
+        int drawn = 0, all = 0;
+        for (int y = static_cast<int>(from.y); y < static_cast<int>(to.y); ++y)
+            for (int x = static_cast<int>(from.x); x < static_cast<int>(to.x); ++x, ++all) {
+                const Rgb seen = Rgb::hex(shot.pixel(x, y));
+                if (std::abs(seen.r - kBackdrop.r) + std::abs(seen.g - kBackdrop.g) +
+                        std::abs(seen.b - kBackdrop.b) >
+                    30)
+                    ++drawn;
+            }
+        EXPECT_GT(drawn * 20, all) << names[i] << " draws at least a twentieth of its cell";
+    }
 }
