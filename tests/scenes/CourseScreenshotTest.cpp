@@ -22,6 +22,7 @@
 #include "platform/ui/UIViewport.h"
 #include "scenes/CourseLayout.h"
 #include "scenes/CourseTemplates.h"
+#include "tests/platform/OffscreenWindow.h"
 
 namespace {
 // Three quarters of the layout's size: about a phone's pixels per unit.
@@ -66,6 +67,13 @@ Vector2 plus(Vector3 at, float dx, float dy) {
     return {at.x + dx, at.y + dy};
 }
 
+GameObject* uiRoot() {
+    GameObject* root = GameObject::Create("UI Root");
+    root->AddComponent<UIRoot>();
+    root->AddComponent<UIPanel>();
+    return root;
+}
+
 GameObject* place(const Template& t, GameObject& parent, Vector3 position, float scale = 1) {
     GameObject* object = t.Instantiate(&parent);
     object->transform().setLocalPosition(position);
@@ -89,9 +97,7 @@ struct FixtureCourse {
     const Vector3 hero{0, -330, 0};
 
     void Build() const {
-        GameObject* root = GameObject::Create("UI Root");
-        root->AddComponent<UIRoot>();
-        root->AddComponent<UIPanel>();
+        GameObject* root = uiRoot();
         auto* sky = GameObject::Create("TopRepeatBg", root)->AddComponent<UITexture>();
         sky->spriteName = "Bg_Tile";
         sky->width = UIViewport::kLayoutWidth;
@@ -119,24 +125,27 @@ struct FixtureCourse {
     }
 };
 
+// A real window on the display (the Xvfb of the test run), or on SDL's offscreen driver
+// where there is none; SDL's software renderer either way, so pixels can be compared.
 class CourseWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test starts an Xvfb)";
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
+        options_ = offscreen::windowOptions();
+        if (std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        options_.width = kWidth;
+        options_.height = kHeight;
     }
+    const WindowRunner::Options& options() const { return options_; }
+
+private:
+    WindowRunner::Options options_;
 };
 }  // namespace
 
 TEST_F(CourseWindow, TheDroneRowsCoinsAndCloudsAreDrawnWhereTheCoursePutsThem) {
     PlatformLog::Capture log;
-    WindowRunner::Options options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.paced = false;
-    WindowRunner runner(options);
+    WindowRunner runner(options());
     const FixtureCourse fixture;
     fixture.Build();
     const Screenshot shot = runner.RunAndCapture(3);
@@ -180,14 +189,8 @@ TEST_F(CourseWindow, TheDroneRowsCoinsAndCloudsAreDrawnWhereTheCoursePutsThem) {
 
 TEST_F(CourseWindow, EverySpriteOfTheGameRendersInTheWindow) {
     PlatformLog::Capture log;
-    WindowRunner::Options options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.paced = false;
-    WindowRunner runner(options);
-    GameObject* root = GameObject::Create("UI Root");
-    root->AddComponent<UIRoot>();
-    root->AddComponent<UIPanel>();
+    WindowRunner runner(options());
+    GameObject* root = uiRoot();
     // A backdrop no sprite uses, so every drawn pixel shows.
     constexpr Rgb kBackdrop{255, 0, 255};
     auto* backdrop = GameObject::Create("Backdrop", root)->AddComponent<UIColorRect>();
