@@ -22,10 +22,11 @@ struct CourseLayout {
     static constexpr int kObstacleHeight = 56;
     static constexpr Vector3 kObstacleColliderSize{kObstacleWidth, kObstacleHeight, 1};
 
-    // The coin's disc is 62 across; the box lies just inside it along the axes and a little
-    // outside at the diagonals, so the drone takes it where it meets the rim.
-    static constexpr int kCoinSize = 64;
-    static constexpr Vector3 kCoinColliderSize{52, 52, 1};
+    // A coin group stands 46 units apart, so the coin is drawn 44 across (its 64-unit
+    // picture scaled down). Its disc is then 42.6 across; the box lies just inside it along
+    // the axes and a little outside at the diagonals, so the drone takes it at the rim.
+    static constexpr int kCoinSize = 44;
+    static constexpr Vector3 kCoinColliderSize{36, 36, 1};
     static constexpr float kCoinSpinSeconds = 1.2f;  // one full turn about the vertical axis
 
     // The HUD's coin icon and the flying coin that goes to it.
@@ -34,7 +35,7 @@ struct CourseLayout {
     // Clouds are drawn large and placed at half scale by the course.
     static constexpr int kCloud1Width = 400, kCloud1Height = 200;
     static constexpr int kCloud2Width = 320, kCloud2Height = 160;
-    static constexpr float kCloudAlpha = 0.6f;  // they stay behind the play, not in its way
+    static constexpr float kCloudAlpha = 0.8f;  // they stay behind the play, not in its way
 
     // The crash effect's star particles.
     static constexpr int kStarSize = 24;

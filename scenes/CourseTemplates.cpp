@@ -83,9 +83,9 @@ void BuildWallCrashEffect(GameObject& root) {
     stars->spriteName = "Star";
     stars->burstCount = 14;
     stars->lifetime = 0.8f;
-    stars->speed = 320;
+    stars->speed = 360;
     stars->gravity = 520;
-    stars->startSize = CourseLayout::kStarSize * 1.25f;
+    stars->startSize = CourseLayout::kStarSize * 1.5f;
     stars->endSize = CourseLayout::kStarSize * 0.4f;
     stars->startColor = {1, 1, 1, 1};
     stars->endColor = {1, 1, 1, 0};
@@ -107,7 +107,8 @@ const Template& CourseTemplates::Obstacle(int look) {
         std::array<std::unique_ptr<Template>, kObstacleLooks> made;
         for (int i = 0; i < kObstacleLooks; ++i) {
             const std::string name = "Obstacle_" + std::to_string(i + 1);
-            made[i] = std::make_unique<Template>(name, [name](GameObject& root) { BuildObstacle(root, name); });
+            made[i] =
+                std::make_unique<Template>(name, [name](GameObject& root) { BuildObstacle(root, name); });
         }
         return made;
     }();
