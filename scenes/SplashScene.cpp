@@ -27,8 +27,8 @@ constexpr int kMoreGamesDepth = 12;
 constexpr int kPrivacyDepth = 20;
 
 // ---- The sky behind the menu: the title and a drone hovering over it.
-constexpr int kTitleY = 440;
-constexpr int kTitleSize = 96;
+constexpr Vector3 kLogoPos{0, 440, 0};
+constexpr int kLogoWidth = 602, kLogoHeight = 124;
 constexpr int kTaglineY = 350;
 constexpr Vector3 kDronePos{0, 190, 0};
 constexpr int kDroneWidth = 180, kDroneHeight = 120;
@@ -41,7 +41,7 @@ void buildSky(GameObject& root) {
     sky->spriteName = "Bg_Tile";
     SceneLook::Sprite(root, "Cloud_1", "Cloud_1", kCloud1Pos, 220, 110, -5);
     SceneLook::Sprite(root, "Cloud_2", "Cloud_2", kCloud2Pos, 180, 90, -5);
-    SceneLook::Text(root, "Title", "DRONE CLIMB", {0, kTitleY, 0}, kTitleSize, SceneLook::kLight, 700);
+    SceneLook::Sprite(root, "Logo", "Logo", kLogoPos, kLogoWidth, kLogoHeight, 0);
     SceneLook::Text(root, "Tagline", "Tap left or right to climb", {0, kTaglineY, 0}, 34, SceneLook::kLight);
 
     UISprite* drone = SceneLook::Sprite(root, "Drone", "Drone_1", kDronePos, kDroneWidth, kDroneHeight, 0);
