@@ -70,11 +70,11 @@ MainScreen buildMainScreen(GameObject& root) {
 }
 
 // ---- The privacy notice, shown once on the first start.
-constexpr int kPrivacyWidth = 620, kPrivacyHeight = 640;
-constexpr int kPrivacyLineSize = 30, kPrivacyLineGap = 46, kPrivacyFirstLineY = 150;
-constexpr Vector3 kPrivacyOkPos{0, -220, 0};
+constexpr int kPrivacyWidth = 620, kPrivacyHeight = 600;
+constexpr int kPrivacyLineSize = 30, kPrivacyLineGap = 46, kPrivacyFirstLineY = 140;
+constexpr Vector3 kPrivacyOkPos{0, -200, 0};
 constexpr const char* kPrivacyLines[] = {
-    "DRONE CLIMB keeps your settings,",  "coins and scores on this machine",
+    "drone-climb keeps your settings,",  "coins and scores on this machine",
     "only, and sends nothing anywhere.", "",
     "The ads are simulated and",         "collect nothing."};
 
