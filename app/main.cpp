@@ -12,6 +12,7 @@
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/backend/WindowRunner.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
 
@@ -23,19 +24,29 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::string> script;
+    std::optional<std::string> scene;
 };
 
-void loadFirstScene(Engine& engine) {
-    engine.RegisterScene(PreviewScene::kName, &PreviewScene::Build);
-    engine.LoadScene(PreviewScene::kName);
+// The program's scenes; the first one opens unless --scene names another.
+const std::vector<std::pair<std::string, std::function<void()>>> kScenes{
+    {PreviewScene::kName, &PreviewScene::Build},
+};
+
+void loadFirstScene(Engine& engine, const Options& options) {
+    for (const auto& [name, build] : kScenes) engine.RegisterScene(name, build);
+    engine.LoadScene(options.scene.value_or(kScenes.front().first));
 }
 
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
+    if (options.script)
+        return ScriptRunner::RunProgram(*options.script, {.seed = stepperOptions.seed},
+                                        [&](Engine& engine) { loadFirstScene(engine, options); });
     stepperOptions.throwOnError = false;
     HeadlessStepper stepper(stepperOptions);
-    loadFirstScene(stepper.engine());
+    loadFirstScene(stepper.engine(), options);
     long frames = options.frames.value_or(
         static_cast<long>(options.seconds.value_or(10.0) / HeadlessStepper::kFrameLength + 0.5));
     for (long i = 0; i < frames && !Application::quitRequested(); ++i) stepper.runFrames(1);
@@ -54,7 +65,7 @@ int runWindowed(const Options& options) {
     // A screenshot wants its frames, not the pace of a player.
     windowOptions.paced = !options.screenshot;
     WindowRunner runner(windowOptions);
-    loadFirstScene(runner.engine());
+    loadFirstScene(runner.engine(), options);
     if (options.screenshot)
         runner.RunAndSaveScreenshot(*options.frames, *options.screenshot);
     else
@@ -79,6 +90,14 @@ int main(int argc, char** argv) {
                    "Render --frames N frames in the window, save the last one as a PNG file and exit")
         ->needs(frames)
         ->excludes(headless);
+    app.add_option(
+           "--script", options.script,
+           "Play by the commands of FILE (- for standard input) and print the dumps (with --headless)")
+        ->needs(headless)
+        ->excludes(frames);
+    std::vector<std::string> sceneNames;
+    for (const auto& scene : kScenes) sceneNames.push_back(scene.first);
+    app.add_option("--scene", options.scene, "Open the scene NAME first")->check(CLI::IsMember(sceneNames));
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
