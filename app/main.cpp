@@ -90,9 +90,8 @@ int main(int argc, char** argv) {
                    "Render --frames N frames in the window, save the last one as a PNG file and exit")
         ->needs(frames)
         ->excludes(headless);
-    app.add_option(
-           "--script", options.script,
-           "Play by the commands of FILE (- for standard input) and print the dumps (with --headless)")
+    app.add_option("--script", options.script,
+                   "Play by the commands in FILE (- for standard input), printing the dumps")
         ->needs(headless)
         ->excludes(frames);
     std::vector<std::string> sceneNames;

@@ -26,8 +26,9 @@ public:
     ManualClock& clock() { return clock_; }
 
     void runFrames(long frames);
-    void runSeconds(double seconds);       // as many whole frames as cover `seconds`
-    static long FramesIn(double seconds);  // the whole frames that cover `seconds`
+    void runSeconds(double seconds);  // as many whole frames as cover `seconds`
+    // The whole frames that cover `seconds`.
+    static long FramesIn(double seconds);
     void pressKey(KeyCode key) { engine_.input().pressKey(key); }
     void tap(Vector2 layoutPoint) { engine_.input().tap(layoutPoint); }
 

@@ -1,15 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <iostream>
 #include <string>
 
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/script/ScriptCommand.h"
 #include "platform/script/ScriptRecorder.h"
-
-class FrameService;
 
 // Plays the game headless by a script (see ScriptCommand for the commands): a program, a
 // test or a bot drives the frames and the player's input, and reads the state back as
