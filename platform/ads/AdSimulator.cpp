@@ -117,6 +117,7 @@ void AdSimulator::Destroy(const std::shared_ptr<AdSlot>& slot) {
 }
 
 bool AdSimulator::drawFill(AdFormat format) {
+    if (const auto forced = forcedFill_.find(format); forced != forcedFill_.end()) return forced->second;
     // The generator's raw output, not a distribution: the same seed fills alike everywhere.
     return random_() < settings_.fillFor(format) * 4294967296.0;
 }
@@ -270,4 +271,21 @@ void AdSimulator::showOverlay() {
 
 size_t AdSimulator::runningLoads(std::optional<AdFormat> format) const {
     return loadingSlots(format).size();
+}
+
+void AdSimulator::SetLoadOutcome(AdFormat format, std::optional<bool> fills) {
+    if (fills)
+        forcedFill_[format] = *fills;
+    else
+        forcedFill_.erase(format);
+}
+
+void AdSimulator::RecordCall(std::string name, const AdSlot* slot) {
+    if (!callObserver_) return;
+    Call call{std::move(name), std::nullopt, ""};
+    if (slot) {
+        call.format = slot->format;
+        call.adUnitId = slot->adUnitId;
+    }
+    callObserver_(call);
 }

@@ -303,6 +303,7 @@ void Engine::doLoadScene(const std::string& name) {
         if (!root->persistent_) doomed.push_back(root.get());
     for (GameObject* o : doomed) destroyNow(*o);
     activeScene_ = name;
+    ++sceneLoads_;
     BeginBuild();
     try {
         scenes_.find(name)->second();

@@ -85,6 +85,8 @@ public:
     void RegisterScene(std::string name, std::function<void()> builder);
     void LoadScene(std::string_view name);
     const std::string& activeSceneName() const { return activeScene_; }
+    // Scenes loaded so far, reloads of the same scene included.
+    long sceneLoadCount() const { return sceneLoads_; }
 
     // Objects and components built inside a batch are woken (Awake, then OnEnable) only
     // when the outermost batch ends, after the builder has wired them. Templates and scene
@@ -172,6 +174,7 @@ private:
 
     std::map<std::string, std::function<void()>, std::less<>> scenes_;
     std::string activeScene_;
+    long sceneLoads_ = 0;
     std::string pendingScene_;
     std::function<void(Vector2)> tapHandler_;
 };
