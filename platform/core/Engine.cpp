@@ -73,7 +73,7 @@ void Engine::Frame() {
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
-        doLoadScene(name);
+        doLoadScene(name, errorSink_);
     }
 }
 
@@ -213,6 +213,16 @@ void Engine::destroySoon(Object* object, float delay) {
     pendingDestroy_.push_back({object, object->liveness(), time_.time + std::max(0.f, delay)});
 }
 
+bool Engine::isBeingDestroyed(const Component& c) const {
+    return std::any_of(pendingDestroy_.begin(), pendingDestroy_.end(), [&](const PendingDestroy& p) {
+        if (p.alive.expired() || p.due > time_.time) return false;
+        if (p.object == &c) return true;
+        for (const GameObject* o = c.owner_; o; o = o->parent_)
+            if (p.object == o) return true;
+        return false;
+    });
+}
+
 void Engine::runDestructions() {
     // OnDestroy hooks may destroy more; those go in the same sweep.
     for (int round = 0; round < 64; ++round) {
@@ -283,13 +293,20 @@ void Engine::RegisterScene(std::string name, std::function<void()> builder) {
 
 void Engine::LoadScene(std::string_view name) {
     if (!scenes_.contains(name)) throw std::invalid_argument("unknown scene \"" + std::string(name) + "\"");
-    if (inFrame_)
+    if (inFrame_) {
         pendingScene_ = std::string(name);
-    else
-        doLoadScene(std::string(name));
+        return;
+    }
+    std::exception_ptr firstError;
+    doLoadScene(std::string(name), [&](const std::string&, std::exception_ptr error) {
+        if (!firstError) firstError = error;
+    });
+    if (firstError) std::rethrow_exception(firstError);
 }
 
-void Engine::doLoadScene(const std::string& name) {
+// A failing builder or hook does not stop the load halfway: what was built is woken and
+// the build is closed, so the scene runs on with what it has.
+void Engine::doLoadScene(const std::string& name, const ErrorSink& onError) {
     std::vector<GameObject*> doomed;
     for (const auto& root : roots_)
         if (!root->persistent_) doomed.push_back(root.get());
@@ -299,10 +316,13 @@ void Engine::doLoadScene(const std::string& name) {
     try {
         scenes_.find(name)->second();
     } catch (...) {
-        EndBuild();
-        throw;
+        onError("the builder of scene \"" + name + "\"", std::current_exception());
     }
-    EndBuild();
+    try {
+        EndBuild();
+    } catch (...) {
+        onError("waking scene \"" + name + "\"", std::current_exception());
+    }
 }
 
 void Engine::forEachActiveComponent(const std::function<void(Component&)>& fn) {
