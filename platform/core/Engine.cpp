@@ -73,7 +73,7 @@ void Engine::Frame() {
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
-        doLoadScene(name, errorSink_);
+        doLoadScene(name);
     }
 }
 
@@ -293,20 +293,15 @@ void Engine::RegisterScene(std::string name, std::function<void()> builder) {
 
 void Engine::LoadScene(std::string_view name) {
     if (!scenes_.contains(name)) throw std::invalid_argument("unknown scene \"" + std::string(name) + "\"");
-    if (inFrame_) {
+    if (inFrame_)
         pendingScene_ = std::string(name);
-        return;
-    }
-    std::exception_ptr firstError;
-    doLoadScene(std::string(name), [&](const std::string&, std::exception_ptr error) {
-        if (!firstError) firstError = error;
-    });
-    if (firstError) std::rethrow_exception(firstError);
+    else
+        doLoadScene(std::string(name));
 }
 
 // A failing builder or hook does not stop the load halfway: what was built is woken and
 // the build is closed, so the scene runs on with what it has.
-void Engine::doLoadScene(const std::string& name, const ErrorSink& onError) {
+void Engine::doLoadScene(const std::string& name) {
     std::vector<GameObject*> doomed;
     for (const auto& root : roots_)
         if (!root->persistent_) doomed.push_back(root.get());
@@ -316,12 +311,12 @@ void Engine::doLoadScene(const std::string& name, const ErrorSink& onError) {
     try {
         scenes_.find(name)->second();
     } catch (...) {
-        onError("the builder of scene \"" + name + "\"", std::current_exception());
+        errorSink_("the builder of scene \"" + name + "\"", std::current_exception());
     }
     try {
         EndBuild();
     } catch (...) {
-        onError("waking scene \"" + name + "\"", std::current_exception());
+        errorSink_("waking scene \"" + name + "\"", std::current_exception());
     }
 }
 

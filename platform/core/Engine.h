@@ -78,9 +78,9 @@ public:
     // survive loads, then builds the named scene; requested during a frame, it happens at
     // the frame's end. An unknown name throws std::invalid_argument at once.
     // A builder or an Awake/OnEnable that throws does not stop the load: what was built is
-    // woken and the scene becomes the active one. During a frame the errors go to
-    // uncaughtErrors like every other game error and the loop goes on; outside a frame (at
-    // start-up) the load is done when the first error reaches the caller.
+    // woken and the scene becomes the active one. The errors go to uncaughtErrors like every
+    // other game error, also when the load runs outside a frame (at start-up): a scene
+    // that fails to build never ends the program, and the loop goes on.
     void RegisterScene(std::string name, std::function<void()> builder);
     void LoadScene(std::string_view name);
     const std::string& activeSceneName() const { return activeScene_; }
@@ -138,7 +138,7 @@ private:
     void runScene();
     void runStarts();
     void runUpdates();
-    void doLoadScene(const std::string& name, const ErrorSink& onError);
+    void doLoadScene(const std::string& name);
     template <class Hook>
     void callHook(Component& c, const char* what, Hook&& hook);
     void forEachActiveComponent(const std::function<void(Component&)>& fn);

@@ -115,21 +115,18 @@ TEST(SceneLoadErrors, DuringAFrameTheyAreLoggedAndTheLoopGoesOn) {
     }
 }
 
-TEST(SceneLoadErrors, OutsideAFrameTheFirstReachesTheCallerOnceTheLoadIsComplete) {
+TEST(SceneLoadErrors, AtStartUpTheyAreLoggedToo) {
     std::vector<std::string> log;
     HeadlessStepper stepper;
     RegisterBrokenScene(log, true, true);
-    try {
-        SceneManager::LoadScene("Broken");
-        ADD_FAILURE() << "the load did not throw";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "builder failed");
-    }
+    ASSERT_NO_THROW(SceneManager::LoadScene("Broken"));
+    EXPECT_EQ(stepper.engine().uncaughtErrors(),
+              (std::vector<std::string>{"Unhandled error in the builder of scene \"Broken\": builder failed",
+                                        "Unhandled error in waking scene \"Broken\": Awake failed"}));
     EXPECT_EQ(SceneManager::activeSceneName(), "Broken");
     EXPECT_EQ(log, (std::vector<std::string>{"built:Awake", "built:OnEnable"}));
     GameObject::Create("Later")->AddComponent<Recorder>(log, "later");
     EXPECT_EQ(log.back(), "later:OnEnable") << "no build is left open: new objects wake at once";
-    EXPECT_TRUE(stepper.engine().uncaughtErrors().empty());
 }
 
 TEST(Templates, DelayedDestructionRunsOnGameTime) {
