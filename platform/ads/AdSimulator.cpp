@@ -6,6 +6,7 @@
 #include "platform/ads/AdOverlay.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
+#include "platform/system/PlatformLog.h"
 #include "platform/ui/UIRoot.h"
 
 namespace {
@@ -92,7 +93,11 @@ void AdSimulator::Load(const std::shared_ptr<AdSlot>& slot) {
 
 void AdSimulator::Show(const std::shared_ptr<AdSlot>& slot) {
     requireMainThread("Showing an ad");
-    if (slot->status == AdSlot::Status::Destroyed) throw std::logic_error("a destroyed ad cannot be shown");
+    // A show that cannot happen is never the game's failure to handle: it only leaves a line.
+    if (slot->status == AdSlot::Status::Destroyed) {
+        PlatformLog::Info("Ad unit \"" + slot->adUnitId + "\": a destroyed ad is not shown.");
+        return;
+    }
     if (slot->format == AdFormat::Banner) {
         slot->bannerHidden = false;
         return;

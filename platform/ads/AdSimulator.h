@@ -34,6 +34,8 @@ class Engine;
 // - It draws through the UI toolkit (AdOverlay): the full-screen ad with its close button,
 //   and the banner. Headless, tests and scripts drive it directly (CompleteLoads,
 //   FailLoads, EarnReward, CloseAd); the back key closes a full-screen ad, as on a phone.
+// - Showing a destroyed ad shows nothing and writes an information line; the game never
+//   hears of a failed show. Loading a destroyed ad is a misuse and throws.
 //
 // Only Post may be called off the main thread; everything else throws there.
 class AdSimulator final : public FrameService {
