@@ -20,8 +20,10 @@
 #include "platform/backend/NumberOption.h"
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
 
@@ -36,6 +38,8 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::string> script;
+    std::optional<std::string> scene;
 };
 
 // The data directory, created with its parents if missing, and proven writable by
@@ -57,20 +61,23 @@ std::filesystem::path checkedDataDir(const std::string& text) {
     return dir;
 }
 
-void loadFirstScene(Engine& engine) {
+// The program opens on the main menu unless --scene names another scene.
+void loadFirstScene(Engine& engine, const Options& options) {
     Scenes::RegisterAll(engine);
-    engine.LoadScene(SplashScene::kName);
+    engine.LoadScene(options.scene.value_or(SplashScene::kName));
 }
 
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
+    if (options.script)
+        return ScriptRunner::RunProgram(*options.script, {.seed = stepperOptions.seed},
+                                        [&](Engine& engine) { loadFirstScene(engine, options); });
     stepperOptions.throwOnError = false;
     HeadlessStepper stepper(stepperOptions);
-    loadFirstScene(stepper.engine());
+    loadFirstScene(stepper.engine(), options);
     // --seconds counts game time here: the frames that cover it.
-    const long frames = options.frames.value_or(
-        static_cast<long>(std::ceil(options.seconds.value_or(10.0) / HeadlessStepper::kFrameLength - 1e-9)));
+    const long frames = options.frames.value_or(HeadlessStepper::FramesIn(options.seconds.value_or(10.0)));
     for (long i = 0; i < frames && !Application::quitRequested() && !StopSignals::received(); ++i)
         stepper.runFrames(1);
     stepper.engine().RaiseApplicationQuit();
@@ -90,7 +97,7 @@ int runWindowed(const Options& options) {
     windowOptions.paced = !options.screenshot;
     windowOptions.fixedFrameClock = options.screenshot.has_value();
     WindowRunner runner(windowOptions);
-    loadFirstScene(runner.engine());
+    loadFirstScene(runner.engine(), options);
     try {
         if (options.screenshot)
             runner.RunAndSaveScreenshot(*options.frames, *options.screenshot);
@@ -114,7 +121,7 @@ int main(int argc, char** argv) {
         app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
                        ->check(NumberOption::Whole(1, kMaxFrames));
-    app.add_option("--seconds", options.seconds,
+    auto* seconds = app.add_option("--seconds", options.seconds,
                    "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
                    "window, seconds of real time")
         ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
@@ -134,6 +141,13 @@ int main(int argc, char** argv) {
             },
             ""));
     app.set_version_flag("--version", "drone-climb " DRONE_VERSION);
+    app.add_option("--script", options.script,
+                   "Play by the commands in FILE (- for standard input), printing the dumps")
+        ->needs(headless)
+        ->excludes(frames)
+        ->excludes(seconds);
+    app.add_option("--scene", options.scene, "Open the scene NAME first")
+        ->check(CLI::IsMember({std::string(SplashScene::kName), std::string(InGameScene::kName)}));
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);

@@ -17,6 +17,12 @@ class UILabel;
 // countdown, the save-me offer, the game-over screen, the back key, and the engine's time
 // scale, which nothing else sets. It lives on an object that is never hidden, since its
 // routines end with their object's activity.
+//
+// Besides the plain flow: a pause during the resume countdown ends that countdown (the next
+// resume counts afresh); leaving the save-me offer in any way (back key, payment, video)
+// ends its routine and countdown, so no game-over screen follows later; a play while the
+// next run is already on its way (a continuation's half second) is ignored. Without an ad
+// controller (the scene started on its own) no video is offered and no interstitial shown.
 class DroneGameOverScript : public Component {
 public:
     // Scene-wired, in this order.

@@ -50,6 +50,13 @@ public:
         until([&] { return shown(screens().m_SaveMeScreen); });
         seconds(0.55);
     }
+    // Crash into the offer with no coins and start its video.
+    void crashIntoVideo() {
+        crashIntoOffer(0);
+        tap(screens().m_WatchVideoButton);
+        frames(1);
+        ASSERT_TRUE(ads.showing());
+    }
     void crashIntoGameOver() {
         crash();
         until([&] { return shown(screens().m_GameOverScreen); });
@@ -235,7 +242,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveMeEligibility,
                                            Eligibility{401, 49, false, false, false, false, kNone, kNone},
                                            Eligibility{401, 49, true, true, false, true, kNone, kCentre},
                                            Eligibility{401, 50, false, true, true, false, kCentre, kNone},
-                                           Eligibility{401, 50, true, true, true, true, kLeft, kRight}));
+                                           Eligibility{401, 50, true, true, true, true, kLeft, kRight}),
+                         [](const ::testing::TestParamInfo<Eligibility>& info) {
+                             const Eligibility& c = info.param;
+                             return "Score" + std::to_string(c.score) + "Coins" + std::to_string(c.coins) +
+                                    (c.rewarded ? "WithVideo" : "NoVideo");
+                         });
 
 TEST_F(Game, TheOfferCountsDownAndGivesWayToGameOver) {
     play();
@@ -285,10 +297,7 @@ TEST_F(Game, PayingWithCoinsFromExactlyFiftyLeavesOneAndContinuesHalfASecondLate
 
 TEST_F(Game, AVideoClosedEarlyEndsTheRunAndOneWatchedToItsRewardContinues) {
     play();
-    crashIntoOffer(0);
-    tap(screens().m_WatchVideoButton);
-    frames(1);
-    ASSERT_TRUE(ads.showing());
+    crashIntoVideo();
     ads.CloseAd();
     frames(1);
     EXPECT_TRUE(shown(screens().m_GameOverScreen));
@@ -296,9 +305,7 @@ TEST_F(Game, AVideoClosedEarlyEndsTheRunAndOneWatchedToItsRewardContinues) {
 
     tap(screens().m_PlayButton);
     ads.CompleteLoads();
-    crashIntoOffer(0);
-    tap(screens().m_WatchVideoButton);
-    frames(1);
+    crashIntoVideo();
     ads.EarnReward();
     ads.CloseAd();
     EXPECT_TRUE(Settings::get().isRePlayActive());
@@ -438,10 +445,7 @@ TEST_F(Game, ASecondPlayWhileAContinuationIsOnItsWayIsIgnored) {
 
 TEST_F(Game, AVideoThatClosesAfterTheSceneIsGoneReachesNoOne) {
     play();
-    crashIntoOffer(0);
-    tap(screens().m_WatchVideoButton);
-    frames(1);
-    ASSERT_TRUE(ads.showing());
+    crashIntoVideo();
     SceneManager::LoadScene("SplashScene");
     ads.EarnReward();
     ads.CloseAd();

@@ -19,8 +19,8 @@ public:
     ScreensTest();
     ~ScreensTest() override;
 
-    // The component in the running scene or on the persistent objects; fails the test when
-    // there is none.
+    // The component in the running scene or on the persistent objects; throws when there is
+    // none, which fails the test.
     template <class T>
     T& find() {
         for (const auto& root : stepper.engine().roots())
