@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "bot/BotRunner.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
@@ -40,6 +42,9 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::string> script;
     std::optional<std::string> scene;
+    std::optional<int> botRuns;
+    std::optional<int> botUntil;
+    std::optional<std::filesystem::path> botCsv;
 };
 
 // The data directory, created with its parents if missing, and proven writable by
@@ -87,6 +92,21 @@ int runHeadless(const Options& options) {
     return stepper.engine().uncaughtErrors().empty() ? 0 : 1;
 }
 
+// --bot: the play-testing bot's runs, a line per run, then the table.
+int runBot(const Options& options) {
+    BotRunner::Options botOptions;
+    botOptions.runs = *options.botRuns;
+    botOptions.seed = options.seed.value_or(1);
+    botOptions.until = options.botUntil;
+    botOptions.useDataDir = options.dataDir.has_value();
+    botOptions.progress = &std::cout;
+    BotRunner bot(botOptions);
+    const std::vector<BotRunner::Run> runs = bot.PlayAll();
+    BotRunner::PrintSummary(runs, std::cout);
+    if (options.botCsv) BotRunner::WriteCsv(runs, *options.botCsv);
+    return 0;
+}
+
 int runWindowed(const Options& options) {
     // The sound of the window; it outlives the engine, whose teardown still stops sources.
     MixerAudioBackend audio;
@@ -121,11 +141,12 @@ int main(int argc, char** argv) {
         app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
                        ->check(NumberOption::Whole(1, kMaxFrames));
-    auto* seconds = app.add_option("--seconds", options.seconds,
-                   "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
-                   "window, seconds of real time")
-        ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
-        ->excludes(frames);
+    auto* seconds =
+        app.add_option("--seconds", options.seconds,
+                       "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
+                       "window, seconds of real time")
+            ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
+            ->excludes(frames);
     app.add_option("--data-dir", options.dataDir,
                    "Keep saved data in DIR instead of the per-user data folder (created if missing)");
     app.add_option("--seed", options.seed, "Seed the random source for a repeatable run (0 to 4294967295)")
@@ -148,6 +169,14 @@ int main(int argc, char** argv) {
         ->excludes(seconds);
     app.add_option("--scene", options.scene, "Open the scene NAME first")
         ->check(CLI::IsMember({std::string(SplashScene::kName), std::string(InGameScene::kName)}));
+    auto* bot = app.add_option("--bot", options.botRuns, "Play RUNS runs headless with the play-testing bot")
+                    ->check(NumberOption::Whole(1, INT_MAX))
+                    ->excludes(frames)
+                    ->excludes(seconds);
+    app.add_option("--until", options.botUntil, "With --bot: end a run once its score reaches SCORE")
+        ->needs(bot)
+        ->check(NumberOption::Whole(1, INT_MAX));
+    app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")->needs(bot);
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
@@ -167,12 +196,13 @@ int main(int argc, char** argv) {
     }
     try {
         if (options.dataDir) DataPaths::overrideDataDir(checkedDataDir(*options.dataDir));
-        AdSettings::setActive(adOptions.Resolve(options.headless));
+        AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());
         return 2;
     }
     try {
+        if (options.botRuns) return runBot(options);
         return options.headless ? runHeadless(options) : runWindowed(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());

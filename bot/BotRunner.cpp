@@ -1,0 +1,262 @@
+#include "bot/BotRunner.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "game/HeroScript.h"
+#include "game/InGameScript.h"
+#include "game/ParallaxBgScript.h"
+#include "platform/backend/HeadlessStepper.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/system/DataPaths.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/ui/UIDrawList.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIRoot.h"
+#include "platform/ui/UIViewport.h"
+#include "scenes/InGameScene.h"
+#include "scenes/Scenes.h"
+#include "scenes/SplashScene.h"
+#include "storage/LocalStorage.h"
+#include "storage/Settings.h"
+
+namespace {
+constexpr int kContinuationPrice = 50;
+constexpr long kMenuFrames = 600;   // the menu opens the game well within this
+constexpr long kStartFrames = 120;  // a play tap begins the next run well within this
+
+BotBox layoutBox(const BoxCollider& collider) {
+    const BoxCollider::Bounds b = collider.worldBounds();
+    const float k = UIRoot::kWorldUnitsPerLayoutUnit;
+    return {b.minX / k, b.minY / k, b.maxX / k, b.maxY / k};
+}
+
+bool onScreen(const BotBox& box) {
+    const float w = UIViewport::kLayoutWidth / 2.f, h = UIViewport::kLayoutHeight / 2.f;
+    return box.minX < w && box.maxX > -w && box.minY < h && box.maxY > -h;
+}
+
+// The enabled colliders of the active objects so tagged that stand on the screen.
+std::vector<BotBox> seen(const char* tag) {
+    std::vector<BotBox> boxes;
+    for (GameObject* object : GameObject::FindGameObjectsWithTag(tag)) {
+        const BoxCollider* collider = object->GetComponent<BoxCollider>();
+        if (!collider || !collider->enabled()) continue;
+        const BotBox box = layoutBox(*collider);
+        if (onScreen(box)) boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// A tap for the next frame at the centre of the active object so named, when a tap there
+// reaches it.
+bool tapIfShown(HeadlessStepper& stepper, const char* name) {
+    const GameObject* target = GameObject::Find(name);
+    if (!target) return false;
+    const Vector3 world = target->transform().position();
+    const Vector2 point{world.x / UIRoot::kWorldUnitsPerLayoutUnit,
+                        world.y / UIRoot::kWorldUnitsPerLayoutUnit};
+    if (UIRoot::Collect().HitTest(point) != target) return false;
+    stepper.tap(point);
+    return true;
+}
+
+std::filesystem::path makeScratchDir() {
+    // Memory-backed where there is such a folder: the game commits its store at every step.
+    std::filesystem::path base = "/dev/shm";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0)
+        base = std::filesystem::temp_directory_path();
+    std::string pattern = (base / "drone-climb-bot-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a scratch folder in " + base.string());
+    return pattern;
+}
+
+int percentile(std::vector<int> sorted, double p) {
+    if (sorted.empty()) return 0;
+    std::sort(sorted.begin(), sorted.end());
+    const auto i = static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(i, sorted.size() - 1)];
+}
+}  // namespace
+
+BotRunner::BotRunner(Options options) : options_(options) {
+    if (options_.useDataDir) return;
+    scratch_ = makeScratchDir();
+    DataPaths::overrideDataDir(*scratch_);
+    // The store is made once per process: it must be the scratch folder's.
+    if (PreferenceStore::shared().file().parent_path() != *scratch_) {
+        DataPaths::clearOverride();
+        std::filesystem::remove_all(*scratch_);
+        throw std::logic_error("the bot needs the game's store unopened before it starts");
+    }
+}
+
+BotRunner::~BotRunner() {
+    if (!scratch_) return;
+    DataPaths::clearOverride();
+    std::error_code ec;
+    std::filesystem::remove_all(*scratch_, ec);
+}
+
+std::vector<BotRunner::Run> BotRunner::PlayAll() {
+    std::vector<Run> runs;
+    for (int i = 0; i < options_.runs; ++i) {
+        runs.push_back(Play(options_.seed + static_cast<std::uint32_t>(i)));
+        const Run& r = runs.back();
+        if (options_.progress)
+            *options_.progress << "run " << i + 1 << "/" << options_.runs << ": seed " << r.seed << ", score "
+                               << r.score << ", coins " << r.coins << ", continuations " << r.continuations
+                               << (r.crashHeight >= 0 ? ", crashed at " + std::to_string(r.crashHeight)
+                                                      : std::string(", no crash"))
+                               << std::endl;
+    }
+    return runs;
+}
+
+BotRunner::Run BotRunner::Play(std::uint32_t seed) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    PlatformLog::Capture log;
+    Settings& settings = Settings::get();
+    if (scratch_) {
+        // A first start of the game: nothing stored, then the start-up defaults.
+        LocalStorage::Instance().DeleteAll();
+        settings.retrieveSettings();
+        settings.iShowStatrUpIntAdCount = 0;
+        settings.iShowGameOverIntAdCount = 0;
+    }
+    Run run;
+    run.seed = seed;
+    HeadlessStepper::Options stepperOptions;
+    stepperOptions.seed = seed;
+    stepperOptions.throwOnError = false;
+    HeadlessStepper stepper(stepperOptions);
+    Engine& engine = stepper.engine();
+    Scenes::RegisterAll(engine);
+    engine.LoadScene(SplashScene::kName);
+    for (long i = 0; engine.activeSceneName() != InGameScene::kName; ++i) {
+        if (i == kMenuFrames) throw std::runtime_error("the menu's play button did not open the game");
+        if (!tapIfShown(stepper, "PrivacyOkButton")) tapIfShown(stepper, "PlayButton");
+        stepper.runFrames(1);
+    }
+    stepper.runFrames(1);  // the scene's components start
+
+    HeroScript& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
+    const InGameScript& flight = *hero._InGameScript;
+    const Transform& course = hero._ParallaxBgScript->transform();
+    BotPolicy policy(options_.policy);
+    const int coinsAtStart = settings.iCoin();
+    bool crashNoted = false, paying = false;
+    for (long frame = 0; frame < options_.maxFrames; ++frame) {
+        if (GameObject::Find("GameOverScreen")) {
+            run.gameOverShown = true;
+            run.score = settings.iCurrentScore();
+            if (!tapIfShown(stepper, "PlayButton"))
+                throw std::runtime_error("the play button cannot be tapped");
+            for (long i = 0; i < kStartFrames && (hero.isDeath || GameObject::Find("GameOverScreen")); ++i)
+                stepper.runFrames(1);
+            run.freshRunStarted =
+                !hero.isDeath && !GameObject::Find("GameOverScreen") && settings.iCurrentScore() == 0;
+            if (!run.freshRunStarted) throw std::runtime_error("the play button did not start a fresh run");
+            break;
+        }
+        if (options_.until && settings.iCurrentScore() >= *options_.until) break;
+        const bool offer = GameObject::Find("SaveMeScreen") != nullptr;
+        if (offer && !paying && settings.iCoin() >= kContinuationPrice && tapIfShown(stepper, "CoinButton")) {
+            paying = true;
+            ++run.continuations;
+        }
+        if (!offer) paying = false;
+
+        BotView view;
+        view.drone = layoutBox(*hero.m_BoxCollider);
+        view.droneX = hero.transform().localPosition().x;
+        view.droneY = hero.transform().localPosition().y;
+        view.courseY = course.localPosition().y;
+        view.halfWidth = flight.halfWidth();
+        const bool flying = !hero.isDeath && hero.m_BoxCollider->enabled() &&
+                            !hero.m_lbl_CountDown->gameObject().activeInHierarchy();
+        if (hero.isDeath && !crashNoted) run.crashHeight = static_cast<int>(view.droneY - view.courseY);
+        crashNoted = hero.isDeath;
+        if (flying) {
+            view.obstacles = seen("Obstacle");
+            view.coins = seen("Coin");
+            const BotAction action = policy.Decide(view);
+            if (action == BotAction::Left) stepper.pressKey(KeyCode::LeftArrow);
+            if (action == BotAction::Right) stepper.pressKey(KeyCode::RightArrow);
+        } else {
+            policy.Watch(view);
+        }
+        stepper.runFrames(1);
+    }
+    if (!run.gameOverShown) run.score = settings.iCurrentScore();
+    run.coins = settings.iCoin() - coinsAtStart + kContinuationPrice * run.continuations;
+    run.frames = engine.time().frameCount;
+    run.modelMisses = policy.modelMisses();
+    run.gameErrors = engine.uncaughtErrors().size();
+    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return run;
+}
+
+void BotRunner::PrintSummary(const std::vector<Run>& runs, std::ostream& out) {
+    std::vector<int> scores;
+    long coins = 0, continuations = 0, frames = 0, misses = 0, errors = 0;
+    double wall = 0;
+    std::map<int, int> heights;  // crash heights by thousands
+    int survived = 0;
+    for (const Run& r : runs) {
+        scores.push_back(r.score);
+        coins += r.coins;
+        continuations += r.continuations;
+        frames += r.frames;
+        wall += r.wallSeconds;
+        misses += r.modelMisses;
+        errors += static_cast<long>(r.gameErrors);
+        if (r.crashHeight >= 0)
+            ++heights[r.crashHeight / 1000];
+        else
+            ++survived;
+    }
+    const double simulated = static_cast<double>(frames) * HeadlessStepper::kFrameLength;
+    const auto n = static_cast<double>(std::max<size_t>(runs.size(), 1));
+    out << "runs            " << runs.size() << "\n"
+        << "median score    " << percentile(scores, 0.5) << "\n"
+        << "p90 score       " << percentile(scores, 0.9) << "\n"
+        << "best score      " << (scores.empty() ? 0 : *std::max_element(scores.begin(), scores.end()))
+        << "\n"
+        << "coins           " << coins << " picked up (" << std::fixed << std::setprecision(1)
+        << static_cast<double>(coins) / n << " a run)\n"
+        << "continuations   " << continuations << " bought (" << static_cast<double>(continuations) / n
+        << " a run)\n"
+        << "crash heights   ";
+    if (heights.empty()) out << "none";
+    for (auto [thousands, count] : heights)
+        out << thousands * 1000 << "-" << thousands * 1000 + 999 << ": " << count << "  ";
+    if (survived) out << "(no crash: " << survived << ")";
+    out << "\n"
+        << "speed           " << std::setprecision(0) << (wall > 0 ? simulated / wall : 0) << " x real time ("
+        << std::setprecision(1) << simulated << " s simulated in " << wall << " s)\n";
+    if (misses || errors) out << "model misses    " << misses << ", game errors " << errors << "\n";
+}
+
+void BotRunner::WriteCsv(const std::vector<Run>& runs, const std::filesystem::path& file) {
+    std::ofstream out(file);
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+    out << "seed,score,coins,continuations,crash_height,frames,wall_seconds\n";
+    for (const Run& r : runs)
+        out << r.seed << "," << r.score << "," << r.coins << "," << r.continuations << "," << r.crashHeight
+            << "," << r.frames << "," << std::fixed << std::setprecision(3) << r.wallSeconds << "\n";
+    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <vector>
+
+#include "bot/BotPolicy.h"
+
+// Plays the real game headless with BotPolicy: each run on a fresh HeadlessStepper with
+// its own seed, from the menu's play button into "InGameScene". The policy flies the
+// drone through the arrow keys; after a crash the runner buys a continuation on the
+// save-me offer when the coins allow (a tap on "CoinButton"), and at the game-over screen
+// it taps "PlayButton" and checks that a fresh run began, which ends the run. Taps go
+// through the real hit testing at the centre of the object.
+//
+// Without a data directory of its own the runner plays on a scratch directory, cleared
+// before every run (a first start's 100 coins), and removed at the end; the player's saved
+// data is never read or written.
+class BotRunner {
+public:
+    struct Options {
+        int runs = 1;
+        std::uint32_t seed = 1;          // run i plays on seed + i
+        std::optional<int> until;        // a run also ends once the score reaches this
+        bool useDataDir = false;         // play on the data directory already in effect
+        long maxFrames = 60L * 60 * 60;  // a run ends after this many frames at most
+        BotPolicy::Options policy;
+        std::ostream* progress = nullptr;  // one line per run
+    };
+
+    struct Run {
+        std::uint32_t seed = 0;
+        int score = 0;
+        int coins = 0;          // coins picked up
+        int continuations = 0;  // bought with coins
+        int crashHeight = -1;   // the drone's height on the course at the last crash; -1: none
+        long frames = 0;
+        double wallSeconds = 0;
+        bool gameOverShown = false;
+        bool freshRunStarted = false;  // the game-over screen's play button began a new run
+        long modelMisses = 0;
+        size_t gameErrors = 0;
+    };
+
+    explicit BotRunner(Options options);
+    ~BotRunner();
+    BotRunner(const BotRunner&) = delete;
+    BotRunner& operator=(const BotRunner&) = delete;
+
+    std::vector<Run> PlayAll();
+    Run Play(std::uint32_t seed);
+
+    // The closing table: runs, median, p90 and best score, coins, continuations, the
+    // heights at which runs ended, and simulated seconds per wall second.
+    static void PrintSummary(const std::vector<Run>& runs, std::ostream& out);
+    // One row per run: seed, score, coins, continuations, crash height, frames, wall seconds.
+    static void WriteCsv(const std::vector<Run>& runs, const std::filesystem::path& file);
+
+private:
+    Options options_;
+    std::optional<std::filesystem::path> scratch_;
+};
