@@ -141,12 +141,11 @@ int main(int argc, char** argv) {
         app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
                        ->check(NumberOption::Whole(1, kMaxFrames));
-    auto* seconds =
-        app.add_option("--seconds", options.seconds,
-                       "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
-                       "window, seconds of real time")
-            ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
-            ->excludes(frames);
+    auto* seconds = app.add_option("--seconds", options.seconds,
+                   "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
+                   "window, seconds of real time")
+        ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
+        ->excludes(frames);
     app.add_option("--data-dir", options.dataDir,
                    "Keep saved data in DIR instead of the per-user data folder (created if missing)");
     app.add_option("--seed", options.seed, "Seed the random source for a repeatable run (0 to 4294967295)")

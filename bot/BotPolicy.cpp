@@ -148,7 +148,10 @@ void BotPolicy::observe(const BotView& view) {
 BotAction BotPolicy::Decide(const BotView& view) {
     observe(view);
     BotAction action = BotAction::None;
-    if (frame_ - lastTap_ >= options_.tapGap) {
+    // A search that chose to wait stands for the next frame too: decisions come at most
+    // every other frame while the drone just flies on.
+    if (searches()) {
+        lastSearch_ = frame_;
         Plan plan{view.drone, flight_.x, flight_.y, flight_.courseY, view.halfWidth, {}, {}, !known_};
         if (!known_) flight_.phase = Flight::Phase::Resting;
         for (BotBox o : view.obstacles)

@@ -47,6 +47,10 @@ public:
     // crash, a countdown, a new run): the flight state is learnt afresh from what follows.
     void Watch(const BotView& view);
 
+    // Whether the next Decide looks at the obstacles and coins (it may tap): the caller
+    // need not gather them otherwise.
+    bool searches() const { return frame_ - lastTap_ >= options_.tapGap && frame_ - lastSearch_ >= 2; }
+
     // Frames in which the drone did not stand where the policy's model put it.
     long modelMisses() const { return modelMisses_; }
 
@@ -75,6 +79,7 @@ private:
     Options options_;
     long frame_ = 0;  // the frame about to run
     long lastTap_ = -1000;
+    long lastSearch_ = -1000;
     bool known_ = false;  // the flight state below follows the drone
     Flight flight_;
     Flight predicted_;  // where the model put the drone after the last frame

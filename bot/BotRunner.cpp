@@ -19,6 +19,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/UIDrawList.h"
@@ -28,6 +29,7 @@
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
+#include "screens/DroneGameOverScript.h"
 #include "storage/LocalStorage.h"
 #include "storage/Settings.h"
 
@@ -142,6 +144,8 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = seed;
     stepperOptions.throwOnError = false;
+    // The course's lane order follows the wall clock: the same start makes the same course.
+    stepperOptions.wallStart = ScriptRunner::kWallStart;
     HeadlessStepper stepper(stepperOptions);
     Engine& engine = stepper.engine();
     Scenes::RegisterAll(engine);
@@ -156,24 +160,26 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     HeroScript& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
     const InGameScript& flight = *hero._InGameScript;
     const Transform& course = hero._ParallaxBgScript->transform();
+    const DroneGameOverScript& screens = *flight._DroneGameOverScript;
     BotPolicy policy(options_.policy);
     const int coinsAtStart = settings.iCoin();
     bool crashNoted = false, paying = false;
     for (long frame = 0; frame < options_.maxFrames; ++frame) {
-        if (GameObject::Find("GameOverScreen")) {
+        if (screens.m_GameOverScreen->activeInHierarchy()) {
             run.gameOverShown = true;
             run.score = settings.iCurrentScore();
             if (!tapIfShown(stepper, "PlayButton"))
                 throw std::runtime_error("the play button cannot be tapped");
-            for (long i = 0; i < kStartFrames && (hero.isDeath || GameObject::Find("GameOverScreen")); ++i)
+            for (long i = 0;
+                 i < kStartFrames && (hero.isDeath || screens.m_GameOverScreen->activeInHierarchy()); ++i)
                 stepper.runFrames(1);
-            run.freshRunStarted =
-                !hero.isDeath && !GameObject::Find("GameOverScreen") && settings.iCurrentScore() == 0;
+            run.freshRunStarted = !hero.isDeath && !screens.m_GameOverScreen->activeInHierarchy() &&
+                                  settings.iCurrentScore() == 0;
             if (!run.freshRunStarted) throw std::runtime_error("the play button did not start a fresh run");
             break;
         }
         if (options_.until && settings.iCurrentScore() >= *options_.until) break;
-        const bool offer = GameObject::Find("SaveMeScreen") != nullptr;
+        const bool offer = screens.m_SaveMeScreen->activeInHierarchy();
         if (offer && !paying && settings.iCoin() >= kContinuationPrice && tapIfShown(stepper, "CoinButton")) {
             paying = true;
             ++run.continuations;
@@ -190,9 +196,11 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
                             !hero.m_lbl_CountDown->gameObject().activeInHierarchy();
         if (hero.isDeath && !crashNoted) run.crashHeight = static_cast<int>(view.droneY - view.courseY);
         crashNoted = hero.isDeath;
-        if (flying) {
+        if (flying && policy.searches()) {
             view.obstacles = seen("Obstacle");
             view.coins = seen("Coin");
+        }
+        if (flying) {
             const BotAction action = policy.Decide(view);
             if (action == BotAction::Left) stepper.pressKey(KeyCode::LeftArrow);
             if (action == BotAction::Right) stepper.pressKey(KeyCode::RightArrow);
@@ -244,7 +252,7 @@ void BotRunner::PrintSummary(const std::vector<Run>& runs, std::ostream& out) {
     if (heights.empty()) out << "none";
     for (auto [thousands, count] : heights)
         out << thousands * 1000 << "-" << thousands * 1000 + 999 << ": " << count << "  ";
-    if (survived) out << "(no crash: " << survived << ")";
+    if (survived) out << " (no crash: " << survived << ")";
     out << "\n"
         << "speed           " << std::setprecision(0) << (wall > 0 ? simulated / wall : 0) << " x real time ("
         << std::setprecision(1) << simulated << " s simulated in " << wall << " s)\n";
