@@ -7,6 +7,7 @@
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UIViewport.h"
 #include "platform/ui/UIWidget.h"
 
 void UIDrawList::Build(const std::vector<UIRoot*>& roots) {
@@ -26,17 +27,34 @@ void UIDrawList::Build(const std::vector<UIRoot*>& roots) {
     std::stable_sort(front_.begin(), front_.end(), byOrder);
 }
 
+namespace {
+// Whether any of `bounds` can reach the screen: the canvas shows the layout area only.
+bool onScreen(const UIRect& bounds) {
+    const UIRect screen = UIViewport::layoutRect();
+    return bounds.xMin <= screen.xMax && screen.xMin <= bounds.xMax && bounds.yMin <= screen.yMax &&
+           screen.yMin <= bounds.yMax;
+}
+}  // namespace
+
 void UIDrawList::Walk(const GameObject& object, const UIAffine& placement, Panel panel) {
     if (!object.activeInHierarchy()) return;
-    if (const auto* p = object.GetComponent<UIPanel>()) {
-        if (!p->enabled()) return;
-        panel = {p->depth, panelCount_++};
-    }
-    for (const auto& component : object.components()) {
+    const auto& components = object.components();
+    const auto kind = [](const auto& c) { return c->kind(); };
+    if (std::ranges::find(components, Component::Kind::Panel, kind) != components.end())
+        if (const auto* p = object.GetComponent<UIPanel>()) {
+            if (!p->enabled()) return;
+            panel = {p->depth, panelCount_++};
+        }
+    for (const auto& component : components) {
         if (!component->enabled()) continue;
-        if (const auto* widget = dynamic_cast<const UIWidget*>(component.get())) {
-            widgets_.push_back({widget, placement.basis(), panel.depth, panel.index, widget->depth});
-        } else if (const auto* system = dynamic_cast<const ParticleSystem*>(component.get())) {
+        if (component->kind() == Component::Kind::Widget) {
+            const auto* widget = static_cast<const UIWidget*>(component.get());
+            const UIBasis basis = placement.basis();
+            // Off the screen it can neither be seen nor tapped.
+            if (widget->DrawsInsideRect() && !onScreen(basis.Map(widget->localRect()).bounds())) continue;
+            widgets_.push_back({widget, basis, panel.depth, panel.index, widget->depth});
+        } else if (component->kind() == Component::Kind::Particles) {
+            const auto* system = static_cast<const ParticleSystem*>(component.get());
             const bool inFront = system->renderer().sortingLayerName == ParticleSystem::kForegroundLayer;
             (inFront ? front_ : behind_)
                 .push_back({system, placement.basis(), system->renderer().sortingOrder});
