@@ -12,8 +12,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "app/PreviewScene.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
@@ -21,8 +21,12 @@
 #include "platform/backend/NumberOption.h"
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "scenes/InGameScene.h"
+#include "scenes/Scenes.h"
+#include "scenes/SplashScene.h"
 
 namespace {
 // A run is at most this many frames, however it is given.
@@ -35,6 +39,8 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::string> script;
+    std::optional<std::string> scene;
 };
 
 // The data directory, created with its parents if missing, and proven writable by
@@ -56,20 +62,25 @@ std::filesystem::path checkedDataDir(const std::string& text) {
     return dir;
 }
 
-void loadFirstScene(Engine& engine) {
-    engine.RegisterScene(PreviewScene::kName, &PreviewScene::Build);
-    engine.LoadScene(PreviewScene::kName);
+// The scenes the program may open with; the first one opens unless --scene names another.
+const std::vector<std::string> kFirstScenes{SplashScene::kName, InGameScene::kName};
+
+void loadFirstScene(Engine& engine, const Options& options) {
+    Scenes::RegisterAll(engine);
+    engine.LoadScene(options.scene.value_or(kFirstScenes.front()));
 }
 
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
+    if (options.script)
+        return ScriptRunner::RunProgram(*options.script, {.seed = stepperOptions.seed},
+                                        [&](Engine& engine) { loadFirstScene(engine, options); });
     stepperOptions.throwOnError = false;
     HeadlessStepper stepper(stepperOptions);
-    loadFirstScene(stepper.engine());
+    loadFirstScene(stepper.engine(), options);
     // --seconds counts game time here: the frames that cover it.
-    const long frames = options.frames.value_or(
-        static_cast<long>(std::ceil(options.seconds.value_or(10.0) / HeadlessStepper::kFrameLength - 1e-9)));
+    const long frames = options.frames.value_or(HeadlessStepper::FramesIn(options.seconds.value_or(10.0)));
     for (long i = 0; i < frames && !Application::quitRequested() && !StopSignals::received(); ++i)
         stepper.runFrames(1);
     stepper.engine().RaiseApplicationQuit();
@@ -89,7 +100,7 @@ int runWindowed(const Options& options) {
     windowOptions.paced = !options.screenshot;
     windowOptions.fixedFrameClock = options.screenshot.has_value();
     WindowRunner runner(windowOptions);
-    loadFirstScene(runner.engine());
+    loadFirstScene(runner.engine(), options);
     try {
         if (options.screenshot)
             runner.RunAndSaveScreenshot(*options.frames, *options.screenshot);
@@ -113,7 +124,7 @@ int main(int argc, char** argv) {
         app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
                        ->check(NumberOption::Whole(1, kMaxFrames));
-    app.add_option("--seconds", options.seconds,
+    auto* seconds = app.add_option("--seconds", options.seconds,
                    "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
                    "window, seconds of real time")
         ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
@@ -133,6 +144,13 @@ int main(int argc, char** argv) {
             },
             ""));
     app.set_version_flag("--version", "drone-climb " DRONE_VERSION);
+    app.add_option("--script", options.script,
+                   "Play by the commands in FILE (- for standard input), printing the dumps")
+        ->needs(headless)
+        ->excludes(frames)
+        ->excludes(seconds);
+    app.add_option("--scene", options.scene, "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
+        ->check(CLI::IsMember(kFirstScenes));
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
