@@ -18,7 +18,7 @@ class Component : public Object {
 public:
     // What the engine's own systems look for on an object (the UI's draw list, contacts),
     // told by each such kind when it is made, so that finding them needs no type tests.
-    enum class Kind : unsigned char { Behaviour, Widget, Panel, Particles, Collider, Body };
+    enum class Kind : unsigned char { Behaviour, Widget, Panel, Particles, ClickListener, Collider, Body };
 
     Component() = default;
     ~Component() override = default;

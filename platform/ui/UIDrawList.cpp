@@ -40,7 +40,10 @@ void UIDrawList::Walk(const GameObject& object, const UIAffine& placement, Panel
     if (!object.activeInHierarchy()) return;
     const auto& components = object.components();
     const auto kind = [](const auto& c) { return c->kind(); };
-    if (std::ranges::find(components, Component::Kind::Panel, kind) != components.end())
+    const auto has = [&](Component::Kind k) {
+        return std::ranges::find(components, k, kind) != components.end();
+    };
+    if (has(Component::Kind::Panel))
         if (const auto* p = object.GetComponent<UIPanel>()) {
             if (!p->enabled()) return;
             panel = {p->depth, panelCount_++};
@@ -50,8 +53,10 @@ void UIDrawList::Walk(const GameObject& object, const UIAffine& placement, Panel
         if (component->kind() == Component::Kind::Widget) {
             const auto* widget = static_cast<const UIWidget*>(component.get());
             const UIBasis basis = placement.basis();
-            // Off the screen it can neither be seen nor tapped.
-            if (widget->DrawsInsideRect() && !onScreen(basis.Map(widget->localRect()).bounds())) continue;
+            // Off the screen it cannot be seen; one that takes taps stays, for taps at any point.
+            if (widget->DrawsInsideRect() && !onScreen(basis.Map(widget->localRect()).bounds()) &&
+                !has(Component::Kind::ClickListener))
+                continue;
             widgets_.push_back({widget, basis, panel.depth, panel.index, widget->depth});
         } else if (component->kind() == Component::Kind::Particles) {
             const auto* system = static_cast<const ParticleSystem*>(component.get());

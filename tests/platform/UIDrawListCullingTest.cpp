@@ -26,8 +26,9 @@ W* widget(GameObject* parent, const char* name, Vector3 at, int size = 100) {
 }
 }  // namespace
 
-// The screen shows the 720 x 1280 layout area: what lies wholly outside it is neither drawn
-// nor tapped, while everything that reaches into it stays, in the same order as before.
+// The screen shows the 720 x 1280 layout area: what lies wholly outside it is not drawn,
+// while everything that reaches into it stays, in the same order as before, and so do
+// labels (their text may run over) and whatever takes taps.
 TEST(UIDrawListCulling, OnlyWidgetsThatReachTheScreenAreListed) {
     HeadlessStepper stepper;
     GameObject* root = GameObject::Create("root");
@@ -39,6 +40,7 @@ TEST(UIDrawListCulling, OnlyWidgetsThatReachTheScreenAreListed) {
     widget<UIColorRect>(course, "above", {0, 700, 0});
     widget<UIColorRect>(course, "far below", {0, -5000, 0});
     widget<UILabel>(course, "a label above", {0, 2000, 0})->text = "its text may run over";
+    UIClickListener::Get(widget<UIColorRect>(course, "a button far left", {-3000, 0, 0})->gameObject());
     // 100 high, scaled to 600 at 900: reaches down to 600.
     widget<UIColorRect>(course, "scaled into view", {0, 900, 0})
         ->gameObject()
@@ -49,11 +51,11 @@ TEST(UIDrawListCulling, OnlyWidgetsThatReachTheScreenAreListed) {
     widget<UIColorRect>(hidden, "in a disabled panel", {0, 0, 0});
 
     EXPECT_EQ(listed(), (std::vector<std::string>{"inside", "straddling the top", "touching the right edge",
-                                                  "a label above", "scaled into view"}));
+                                                  "a label above", "a button far left", "scaled into view"}));
 
     // Moving the parent brings what it carries onto the screen.
     course->transform().setLocalPosition({0, 5000, 0});
-    EXPECT_EQ(listed(), (std::vector<std::string>{"far below", "a label above"}));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"far below", "a label above", "a button far left"}));
 
     // Taps on the screen reach what is listed.
     course->transform().setLocalPosition({});
