@@ -2,8 +2,10 @@
 // course laid out like the game's), with the course built up to a climbed height and the
 // drone hopping on and on. One frame is the engine's frame (game code, timed callbacks,
 // routines, contacts) plus the UI's draw-list build, which the window does every frame.
+#include <time.h>
+
+#include <chrono>
 #include <cstdio>
-#include <functional>
 
 #include "bench/LatencyStats.h"
 #include "bench/ScratchDir.h"
@@ -19,6 +21,14 @@
 namespace {
 constexpr long kFrames = 1500;
 constexpr long kTapEvery = 20;  // a third of a second: the drone keeps climbing
+
+// The CPU time this thread has used: the frame's own work, without the waits for the disk
+// that the settings' write-through commits make.
+std::chrono::nanoseconds threadCpuTime() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
 
 struct Counts {
     long objects = 0, colliders = 0, enabledColliders = 0;
@@ -43,27 +53,29 @@ void measure(int height) {
     f.course->transform().setLocalPosition({0, static_cast<float>(-height), 0});
     f.runFrames(2);
 
-    Counts counts;
-    for (const auto& root : f.stepper().engine().roots()) count(*root, counts);
-
-    LatencyStats frames, drawList;
+    LatencyStats cpu, wall, drawList;
     for (long i = 0; i < kFrames; ++i) {
         if (i % kTapEvery == 0) (i / kTapEvery) % 2 ? f.tapLeft() : f.tapRight();
-        frames.time([&] {
+        const auto cpuStart = threadCpuTime();
+        wall.time([&] {
             f.runFrames(1);
             drawList.time([] { UIRoot::Collect(); });
         });
+        cpu.add(std::chrono::duration_cast<std::chrono::steady_clock::duration>(threadCpuTime() - cpuStart));
         // Crashes are forgiven at once, so the drone goes on hopping through the course.
         if (f.heroScript->isDeath) {
             f.heroScript->isDeath = false;
             f.heroScript->m_BoxCollider->setEnabled(true);
         }
     }
-    std::printf("climbed %6d: %5ld objects, %4ld colliders (%ld on), climbed to %d\n", height, counts.objects,
-                counts.colliders, counts.enabledColliders,
-                static_cast<int>(-f.course->transform().localPosition().y));
-    std::printf("  frame      %s\n", frames.summary().c_str());
-    std::printf("  draw list  %s (%zu widgets)\n", drawList.summary().c_str(),
+    Counts counts;
+    for (const auto& root : f.stepper().engine().roots()) count(*root, counts);
+    std::printf("built to %6d, climbed to %6d: %5ld objects, %4ld colliders (%ld on)\n", height,
+                static_cast<int>(-f.course->transform().localPosition().y), counts.objects, counts.colliders,
+                counts.enabledColliders);
+    std::printf("  frame, CPU   %s\n", cpu.summary().c_str());
+    std::printf("  frame, wall  %s\n", wall.summary().c_str());
+    std::printf("  draw list    %s (%zu widgets listed)\n", drawList.summary().c_str(),
                 UIRoot::Collect().widgets().size());
 }
 }  // namespace
