@@ -51,9 +51,10 @@ private:
 };
 
 namespace {
-HeadlessStepper::Options stepperOptions(std::uint32_t seed) {
+HeadlessStepper::Options stepperOptions(const ScriptRunner::Options& options) {
     HeadlessStepper::Options o;
-    o.seed = seed;
+    o.seed = options.seed;
+    o.wrapClock = options.wrapClock;
     o.wallStart = ScriptRunner::kWallStart;
     o.throwOnError = false;
     return o;
@@ -120,7 +121,7 @@ void seedDeviceIdentifier(std::uint32_t seed) {
 
 ScriptRunner::ScriptRunner(Options options)
     : options_(options),
-      stepper_(stepperOptions(options.seed)),
+      stepper_(stepperOptions(options)),
       engine_(&stepper_.engine()),
       recorder_(*engine_) {
     auto actions = std::make_unique<PendingActions>(engine());
@@ -152,6 +153,7 @@ Vector2 ScriptRunner::TapPoint(const std::string& name) const {
 
 void ScriptRunner::Execute(const ScriptCommand& command) {
     using Kind = ScriptCommand::Kind;
+    if (command.actsOnEnvironment() && options_.onEnvironmentCommand) options_.onEnvironmentCommand(command);
     switch (command.kind) {
         case Kind::Frames:
         case Kind::Seconds: {

@@ -39,6 +39,10 @@ public:
         std::uint32_t seed = 1;
         std::ostream* dumps = &std::cout;   // the dump lines, flushed one by one
         std::ostream* errors = &std::cerr;  // the script's faults and the game's errors
+        // The clock the engine reads, made around the runner's manual clock (a replay's).
+        std::function<std::unique_ptr<Clock>(const Clock& manual)> wrapClock;
+        // Told of every command that acts on the environment, as it is carried out.
+        std::function<void(const ScriptCommand&)> onEnvironmentCommand;
     };
     explicit ScriptRunner(Options options);
     ~ScriptRunner();
