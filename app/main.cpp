@@ -12,8 +12,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "app/PreviewScene.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
@@ -24,6 +24,9 @@
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "scenes/InGameScene.h"
+#include "scenes/Scenes.h"
+#include "scenes/SplashScene.h"
 
 namespace {
 // A run is at most this many frames, however it is given.
@@ -59,14 +62,12 @@ std::filesystem::path checkedDataDir(const std::string& text) {
     return dir;
 }
 
-// The program's scenes; the first one opens unless --scene names another.
-const std::vector<std::pair<std::string, std::function<void()>>> kScenes{
-    {PreviewScene::kName, &PreviewScene::Build},
-};
+// The scenes the program may open with; the first one opens unless --scene names another.
+const std::vector<std::string> kFirstScenes{SplashScene::kName, InGameScene::kName};
 
 void loadFirstScene(Engine& engine, const Options& options) {
-    for (const auto& [name, build] : kScenes) engine.RegisterScene(name, build);
-    engine.LoadScene(options.scene.value_or(kScenes.front().first));
+    Scenes::RegisterAll(engine);
+    engine.LoadScene(options.scene.value_or(kFirstScenes.front()));
 }
 
 int runHeadless(const Options& options) {
@@ -148,9 +149,8 @@ int main(int argc, char** argv) {
         ->needs(headless)
         ->excludes(frames)
         ->excludes(seconds);
-    std::vector<std::string> sceneNames;
-    for (const auto& scene : kScenes) sceneNames.push_back(scene.first);
-    app.add_option("--scene", options.scene, "Open the scene NAME first")->check(CLI::IsMember(sceneNames));
+    app.add_option("--scene", options.scene, "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
+        ->check(CLI::IsMember(kFirstScenes));
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);

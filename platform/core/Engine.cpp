@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/core/GameObject.h"
+#include "platform/schedule/DueTime.h"
 #include "platform/system/PlatformLog.h"
 
 namespace {
@@ -218,7 +219,7 @@ void Engine::disable(Component& c, bool deactivating) {
 }
 
 void Engine::destroySoon(Object* object, float delay) {
-    pendingDestroy_.push_back({object, object->liveness(), time_.time + std::max(0.f, delay)});
+    pendingDestroy_.push_back({object, object->liveness(), DueTime(time_.time, delay)});
 }
 
 bool Engine::isBeingDestroyed(const Component& c) const {
