@@ -1,9 +1,16 @@
 // drone-climb: the game in a desktop window, or headless for tests and scripted play.
+#include <stdlib.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "app/PreviewScene.h"
@@ -11,11 +18,16 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/backend/HeadlessStepper.h"
+#include "platform/backend/NumberOption.h"
+#include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
 
 namespace {
+// A run is at most this many frames, however it is given.
+constexpr long kMaxFrames = INT_MAX;
+
 struct Options {
     bool headless = false;
     std::optional<long> frames;
@@ -24,6 +36,25 @@ struct Options {
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> screenshot;
 };
+
+// The data directory, created with its parents if missing, and proven writable by
+// creating a file in it.
+std::filesystem::path checkedDataDir(const std::string& text) {
+    auto refuse = [&](const std::string& why) { throw std::runtime_error("--data-dir: " + why); };
+    if (text.empty()) refuse("the path is empty");
+    const std::filesystem::path dir = std::filesystem::absolute(text);
+    std::error_code ec;
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+        refuse(dir.string() + " is a file, not a directory");
+    std::filesystem::create_directories(dir, ec);
+    if (ec) refuse("cannot create " + dir.string() + ": " + ec.message());
+    std::string probe = (dir / ".write-test-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) refuse("cannot write in " + dir.string() + ": " + std::strerror(errno));
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return dir;
+}
 
 void loadFirstScene(Engine& engine) {
     engine.RegisterScene(PreviewScene::kName, &PreviewScene::Build);
@@ -36,12 +67,15 @@ int runHeadless(const Options& options) {
     stepperOptions.throwOnError = false;
     HeadlessStepper stepper(stepperOptions);
     loadFirstScene(stepper.engine());
-    long frames = options.frames.value_or(
-        static_cast<long>(options.seconds.value_or(10.0) / HeadlessStepper::kFrameLength + 0.5));
-    for (long i = 0; i < frames && !Application::quitRequested(); ++i) stepper.runFrames(1);
+    // --seconds counts game time here: the frames that cover it.
+    const long frames = options.frames.value_or(
+        static_cast<long>(std::ceil(options.seconds.value_or(10.0) / HeadlessStepper::kFrameLength - 1e-9)));
+    for (long i = 0; i < frames && !Application::quitRequested() && !StopSignals::received(); ++i)
+        stepper.runFrames(1);
     stepper.engine().RaiseApplicationQuit();
     std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
                 stepper.engine().time().time);
+    if (StopSignals::received()) return StopSignals::exitStatus();
     return stepper.engine().uncaughtErrors().empty() ? 0 : 1;
 }
 
@@ -51,47 +85,79 @@ int runWindowed(const Options& options) {
     AudioOutput::install(&audio);
     WindowRunner::Options windowOptions;
     if (options.seed) windowOptions.seed = *options.seed;
-    // A screenshot wants its frames, not the pace of a player.
+    // A screenshot wants its frames, each 1/60 s of game time, not the pace of a player.
     windowOptions.paced = !options.screenshot;
+    windowOptions.fixedFrameClock = options.screenshot.has_value();
     WindowRunner runner(windowOptions);
     loadFirstScene(runner.engine());
-    if (options.screenshot)
-        runner.RunAndSaveScreenshot(*options.frames, *options.screenshot);
-    else
-        runner.Run(options.frames, options.seconds);
+    try {
+        if (options.screenshot)
+            runner.RunAndSaveScreenshot(*options.frames, *options.screenshot);
+        else
+            runner.Run(options.frames, options.seconds);
+    } catch (...) {
+        // A signal before the screenshot's frame ends the run like any other.
+        if (!StopSignals::received()) throw;
+    }
+    if (StopSignals::received()) return StopSignals::exitStatus();
     return runner.engine().uncaughtErrors().empty() ? 0 : 1;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    StopSignals::Install();
     Options options;
     CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles."};
+    app.footer("In the window: the arrow keys hop, Escape is the back key, Ctrl+Q quits.");
     auto* headless =
         app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
-    auto* frames =
-        app.add_option("--frames", options.frames, "Stop after N frames")->check(CLI::PositiveNumber);
-    app.add_option("--seconds", options.seconds, "Stop after S seconds of real time")
-        ->check(CLI::PositiveNumber);
+    auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
+                       ->check(NumberOption::Whole(1, kMaxFrames));
+    app.add_option("--seconds", options.seconds,
+                   "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
+                   "window, seconds of real time")
+        ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
+        ->excludes(frames);
     app.add_option("--data-dir", options.dataDir,
-                   "Keep saved data in DIR instead of the per-user data folder");
-    app.add_option("--seed", options.seed, "Seed the random source for a repeatable run");
+                   "Keep saved data in DIR instead of the per-user data folder (created if missing)");
+    app.add_option("--seed", options.seed, "Seed the random source for a repeatable run (0 to 4294967295)")
+        ->check(NumberOption::Whole(0, UINT32_MAX));
     app.add_option("--screenshot", options.screenshot,
                    "Render --frames N frames in the window, save the last one as a PNG file and exit")
         ->needs(frames)
-        ->excludes(headless);
+        ->excludes(headless)
+        ->check(CLI::Validator(
+            [](std::string& name) -> std::string {
+                return std::filesystem::path(name).extension() == ".png" ? ""
+                                                                         : "the file name must end in .png";
+            },
+            ""));
+    app.set_version_flag("--version", "drone-climb " DRONE_VERSION);
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::printf("%s", app.help().c_str());
         return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::printf("%s\n", e.what());
+        return 0;
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "drone-climb: %s\nRun drone-climb --help for the options.\n", e.what());
+        // A bad value says all there is to say; a wrong option gets the pointer to the list.
+        const bool badValue =
+            dynamic_cast<const CLI::ValidationError*>(&e) || dynamic_cast<const CLI::ConversionError*>(&e);
+        std::fprintf(stderr, "drone-climb: %s\n%s", e.what(),
+                     badValue ? "" : "Run drone-climb --help for the options.\n");
         return 2;
     }
     try {
-        if (options.dataDir) DataPaths::overrideDataDir(*options.dataDir);
+        if (options.dataDir) DataPaths::overrideDataDir(checkedDataDir(*options.dataDir));
         AdSettings::setActive(adOptions.Resolve(options.headless));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "drone-climb: %s\n", e.what());
+        return 2;
+    }
+    try {
         return options.headless ? runHeadless(options) : runWindowed(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());

@@ -2,12 +2,12 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+#include <string>
 #include <system_error>
 
-#include "platform/system/DataPaths.h"
-
 ScratchDir::ScratchDir() {
-    std::string tmpl = (DataPaths::dataDir() / "bench-XXXXXX").string();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "drone-climb-bench-XXXXXX").string();
     if (!::mkdtemp(tmpl.data()))
         throw std::system_error(errno, std::generic_category(), "cannot create " + tmpl);
     path_ = tmpl;

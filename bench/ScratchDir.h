@@ -1,8 +1,9 @@
 #pragma once
 #include <filesystem>
 
-// A fresh directory inside the game's data directory (so measurements run on the disk the
-// game writes to), removed with everything in it when the object goes.
+// A fresh directory under the system's temporary folder ($TMPDIR, else /tmp), removed with
+// everything in it when the object goes. Benchmarks keep all their files here and never
+// touch the user's data folder; set TMPDIR to measure another disk.
 class ScratchDir {
 public:
     ScratchDir();

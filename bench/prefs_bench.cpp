@@ -1,4 +1,4 @@
-// Commit latency of the preference store on the data disk: 1,000 commits of a store that
+// Commit latency of the preference store in a scratch directory: 1,000 commits of a store that
 // holds as many values as the game's settings, one value changed before each commit.
 #include <cstdio>
 #include <exception>
@@ -20,8 +20,7 @@ int main() try {
         store.SetInt("COINS_COUNT", i);
         commits.time([&] { store.Save(); });
     }
-    std::printf("preference store commit (%s): %s\n", dir.path().parent_path().c_str(),
-                commits.summary().c_str());
+    std::printf("preference store commit (%s): %s\n", dir.path().c_str(), commits.summary().c_str());
     return 0;
 } catch (const std::exception& e) {
     std::fprintf(stderr, "prefs_bench: %s\n", e.what());

@@ -1,4 +1,4 @@
-// Commit latency of the game's persistence, side by side on the data disk: a Settings write
+// Commit latency of the game's persistence, side by side in a scratch directory: a Settings write
 // (one DefaultLocalStorage set, one preference-store commit), a JSONLocalStorage set (one
 // whole-file rewrite) and, as the reference, a SQLite row commit (WAL, synchronous=FULL).
 #include <cstdio>
@@ -14,7 +14,6 @@
 int main() try {
     constexpr int kWrites = 1000;
     const ScratchDir dir;
-    const auto disk = DataPaths::dataDir();
     // Everything below lives in the scratch directory, as in a fresh data directory.
     DataPaths::overrideDataDir(dir.path());
 
@@ -33,7 +32,7 @@ int main() try {
     SqliteRowWriter db(dir.path() / "reference.sqlite");
     for (int i = 0; i < kWrites; ++i) sqlite.time([&] { db.Write("coins", i); });
 
-    std::printf("commit latency on %s, %d writes each\n", disk.c_str(), kWrites);
+    std::printf("commit latency in %s, %d writes each\n", dir.path().c_str(), kWrites);
     std::printf("  %-40s %s\n", "first Settings::get (15 commits)", startUp.summary().c_str());
     std::printf("  %-40s %s\n", "Settings write (DefaultLocalStorage)", settings.summary().c_str());
     std::printf("  %-40s %s\n", "JSONLocalStorage set", json.summary().c_str());

@@ -1,24 +1,39 @@
 #include "platform/ads/AdOptions.h"
 
+#include <cstdint>
+
+#include "platform/backend/NumberOption.h"
+
+// Each value is checked as it is parsed, in the same ranges as AdSettings::validate, so a
+// bad one is refused under its option's name.
 AdOptions::AdOptions(CLI::App& app) {
     const char* group = "Simulated ads";
+    const CLI::Validator zeroOrMore = NumberOption::Decimal(0);  // times and amounts
+    const CLI::Validator chance = NumberOption::Decimal(0, 1);
+    const struct {
+        const char* name;
+        std::optional<double>* value;
+        const char* help;
+        const CLI::Validator& check;
+    } numbers[] = {
+        {"--ads-init-delay", &initDelay_, "Seconds until the ad SDK is initialised", zeroOrMore},
+        {"--ads-load-delay", &loadDelay_, "Seconds until an ad load fills or fails", zeroOrMore},
+        {"--ads-banner-fill", &bannerFill_, "Chance (0 to 1) that a banner load fills", chance},
+        {"--ads-interstitial-fill", &interstitialFill_, "Chance that an interstitial load fills", chance},
+        {"--ads-rewarded-fill", &rewardedFill_, "Chance that a rewarded ad load fills", chance},
+        {"--ads-reward-amount", &rewardAmount_, "Amount of the reward a rewarded ad gives (0 or more)",
+         zeroOrMore},
+        {"--ads-reward-countdown", &rewardCountdown_, "Seconds a rewarded ad runs to its reward", zeroOrMore},
+        {"--ads-interstitial-duration", &interstitialDuration_, "Seconds an interstitial runs", zeroOrMore},
+    };
     app.add_option("--ads-config", config_, "Ad simulation settings file (JSON)")->group(group);
-    app.add_option("--ads-seed", seed_, "Seed of the ad fills, for repeatable runs")->group(group);
-    app.add_option("--ads-init-delay", initDelay_, "Seconds until the ad SDK is initialised")->group(group);
-    app.add_option("--ads-load-delay", loadDelay_, "Seconds until an ad load fills or fails")->group(group);
-    app.add_option("--ads-banner-fill", bannerFill_, "Chance (0 to 1) that a banner load fills")
+    app.add_option("--ads-seed", seed_, "Seed of the ad fills, for repeatable runs (0 to 4294967295)")
+        ->check(NumberOption::Whole(0, UINT32_MAX))
         ->group(group);
-    app.add_option("--ads-interstitial-fill", interstitialFill_, "Chance that an interstitial load fills")
-        ->group(group);
-    app.add_option("--ads-rewarded-fill", rewardedFill_, "Chance that a rewarded ad load fills")
-        ->group(group);
+    for (const auto& n : numbers) app.add_option(n.name, *n.value, n.help)->check(n.check)->group(group);
     app.add_option("--ads-reward-type", rewardType_, "Type of the reward a rewarded ad gives")->group(group);
-    app.add_option("--ads-reward-amount", rewardAmount_, "Amount of that reward")->group(group);
-    app.add_option("--ads-reward-countdown", rewardCountdown_, "Seconds a rewarded ad runs to its reward")
-        ->group(group);
-    app.add_option("--ads-interstitial-duration", interstitialDuration_, "Seconds an interstitial runs")
-        ->group(group);
     app.add_option("--ads-auto-close", autoClose_, "true: full-screen ads close by themselves when over")
+        ->check(NumberOption::TrueOrFalse())
         ->group(group);
 }
 

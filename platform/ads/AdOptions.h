@@ -8,14 +8,15 @@
 #include "platform/ads/AdSettings.h"
 
 // The command-line options of the simulated advertising SDK. An option given on the command
-// line wins over the settings file (--ads-config), which wins over the defaults.
+// line wins over the settings file (--ads-config), which wins over the defaults. A value out
+// of range fails the parse (CLI::ValidationError naming the option).
 class AdOptions {
 public:
     explicit AdOptions(CLI::App& app);
 
     // The settings of this run, after parsing. Without a say on the command line or in the
     // file, full-screen ads close by themselves in a headless run. Throws std::runtime_error
-    // for a bad settings file and std::invalid_argument for a value out of range.
+    // for a bad settings file, naming the file and, where one is to blame, the key.
     AdSettings Resolve(bool headless) const;
 
 private:

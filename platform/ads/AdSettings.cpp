@@ -1,6 +1,10 @@
 #include "platform/ads/AdSettings.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -51,6 +55,40 @@ const std::map<std::string, Setter, std::less<>>& setters() {
     return table;
 }
 
+// Where the reader stopped, as "line L, column C" (both from 1), and what it found there.
+std::string describeSyntaxError(std::string_view text, std::size_t byte) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return "the document is empty";
+    // `byte` counts the characters read, the offending one included; past the end, the
+    // text ended too early.
+    const std::size_t at = std::min(byte, text.size() + 1) - 1;
+    const std::size_t lineStart = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;
+    const auto line =
+        std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n') + 1;
+    auto where = [&](std::size_t pos) {
+        return "line " + std::to_string(line) + ", column " + std::to_string(pos - lineStart + 1) + ": ";
+    };
+    if (at >= text.size()) return where(at) + "the document ends before the JSON is complete";
+    // A misspelt word ("tru") is found next to or after it: show the whole word.
+    const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    std::size_t start = at, end = at;
+    while (start > lineStart && isLetter(text[start - 1])) --start;
+    while (end < text.size() && isLetter(text[end])) ++end;
+    if (start == end && std::isgraph(static_cast<unsigned char>(text[at]))) ++end;
+    if (start == end) return where(at) + "malformed JSON at an unexpected space or line break";
+    return where(start) + "malformed JSON at '" + std::string(text.substr(start, end - start)) + "'";
+}
+
+// The document, or std::invalid_argument saying in our words what is wrong and where.
+nlohmann::json parseDocument(std::string_view text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::invalid_argument(describeSyntaxError(text, e.byte));
+    } catch (const nlohmann::json::out_of_range&) {
+        throw std::invalid_argument("a number is too large to read");
+    }
+}
+
 void requireTime(double value, const char* name) {
     if (!std::isfinite(value) || value < 0)
         throw std::invalid_argument(std::string(name) + " must be 0 seconds or more");
@@ -87,7 +125,7 @@ void AdSettings::validate() const {
 AdSettings AdSettings::FromJson(std::string_view text, const std::string& origin, AdSettings base) {
     AdSettings settings = std::move(base);
     try {
-        const nlohmann::json doc = nlohmann::json::parse(text);
+        const nlohmann::json doc = parseDocument(text);
         if (!doc.is_object()) throw std::invalid_argument("expected an object of settings");
         for (const auto& [key, value] : doc.items()) {
             auto setter = setters().find(key);
@@ -99,15 +137,21 @@ AdSettings AdSettings::FromJson(std::string_view text, const std::string& origin
             }
         }
         settings.validate();
-    } catch (const std::exception& e) {
+    } catch (const std::invalid_argument& e) {
         throw std::runtime_error("bad ad settings in " + origin + ": " + e.what());
     }
     return settings;
 }
 
 AdSettings AdSettings::FromFile(const std::filesystem::path& file, AdSettings base) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        throw std::runtime_error("cannot read the ad settings file " + file.string() +
+                                 ": it is a directory, not a file");
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read the ad settings file " + file.string());
+    if (!in)
+        throw std::runtime_error("cannot read the ad settings file " + file.string() + ": " +
+                                 std::strerror(errno));
     std::ostringstream text;
     text << in.rdbuf();
     return FromJson(text.str(), file.string(), std::move(base));

@@ -1,11 +1,12 @@
 #include "platform/audio/AudioClip.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <stdexcept>
+
+#include "platform/core/Resources.h"
 
 namespace {
 std::optional<std::filesystem::path> g_soundDir;
@@ -78,8 +79,7 @@ std::shared_ptr<const AudioClip> AudioClip::LoadSound(std::string_view name) {
 
 std::filesystem::path AudioClip::soundDir() {
     if (g_soundDir) return *g_soundDir;
-    if (const char* env = std::getenv("DRONE_SOUND_DIR"); env && *env) return env;
-    return DRONE_SOUND_DIR;
+    return Resources::shippedFolder("DRONE_SOUND_DIR", "sounds", DRONE_SOUND_DIR);
 }
 
 void AudioClip::setSoundDir(std::filesystem::path dir) {

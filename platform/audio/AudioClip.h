@@ -16,8 +16,9 @@ public:
     // per process and shared afterwards.
     static std::shared_ptr<const AudioClip> LoadSound(std::string_view name);
 
-    // The folder of the game's sounds: the DRONE_SOUND_DIR environment variable, else the one
-    // the build generated them into.
+    // The folder of the game's sounds: the one given to setSoundDir, else
+    // Resources::shippedFolder("DRONE_SOUND_DIR", "sounds", the folder the build generated
+    // them into).
     static std::filesystem::path soundDir();
     static void setSoundDir(std::filesystem::path dir);
 

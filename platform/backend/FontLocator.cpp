@@ -1,6 +1,7 @@
 #include "platform/backend/FontLocator.h"
 
-#include <cstdio>
+#include <fontconfig/fontconfig.h>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -8,17 +9,29 @@
 namespace {
 constexpr const char* kDebianPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+template <class T, void (*Destroy)(T*)>
+struct Deleter {
+    void operator()(T* p) const { Destroy(p); }
+};
+using Config = std::unique_ptr<FcConfig, Deleter<FcConfig, FcConfigDestroy>>;
+using Pattern = std::unique_ptr<FcPattern, Deleter<FcPattern, FcPatternDestroy>>;
+
 // fontconfig answers with its best match for any name, so only a DejaVu Sans file counts.
 std::filesystem::path askFontconfig() {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(
-        ::popen("fc-match -f '%{file}' 'DejaVu Sans:style=Book' 2>/dev/null", "r"), ::pclose);
-    if (!pipe) return {};
-    std::string out;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-    const std::filesystem::path file(out);
-    if (file.filename() != "DejaVuSans.ttf" || !std::filesystem::is_regular_file(file)) return {};
-    return file;
+    // A configuration of our own: the library's global one would live on after us.
+    const Config config(FcInitLoadConfigAndFonts());
+    if (!config) return {};
+    const Pattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book")));
+    if (!pattern) return {};
+    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const Pattern match(FcFontMatch(config.get(), pattern.get(), &result));
+    FcChar8* file = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return {};
+    const std::filesystem::path path(reinterpret_cast<const char*>(file));
+    if (path.filename() != "DejaVuSans.ttf" || !std::filesystem::is_regular_file(path)) return {};
+    return path;
 }
 }  // namespace
 

@@ -4,7 +4,10 @@
 #include <stdexcept>
 
 HeadlessStepper::HeadlessStepper(Options options)
-    : clock_(options.wallStart), engine_(clock_, options.seed), throwOnError_(options.throwOnError) {}
+    : clock_(options.wallStart),
+      engineClock_(options.wrapClock ? options.wrapClock(clock_) : nullptr),
+      engine_(engineClock_ ? *engineClock_ : clock_, options.seed),
+      throwOnError_(options.throwOnError) {}
 
 void HeadlessStepper::runFrames(long frames) {
     for (long i = 0; i < frames; ++i) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
@@ -18,6 +20,9 @@ public:
         // Tests want a failing hook to fail the test: the first error of a frame is thrown
         // from runFrames once the frame is over.
         bool throwOnError = true;
+        // The clock the engine reads, made around the stepper's manual clock (a recorder's
+        // or a replay's); none: the manual clock itself.
+        std::function<std::unique_ptr<Clock>(const Clock& manual)> wrapClock;
     };
     HeadlessStepper() : HeadlessStepper(Options{}) {}
     explicit HeadlessStepper(Options options);
@@ -32,6 +37,7 @@ public:
 
 private:
     ManualClock clock_;
+    std::unique_ptr<Clock> engineClock_;  // declared before the engine, which reads it
     Engine engine_;
     bool throwOnError_;
 };

@@ -12,6 +12,8 @@ public:
     int height() const { return height_; }
     std::uint32_t pixel(int x, int y) const { return pixels_.at(static_cast<size_t>(y) * width_ + x); }
 
+    // Replaces `file` at once (AtomicFile); on failure throws std::runtime_error with the
+    // reason, and an earlier file of that name is kept.
     void SavePng(const std::filesystem::path& file) const;
     static Screenshot LoadPng(const std::filesystem::path& file);
 

@@ -30,10 +30,11 @@ void SyntheticInput::Touch(float xFraction, float yFraction) {
     push(e);
 }
 
-void SyntheticInput::Press(Key key) {
+void SyntheticInput::Press(Key key, bool ctrl) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
+    e.key.keysym.mod = ctrl ? KMOD_LCTRL : KMOD_NONE;
     switch (key) {
         case Key::Left:
             e.key.keysym.sym = SDLK_LEFT;
@@ -46,6 +47,9 @@ void SyntheticInput::Press(Key key) {
             break;
         case Key::Back:
             e.key.keysym.sym = SDLK_AC_BACK;
+            break;
+        case Key::Q:
+            e.key.keysym.sym = SDLK_q;
             break;
     }
     push(e);

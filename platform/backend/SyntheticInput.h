@@ -5,11 +5,12 @@
 // coordinates.
 class SyntheticInput {
 public:
-    enum class Key { Left, Right, Escape, Back };
+    enum class Key { Left, Right, Escape, Back, Q };
 
     static void Click(int x, int y);
     static void Touch(float xFraction, float yFraction);
-    static void Press(Key key);
+    // With `ctrl`, as if a Ctrl key were held down.
+    static void Press(Key key, bool ctrl = false);
     static void Focus(bool gained);
     static void Close();
 };

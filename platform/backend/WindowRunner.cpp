@@ -8,6 +8,7 @@
 #include "platform/backend/FontLocator.h"
 #include "platform/backend/FramePacer.h"
 #include "platform/backend/SdlCanvas.h"
+#include "platform/backend/StopSignals.h"
 #include "platform/system/Application.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIViewport.h"
@@ -27,11 +28,13 @@ SDL_Point fittedSize() {
         w = usable.w * 9 / 10;
         h = w * 16 / 9;
     }
-    return {std::max(w, 90), std::max(h, 160)};
+    return {std::max(w, WindowRunner::kMinWidth), std::max(h, WindowRunner::kMinHeight)};
 }
 }  // namespace
 
 WindowRunner::Subsystems::Subsystems() {
+    // SIGINT and SIGTERM are the program's (StopSignals), not a close of the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) failWith("cannot open a window");
     if (TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -51,7 +54,7 @@ void WindowRunner::SdlDeleter::operator()(SDL_Renderer* renderer) const {
     SDL_DestroyRenderer(renderer);
 }
 
-WindowRunner::WindowRunner(Options options) {
+WindowRunner::WindowRunner(Options options) : fixedFrameClock_(options.fixedFrameClock) {
     const std::filesystem::path font = FontLocator::DejaVuSans();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     const SDL_Point size =
@@ -59,6 +62,7 @@ WindowRunner::WindowRunner(Options options) {
     window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) failWith("cannot open a window");
+    SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, options.paced ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) failWith("cannot draw into the window");
@@ -66,7 +70,8 @@ WindowRunner::WindowRunner(Options options) {
     if (options.paced) pacer_ = std::make_unique<FramePacer>(kFramesPerSecond);
     Application::clearQuitRequest();
     Application::setUrlLauncher(&Application::LaunchWithDesktopHandler);
-    engine_ = std::make_unique<Engine>(clock_, options.seed);
+    engine_ = std::make_unique<Engine>(
+        fixedFrameClock_ ? static_cast<const Clock&>(frameClock_) : systemClock_, options.seed);
 }
 
 WindowRunner::~WindowRunner() {
@@ -75,9 +80,10 @@ WindowRunner::~WindowRunner() {
 }
 
 void WindowRunner::Run(std::optional<long> frames, std::optional<double> seconds) {
-    const double start = clock_.monotonicSeconds();
+    // Seconds of real time, whichever clock the engine runs on.
+    const double start = systemClock_.monotonicSeconds();
     for (long n = 0; !frames || n < *frames; ++n) {
-        if (seconds && clock_.monotonicSeconds() - start >= *seconds) break;
+        if (seconds && systemClock_.monotonicSeconds() - start >= *seconds) break;
         if (!Step()) break;
     }
     End();
@@ -112,7 +118,8 @@ bool WindowRunner::RunFrames(long frames) {
 bool WindowRunner::Step(std::optional<Screenshot>* picture) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
-    if (closeRequested_ || Application::quitRequested()) return false;
+    if (closeRequested_ || Application::quitRequested() || StopSignals::received()) return false;
+    if (fixedFrameClock_) frameClock_.advance(1 / kFramesPerSecond);
     engine_->Frame();
     canvas_->DrawFrame(UIRoot::Collect());
     if (picture) *picture = Capture();
@@ -129,6 +136,9 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
             switch (event.key.keysym.sym) {
+                case SDLK_q:
+                    if (event.key.keysym.mod & KMOD_CTRL) closeRequested_ = true;
+                    break;
                 case SDLK_LEFT:
                     engine_->input().pressKey(KeyCode::LeftArrow);
                     break;

@@ -22,14 +22,19 @@ class FramePacer;
 //
 // Input: the left and right arrow keys; Escape and the hardware back key as the back key;
 // mouse button and touch presses inside the layout area as taps (in layout units). Losing
-// and regaining the window's focus raise the application pause hooks; closing the window
-// or Application::Quit ends the loop, which then raises the quit hooks.
+// and regaining the window's focus raise the application pause hooks; closing the window,
+// Ctrl+Q, Application::Quit or a stop signal (StopSignals) ends the loop, which then
+// raises the quit hooks.
+//
+// The window cannot shrink below kMinWidth x kMinHeight, where the smallest text of the
+// 720 x 1280 layout is still legible.
 //
 // Any SDL video driver works (x11, wayland, or offscreen and dummy for machines without a
 // display); SDL_VIDEODRIVER chooses, as SDL_RENDER_DRIVER chooses the renderer.
 class WindowRunner {
 public:
     static constexpr double kFramesPerSecond = 60;
+    static constexpr int kMinWidth = 270, kMinHeight = 480;  // 9:16, three eighths of the layout
 
     struct Options {
         std::string title = "drone-climb";
@@ -37,6 +42,9 @@ public:
         int height = 0;
         std::uint32_t seed = std::random_device{}();
         bool paced = true;  // false: no vsync and no cap, frames as fast as they come (screenshots, tests)
+        // true: the engine's clock advances by exactly 1/60 s each frame, whatever the real
+        // time, so the same seed and frame count give the same pictures (screenshots).
+        bool fixedFrameClock = false;
     };
 
     explicit WindowRunner(Options options);
@@ -60,6 +68,7 @@ public:
     void End();
 
     SdlCanvas& canvas() { return *canvas_; }
+    SDL_Window* window() { return window_.get(); }
 
 private:
     // One frame; false once the loop is to end. With a place for it, the frame's picture
@@ -84,7 +93,9 @@ private:
 
     // Declared in the order they are set up; they go in reverse, the engine first.
     Subsystems subsystems_;
-    SystemClock clock_;
+    SystemClock systemClock_;
+    ManualClock frameClock_;
+    bool fixedFrameClock_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
     std::unique_ptr<SdlCanvas> canvas_;

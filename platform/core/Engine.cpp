@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/core/GameObject.h"
+#include "platform/schedule/DueTime.h"
 #include "platform/system/PlatformLog.h"
 
 namespace {
@@ -67,6 +68,8 @@ void Engine::callHook(Component& c, const char* what, Hook&& hook) {
 }
 
 void Engine::Frame() {
+    ++framesRun_;
+    if (observer_) observer_->FrameBegins(framesRun_);
     inFrame_ = true;
     if (!runServices()) runScene();
     inFrame_ = false;
@@ -75,6 +78,12 @@ void Engine::Frame() {
         pendingScene_.clear();
         doLoadScene(name);
     }
+    if (observer_) observer_->FrameEnded(framesRun_);
+}
+
+void Engine::beginInput() {
+    input_.beginFrame();
+    if (observer_) observer_->InputTaken(input_);
 }
 
 bool Engine::runServices() {
@@ -89,7 +98,7 @@ bool Engine::runServices() {
         if (!service->CoversGame()) continue;
         // The scene stands still; its next frame takes an ordinary step, not the cover's length.
         time_.lastRealtime = clock_.monotonicSeconds();
-        input_.beginFrame();
+        beginInput();
         try {
             service->HandleCoveredInput(input_);
         } catch (...) {
@@ -109,7 +118,7 @@ void Engine::runScene() {
     time_.time += time_.deltaTime;
     ++time_.frameCount;
 
-    input_.beginFrame();
+    beginInput();
     for (const auto& service : services_) {
         try {
             service->TakeInput(input_);
@@ -210,7 +219,7 @@ void Engine::disable(Component& c, bool deactivating) {
 }
 
 void Engine::destroySoon(Object* object, float delay) {
-    pendingDestroy_.push_back({object, object->liveness(), time_.time + std::max(0.f, delay)});
+    pendingDestroy_.push_back({object, object->liveness(), DueTime(time_.time, delay)});
 }
 
 void Engine::runDestructions() {
@@ -314,6 +323,7 @@ void Engine::forEachActiveComponent(const std::function<void(Component&)>& fn) {
 }
 
 void Engine::RaiseApplicationPause(bool paused) {
+    if (observer_) observer_->ApplicationPaused(paused);
     forEachActiveComponent(
         [&](Component& c) { callHook(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
 }

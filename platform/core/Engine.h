@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
+#include "platform/core/FrameObserver.h"
 #include "platform/core/FrameService.h"
 #include "platform/core/Input.h"
 #include "platform/core/Math.h"
@@ -55,6 +56,10 @@ public:
 
     void Frame();
     bool inFrame() const { return inFrame_; }
+    // Frame calls so far, covered frames included (time().frameCount counts scene frames).
+    long framesRun() const { return framesRun_; }
+    // The one observer of the frames (nullptr: none); it must outlive its attachment.
+    void setFrameObserver(FrameObserver* observer) { observer_ = observer; }
 
     // Time, as the Time facade reads it.
     struct TimeState {
@@ -128,6 +133,7 @@ private:
     void runDestructions();
     bool runServices();  // true when the game is covered
     void runScene();
+    void beginInput();
     void runStarts();
     void runUpdates();
     void doLoadScene(const std::string& name);
@@ -161,6 +167,8 @@ private:
     std::vector<PendingDestroy> pendingDestroy_;
     int buildDepth_ = 0;
     bool inFrame_ = false;
+    long framesRun_ = 0;
+    FrameObserver* observer_ = nullptr;
 
     std::map<std::string, std::function<void()>, std::less<>> scenes_;
     std::string activeScene_;

@@ -22,8 +22,30 @@ bool isSafeResourcePath(std::string_view path) {
 }  // namespace
 
 std::filesystem::path Resources::assetDir() {
-    if (const char* env = std::getenv("DRONE_ASSET_DIR"); env && *env) return env;
-    return DRONE_ASSET_DIR;
+    return shippedFolder("DRONE_ASSET_DIR", "", DRONE_ASSET_DIR);
+}
+
+std::filesystem::path Resources::shippedFolder(const char* envVar, std::string_view sub,
+                                               const std::filesystem::path& buildDir,
+                                               const std::filesystem::path& program) {
+    if (const char* env = std::getenv(envVar); env && *env) return env;
+    auto inside = [sub](const std::filesystem::path& dataDir) {
+        return (sub.empty() ? dataDir : dataDir / sub).lexically_normal();
+    };
+    std::error_code error;
+    if (!program.empty()) {
+        // The data folder's place relative to the program's is fixed by the install rules.
+        auto installed = inside(program.parent_path() / DRONE_DATA_FROM_PROGRAM);
+        if (std::filesystem::is_directory(installed, error)) return installed;
+    }
+    if (std::filesystem::is_directory(buildDir, error)) return buildDir;
+    return inside(DRONE_INSTALL_DATA_DIR);
+}
+
+std::filesystem::path Resources::runningProgram() {
+    std::error_code error;
+    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program;
 }
 
 std::filesystem::path Resources::root() {

@@ -22,8 +22,22 @@ public:
     static void RegisterText(std::string path, std::string text);
     static void UnregisterText(std::string_view path);
 
-    // The shipped assets: the DRONE_ASSET_DIR environment variable, else the build's assets folder.
+    // The shipped assets (sprites, resources/): shippedFolder("DRONE_ASSET_DIR", "", the
+    // source tree's assets folder).
     static std::filesystem::path assetDir();
+    // Where a folder the game ships is found; `sub` names it inside the installed data
+    // folder ("" for the data folder itself, "sounds"). The first of these wins:
+    //  1. the environment variable `envVar`, when set and not empty;
+    //  2. the data folder installed with the running program, <program's folder>/../share/
+    //     drone-climb/<sub>, when it exists: an install tree works wherever it was put;
+    //  3. `buildDir`, when it exists: the build tree, for tests and the developer's build;
+    //  4. <the configured install prefix>/share/drone-climb/<sub>.
+    // `program` is the running program's file; empty skips step 2.
+    static std::filesystem::path shippedFolder(const char* envVar, std::string_view sub,
+                                               const std::filesystem::path& buildDir,
+                                               const std::filesystem::path& program = runningProgram());
+    // The running program's file, read from /proc/self/exe; empty when that cannot be read.
+    static std::filesystem::path runningProgram();
     // The folder that holds the shipped text documents: assetDir() with "resources" appended.
     static std::filesystem::path root();
     static void setRoot(std::filesystem::path dir);

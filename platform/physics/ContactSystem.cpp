@@ -54,6 +54,7 @@ void ContactSystem::Step(const ErrorSink& onError) {
     std::sort(began.begin(), began.end(), [](const Began& x, const Began& y) { return x.key < y.key; });
     for (auto [key, a, b] : began) {
         const bool trigger = a->isTrigger || b->isTrigger;
+        if (!trigger && collisionObserver_) collisionObserver_(*a, *b);
         auto tell = [&](GameObject& self, GameObject& other) {
             std::vector<Ref<Component>> receivers;
             for (const auto& c : self.components()) receivers.emplace_back(c.get());

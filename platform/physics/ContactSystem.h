@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -19,6 +20,10 @@ public:
     void Remove(BoxCollider& collider);
     void Step(const ErrorSink& onError);
 
+    // Told of every collision (not trigger) contact as it is delivered: the hitbox overlay.
+    using CollisionObserver = std::function<void(const BoxCollider&, const BoxCollider&)>;
+    void setCollisionObserver(CollisionObserver observer) { collisionObserver_ = std::move(observer); }
+
 private:
     struct Registered {
         BoxCollider* collider;
@@ -27,4 +32,5 @@ private:
     std::vector<Registered> colliders_;
     std::set<std::pair<std::uint64_t, std::uint64_t>> touching_;
     std::uint64_t nextId_ = 1;
+    CollisionObserver collisionObserver_;
 };

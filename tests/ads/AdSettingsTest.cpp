@@ -23,7 +23,11 @@ TEST(AdSettings, ADocumentSetsWhatItNamesAndKeepsTheRest) {
 
 TEST(AdSettings, BadDocumentsAreRefusedWithWhereAndWhy) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"load_delay": 1)", "parse error"},
+        {R"({"load_delay": 1)", "line 1, column 17: the document ends before the JSON is complete"},
+        {"{\n  \"seed\": 1,\n  \"auto_close\": fals\n}", "line 3, column 17: malformed JSON at 'fals'"},
+        {"{\"seed\": 1;}", "line 1, column 11: malformed JSON at ';'"},
+        {" \n", "the document is empty"},
+        {R"({"load_delay": 1e400})", "a number is too large to read"},
         {R"([1, 2])", "expected an object"},
         {R"({"load_dealy": 1})", "unknown setting \"load_dealy\""},
         {R"({"load_delay": "soon"})", "\"load_delay\": expected a number"},
@@ -43,6 +47,8 @@ TEST(AdSettings, BadDocumentsAreRefusedWithWhereAndWhy) {
             const std::string what = e.what();
             EXPECT_NE(what.find("bad ad settings in ads.json"), std::string::npos) << what;
             EXPECT_NE(what.find(reason), std::string::npos) << what;
+            EXPECT_EQ(what.find("json.exception"), std::string::npos)
+                << "our words, not the reader's: " << what;
         }
     }
 }
@@ -82,10 +88,38 @@ TEST_F(Options, HeadlessRunsCloseFullScreenAdsByThemselvesUnlessTold) {
     EXPECT_FALSE(parse({"--ads-config", file.string()}, true).autoClose);
 }
 
-TEST_F(Options, BadValuesAndFilesAreRefused) {
-    EXPECT_THROW(parse({"--ads-banner-fill", "2"}, false), std::invalid_argument);
-    EXPECT_THROW(parse({"--ads-config", file.string()}, false), std::runtime_error) << "missing file";
+TEST_F(Options, BadValuesAreRefusedUnderTheirOptionsName) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--ads-banner-fill", "2"}, "--ads-banner-fill: expected a number from 0 to 1, got '2'"},
+        {{"--ads-rewarded-fill", "-0.1"}, "--ads-rewarded-fill: expected a number from 0 to 1"},
+        {{"--ads-init-delay", "-1"}, "--ads-init-delay: expected a number of 0 or more, got '-1'"},
+        {{"--ads-interstitial-duration", "inf"},
+         "--ads-interstitial-duration: expected a number of 0 or more"},
+        {{"--ads-seed", "1e3"}, "--ads-seed: expected a whole number from 0 to 4294967295, got '1e3'"},
+        {{"--ads-auto-close", "1"}, "--ads-auto-close: expected true or false, got '1'"},
+    };
+    for (const auto& [args, message] : cases) {
+        try {
+            parse(args, false);
+            ADD_FAILURE() << args[0] << " " << args[1] << " was accepted";
+        } catch (const CLI::ValidationError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(Options, MissingDamagedAndDirectorySettingsFilesAreRefused) {
+    const auto expectRefused = [&](const std::filesystem::path& config, const std::string& message) {
+        try {
+            parse({"--ads-config", config.string()}, false);
+            ADD_FAILURE() << config << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    };
+    expectRefused(file, file.string() + ": No such file or directory");
     std::ofstream(file) << "{";
-    EXPECT_THROW(parse({"--ads-config", file.string()}, false), std::runtime_error);
+    expectRefused(file, "bad ad settings in " + file.string() + ": line 1, column 2");
+    expectRefused(file.parent_path(), file.parent_path().string() + ": it is a directory, not a file");
 }
 }  // namespace

@@ -1,10 +1,17 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "platform/backend/FontLocator.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/SdlCanvas.h"
+#include "platform/backend/StopSignals.h"
 #include "platform/backend/SyntheticInput.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/core/GameObject.h"
@@ -213,6 +220,49 @@ TEST_P(Window, QuitFromTheGameEndsTheLoop) {
     Application::clearQuitRequest();
 }
 
+TEST_P(Window, CtrlQQuitsAndAPlainQDoesNot) {
+    Names log, focus;
+    WindowRunner runner(options());
+    uiRoot()->AddComponent<Probe>(log, focus);
+    runner.RunFrames(1);
+    SyntheticInput::Press(SyntheticInput::Key::Q);
+    EXPECT_TRUE(runner.RunFrames(1));
+    SyntheticInput::Press(SyntheticInput::Key::Q, true);
+    EXPECT_FALSE(runner.RunFrames(1));
+    runner.End();
+    EXPECT_EQ(log, Names{"quit"});
+}
+
+TEST_P(Window, AStopSignalEndsTheLoopAtTheNextFrameWithTheQuitHooks) {
+    // In a child process of its own: the signal's mark stays for the process's life.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto runUntilSignalled = [] {
+        StopSignals::Install();
+        Names log, focus;
+        WindowRunner runner(options());
+        uiRoot()->AddComponent<Probe>(log, focus);
+        runner.RunFrames(2);
+        std::raise(SIGTERM);
+        const bool ranOn = runner.RunFrames(1);
+        runner.End();
+        std::fprintf(stderr, "%s, hooks: %s\n", ranOn ? "ran on" : "stopped",
+                     log.empty() ? "" : log[0].c_str());
+        std::exit(StopSignals::exitStatus());
+    };
+    EXPECT_EXIT(runUntilSignalled(), ::testing::ExitedWithCode(143), "stopped, hooks: quit");
+}
+
+TEST_P(Window, TheWindowDoesNotShrinkBelowALegibleSize) {
+    WindowRunner runner(options());
+    SDL_SetWindowSize(runner.window(), 60, 60);
+    runner.RunFrames(2);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(runner.window(), &w, &h);
+    EXPECT_GE(w, WindowRunner::kMinWidth);
+    EXPECT_GE(h, WindowRunner::kMinHeight);
+    EXPECT_EQ(WindowRunner::kMinWidth * 16, WindowRunner::kMinHeight * 9) << "portrait 9:16";
+}
+
 TEST_P(Window, UnchangedWidgetsKeepTheirTexturesAndScalingReusesAFew) {
     WindowRunner runner(options());
     GameObject* root = uiRoot();
@@ -237,3 +287,33 @@ TEST_P(Window, UnchangedWidgetsKeepTheirTexturesAndScalingReusesAFew) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Window, ::testing::Values("x11", "offscreen", "dummy"),
                          [](const auto& info) { return std::string(info.param); });
+
+TEST(FontLocator, AsksFontconfigAndFallsBackToTheDebianPath) {
+    constexpr const char* kDebian = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::is_regular_file(kDebian)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    // A fontconfig setup of the test's own that knows one copy of the font, and one that
+    // knows no fonts at all.
+    const auto dir = std::filesystem::temp_directory_path() / ("drone-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "fonts");
+    std::filesystem::copy_file(kDebian, dir / "fonts" / "DejaVuSans.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(dir / "copy.conf") << "<?xml version=\"1.0\"?><fontconfig><dir>" << (dir / "fonts").string()
+                                     << "</dir><cachedir>" << (dir / "cache").string()
+                                     << "</cachedir></fontconfig>";
+    std::ofstream(dir / "none.conf") << "<?xml version=\"1.0\"?><fontconfig></fontconfig>";
+    const std::pair<std::string, std::filesystem::path> cases[] = {
+        {"copy.conf", dir / "fonts" / "DejaVuSans.ttf"},
+        {"none.conf", kDebian},
+    };
+    const char* saved = std::getenv("FONTCONFIG_FILE");
+    const std::string before = saved ? saved : "";
+    for (const auto& [conf, expected] : cases) {
+        setenv("FONTCONFIG_FILE", (dir / conf).c_str(), 1);
+        EXPECT_EQ(FontLocator::DejaVuSans(), expected) << conf;
+    }
+    if (saved)
+        setenv("FONTCONFIG_FILE", before.c_str(), 1);
+    else
+        unsetenv("FONTCONFIG_FILE");
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,77 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Input.h"
+#include "platform/core/Math.h"
+
+// A replay is a file of JSON lines, flushed line by line while the run goes on:
+//
+//   {"replay":"drone-climb","format":1,"version":..,"seed":..,"scene":..,"mode":..,
+//    "frameLength":..,"clockBase":{"mono":..,"wall":..},"ads":{..},"prefs":".."|null}
+//   {"f":N,"mono":[[seconds,reads],..],"wall":[[nanoseconds,reads],..],
+//    "keys":["left"],"taps":[[x,y]],"pause":[true]}          one line per frame that needs one
+//   {"f":N,"digest":{"name":"value",..}}                        every kDigestEvery frames
+//   {"end":N,"result":{..}}                                     when the run ended normally
+//
+// A frame needs no line when it had no input and every clock reading in it was the
+// predicted one (ReplayPrediction): a headless run's file holds little but its input.
+// Clock readings are kept in the order the engine took them, runs of equal values
+// collapsed, so playing back hands the run exactly the times it saw.
+namespace replay {
+
+constexpr int kFormat = 1;
+constexpr const char* kMagic = "drone-climb";
+constexpr long kDigestEvery = 60;
+
+// The state of a run that the game names (the drone, the course, the score...), compared
+// between a recording and its playback.
+using Digest = std::map<std::string, std::string>;
+
+struct Header {
+    int format = kFormat;
+    std::string version;
+    std::uint32_t seed = 0;
+    std::string scene;  // the first scene
+    std::string mode;   // "headless" or "window"
+    double frameLength = 1.0 / 60.0;
+    double monoBase = 0;         // the clock's readings when the recording began
+    std::int64_t wallBase = 0;   // nanoseconds since the epoch
+    std::string ads;             // the ad settings as a JSON object
+    std::optional<std::string> prefs;  // the preference file's text when the run began
+};
+
+template <class T>
+using Readings = std::vector<std::pair<T, int>>;  // value, number of reads in a row
+
+struct Frame {
+    Readings<double> mono;
+    Readings<std::int64_t> wall;
+    std::vector<KeyCode> keys;
+    std::vector<Vector2> taps;
+    std::vector<bool> pauses;  // application pause hooks raised after the frame, before the next
+};
+
+// What the clock is expected to read in a frame nobody wrote down.
+struct Prediction {
+    double frameLength;
+    double monoBase;
+    std::int64_t wallBase;
+
+    double monoAfter(double previous) const { return previous + frameLength; }
+    std::int64_t wallAt(double mono) const {
+        using namespace std::chrono;
+        return wallBase +
+               duration_cast<system_clock::duration>(duration<double>(mono - monoBase)).count();
+    }
+};
+
+const char* KeyName(KeyCode key);
+std::optional<KeyCode> KeyFromName(const std::string& name);
+
+}  // namespace replay
