@@ -22,6 +22,8 @@
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/script/ScriptRunner.h"
+#include "app/GameDigest.h"
+#include "app/ReplayModes.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
 #include "scenes/InGameScene.h"
@@ -41,6 +43,8 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::string> script;
     std::optional<std::string> scene;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
 };
 
 // The data directory, created with its parents if missing, and proven writable by
@@ -65,25 +69,65 @@ std::filesystem::path checkedDataDir(const std::string& text) {
 // The scenes the program may open with; the first one opens unless --scene names another.
 const std::vector<std::string> kFirstScenes{SplashScene::kName, InGameScene::kName};
 
+std::string firstScene(const Options& options) {
+    return options.scene.value_or(kFirstScenes.front());
+}
+
 void loadFirstScene(Engine& engine, const Options& options) {
     Scenes::RegisterAll(engine);
-    engine.LoadScene(options.scene.value_or(kFirstScenes.front()));
+    engine.LoadScene(firstScene(options));
 }
+
+// With --record, the recorder of the run, made when the run's engine gets its clock.
+struct Recording {
+    std::unique_ptr<ReplayRecorder> recorder;
+
+    std::function<std::unique_ptr<Clock>(const Clock&)> ClockMaker(const Options& options, std::uint32_t seed,
+                                                                    const char* mode) {
+        if (!options.record) return {};
+        return [this, &options, seed, mode](const Clock& inner) {
+            recorder = ReplayModes::StartRecording(*options.record, seed, firstScene(options), mode, inner);
+            return recorder->MakeClock();
+        };
+    }
+    void Attach(Engine& engine) {
+        if (recorder) ReplayModes::Attach(*recorder, engine);
+    }
+    void Finish() {
+        if (recorder) recorder->Finish(GameDigest::Result());
+    }
+};
 
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
-    if (options.script)
-        return ScriptRunner::RunProgram(*options.script, {.seed = stepperOptions.seed},
-                                        [&](Engine& engine) { loadFirstScene(engine, options); });
+    Recording recording;
+    if (options.script) {
+        ScriptRunner::ReplayHooks hooks;
+        hooks.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "script");
+        if (options.record)
+            hooks.onEnvironmentCommand = [&](const ScriptCommand& c) { recording.recorder->NoteAction(c.line); };
+        const int status = ScriptRunner::RunProgram(
+            *options.script, {.seed = stepperOptions.seed},
+            [&](Engine& engine) {
+                recording.Attach(engine);
+                loadFirstScene(engine, options);
+            },
+            std::move(hooks));
+        recording.Finish();
+        return status;
+    }
     stepperOptions.throwOnError = false;
+    stepperOptions.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "headless");
     HeadlessStepper stepper(stepperOptions);
+    recording.Attach(stepper.engine());
     loadFirstScene(stepper.engine(), options);
     // --seconds counts game time here: the frames that cover it.
     const long frames = options.frames.value_or(HeadlessStepper::FramesIn(options.seconds.value_or(10.0)));
     for (long i = 0; i < frames && !Application::quitRequested() && !StopSignals::received(); ++i)
         stepper.runFrames(1);
     stepper.engine().RaiseApplicationQuit();
+    recording.Finish();
     std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
                 stepper.engine().time().time);
     if (StopSignals::received()) return StopSignals::exitStatus();
@@ -151,6 +195,15 @@ int main(int argc, char** argv) {
         ->excludes(seconds);
     app.add_option("--scene", options.scene, "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
         ->check(CLI::IsMember(kFirstScenes));
+    auto* record = app.add_option("--record", options.record,
+                                  "Write the run to FILE as it happens, for --replay (headless and scripted runs)");
+    app.add_option("--replay", options.replay,
+                   "Play back the run recorded in FILE, headless and as fast as it goes, and check that it "
+                   "repeats: exit 1 at the first difference. Its data, seed and ad settings are the recording's")
+        ->excludes(record)
+        ->excludes(frames)
+        ->excludes(seconds)
+        ->excludes(headless);
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
@@ -168,6 +221,7 @@ int main(int argc, char** argv) {
                      badValue ? "" : "Run drone-climb --help for the options.\n");
         return 2;
     }
+    if (options.replay) return ReplayModes::Play(*options.replay, &Scenes::RegisterAll);
     try {
         if (options.dataDir) DataPaths::overrideDataDir(checkedDataDir(*options.dataDir));
         AdSettings::setActive(adOptions.Resolve(options.headless));
