@@ -44,6 +44,7 @@ private:
         int depth, index;
     };
     void Walk(const GameObject& object, const UIAffine& placement, Panel panel);
+    static bool LeafOffScreen(const GameObject& leaf, const UIAffine& parent, float parentReach);
 
     std::vector<WidgetItem> widgets_;
     std::vector<ParticleItem> behind_;

@@ -46,12 +46,23 @@ TEST(UIDrawListCulling, OnlyWidgetsThatReachTheScreenAreListed) {
         ->gameObject()
         .transform()
         .setLocalScale({1, 6, 1});
+    // 100 wide turned by 45 degrees, its corners 70.7 from its centre: at 410 they reach in to
+    // 339, at 440 only to 369.
+    widget<UIColorRect>(course, "turned into view", {410, -300, 0})
+        ->gameObject()
+        .transform()
+        .setLocalEulerAngles({0, 0, 45});
+    widget<UIColorRect>(course, "turned but beyond", {440, -300, 0})
+        ->gameObject()
+        .transform()
+        .setLocalEulerAngles({0, 0, 45});
     GameObject* hidden = GameObject::Create("panel off", course);
     hidden->AddComponent<UIPanel>()->setEnabled(false);
     widget<UIColorRect>(hidden, "in a disabled panel", {0, 0, 0});
 
     EXPECT_EQ(listed(), (std::vector<std::string>{"inside", "straddling the top", "touching the right edge",
-                                                  "a label above", "a button far left", "scaled into view"}));
+                                                  "a label above", "a button far left", "scaled into view",
+                                                  "turned into view"}));
 
     // Moving the parent brings what it carries onto the screen.
     course->transform().setLocalPosition({0, 5000, 0});
