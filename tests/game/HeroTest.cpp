@@ -156,8 +156,8 @@ TEST_F(Hero, AFreshRunPutsDroneAndCourseBackAndShowsEverythingAgain) {
 }
 
 TEST(HeroStart, AContinuationFlagLeftByAnEndedRunStartsAFreshRun) {
-    Settings::get().isRePlayActive(true);  // paid for, and the program killed before it began
     GameFixture f;
+    Settings::get().isRePlayActive(true);  // paid for, and the program killed before it began
     f.runFrames(2);
     EXPECT_FALSE(Settings::get().isRePlayActive());
     EXPECT_TRUE(f.heroScript->m_BoxCollider->enabled()) << "a fresh run, not a protected countdown";
