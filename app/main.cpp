@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bot/BotRunner.h"
 #include "platform/ads/AdOptions.h"
@@ -23,6 +24,8 @@
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/script/ScriptRunner.h"
+#include "app/GameDigest.h"
+#include "app/ReplayModes.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
 #include "scenes/InGameScene.h"
@@ -45,6 +48,8 @@ struct Options {
     std::optional<int> botRuns;
     std::optional<int> botUntil;
     std::optional<std::filesystem::path> botCsv;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
 };
 
 // The data directory, created with its parents if missing, and proven writable by
@@ -66,26 +71,68 @@ std::filesystem::path checkedDataDir(const std::string& text) {
     return dir;
 }
 
-// The program opens on the main menu unless --scene names another scene.
+// The scenes the program may open with; the first one opens unless --scene names another.
+const std::vector<std::string> kFirstScenes{SplashScene::kName, InGameScene::kName};
+
+std::string firstScene(const Options& options) {
+    return options.scene.value_or(kFirstScenes.front());
+}
+
 void loadFirstScene(Engine& engine, const Options& options) {
     Scenes::RegisterAll(engine);
-    engine.LoadScene(options.scene.value_or(SplashScene::kName));
+    engine.LoadScene(firstScene(options));
 }
+
+// With --record, the recorder of the run, made when the run's engine gets its clock.
+struct Recording {
+    std::unique_ptr<ReplayRecorder> recorder;
+
+    std::function<std::unique_ptr<Clock>(const Clock&)> ClockMaker(const Options& options, std::uint32_t seed,
+                                                                    const char* mode) {
+        if (!options.record) return {};
+        return [this, &options, seed, mode](const Clock& inner) {
+            recorder = ReplayModes::StartRecording(*options.record, seed, firstScene(options), mode, inner);
+            return recorder->MakeClock();
+        };
+    }
+    void Attach(Engine& engine) {
+        if (recorder) ReplayModes::Attach(*recorder, engine);
+    }
+    void Finish() {
+        if (recorder) recorder->Finish(GameDigest::Result());
+    }
+};
 
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
-    if (options.script)
-        return ScriptRunner::RunProgram(*options.script, {.seed = stepperOptions.seed},
-                                        [&](Engine& engine) { loadFirstScene(engine, options); });
+    Recording recording;
+    if (options.script) {
+        ScriptRunner::ReplayHooks hooks;
+        hooks.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "script");
+        if (options.record)
+            hooks.onEnvironmentCommand = [&](const ScriptCommand& c) { recording.recorder->NoteAction(c.line); };
+        const int status = ScriptRunner::RunProgram(
+            *options.script, {.seed = stepperOptions.seed},
+            [&](Engine& engine) {
+                recording.Attach(engine);
+                loadFirstScene(engine, options);
+            },
+            std::move(hooks));
+        recording.Finish();
+        return status;
+    }
     stepperOptions.throwOnError = false;
+    stepperOptions.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "headless");
     HeadlessStepper stepper(stepperOptions);
+    recording.Attach(stepper.engine());
     loadFirstScene(stepper.engine(), options);
     // --seconds counts game time here: the frames that cover it.
     const long frames = options.frames.value_or(HeadlessStepper::FramesIn(options.seconds.value_or(10.0)));
     for (long i = 0; i < frames && !Application::quitRequested() && !StopSignals::received(); ++i)
         stepper.runFrames(1);
     stepper.engine().RaiseApplicationQuit();
+    recording.Finish();
     std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
                 stepper.engine().time().time);
     if (StopSignals::received()) return StopSignals::exitStatus();
@@ -166,8 +213,6 @@ int main(int argc, char** argv) {
         ->needs(headless)
         ->excludes(frames)
         ->excludes(seconds);
-    app.add_option("--scene", options.scene, "Open the scene NAME first")
-        ->check(CLI::IsMember({std::string(SplashScene::kName), std::string(InGameScene::kName)}));
     auto* bot = app.add_option("--bot", options.botRuns, "Play RUNS runs headless with the play-testing bot")
                     ->check(NumberOption::Whole(1, INT_MAX))
                     ->excludes(frames)
@@ -176,6 +221,17 @@ int main(int argc, char** argv) {
         ->needs(bot)
         ->check(NumberOption::Whole(1, INT_MAX));
     app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")->needs(bot);
+    app.add_option("--scene", options.scene, "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
+        ->check(CLI::IsMember(kFirstScenes));
+    auto* record = app.add_option("--record", options.record,
+                                  "Write the run to FILE as it happens, for --replay (headless and scripted runs)");
+    app.add_option("--replay", options.replay,
+                   "Play back the run recorded in FILE, headless and as fast as it goes, and check that it "
+                   "repeats: exit 1 at the first difference. Its data, seed and ad settings are the recording's")
+        ->excludes(record)
+        ->excludes(frames)
+        ->excludes(seconds)
+        ->excludes(headless);
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
@@ -193,6 +249,7 @@ int main(int argc, char** argv) {
                      badValue ? "" : "Run drone-climb --help for the options.\n");
         return 2;
     }
+    if (options.replay) return ReplayModes::Play(*options.replay, &Scenes::RegisterAll);
     try {
         if (options.dataDir) DataPaths::overrideDataDir(checkedDataDir(*options.dataDir));
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));

@@ -31,6 +31,9 @@ void send(GameMessageType type) {
 
 void HeroScript::Start() {
     v3pos = transform().localPosition();
+    // A continuation is bought and begun within one scene; a flag still stored when the
+    // scene starts was left by a run that ended (killed or quit) in the moment between.
+    Settings::get().isRePlayActive(false);
     Reset();
 }
 

@@ -122,5 +122,6 @@ std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view line) {
     } else {
         throw ScriptError("unknown command '" + verb + "'");
     }
+    c.line = std::string(line);
     return c;
 }

@@ -30,6 +30,13 @@ struct ScriptCommand {
     AdFormat format = AdFormat::Banner;  // AdOutcome
     bool yes = false;                    // AdOutcome: fill; AdReward: earn
     std::vector<std::string> names;      // Dump: the objects to show, all when empty
+    std::string line;                    // the line it was read from
+
+    // Commands that change the world around the player (the ads' outcomes, a dialog's
+    // answer) rather than give the player's input: a replay must note them to repeat a run.
+    bool actsOnEnvironment() const {
+        return kind == Kind::AdOutcome || kind == Kind::AdReward || kind == Kind::AdClose || kind == Kind::Dialog;
+    }
 
     // Nothing for a blank or comment line. Throws ScriptError with a message that names the
     // fault ("unknown command 'jump'").

@@ -51,9 +51,10 @@ private:
 };
 
 namespace {
-HeadlessStepper::Options stepperOptions(std::uint32_t seed) {
+HeadlessStepper::Options stepperOptions(std::uint32_t seed, const ScriptRunner::ReplayHooks& hooks) {
     HeadlessStepper::Options o;
     o.seed = seed;
+    o.wrapClock = hooks.wrapClock;
     o.wallStart = ScriptRunner::kWallStart;
     o.throwOnError = false;
     return o;
@@ -118,9 +119,10 @@ void seedDeviceIdentifier(std::uint32_t seed) {
 }
 }  // namespace
 
-ScriptRunner::ScriptRunner(Options options)
+ScriptRunner::ScriptRunner(Options options, ReplayHooks hooks)
     : options_(options),
-      stepper_(stepperOptions(options.seed)),
+      hooks_(std::move(hooks)),
+      stepper_(stepperOptions(options.seed, hooks_)),
       engine_(&stepper_.engine()),
       recorder_(*engine_) {
     auto actions = std::make_unique<PendingActions>(engine());
@@ -152,6 +154,7 @@ Vector2 ScriptRunner::TapPoint(const std::string& name) const {
 
 void ScriptRunner::Execute(const ScriptCommand& command) {
     using Kind = ScriptCommand::Kind;
+    if (command.actsOnEnvironment() && hooks_.onEnvironmentCommand) hooks_.onEnvironmentCommand(command);
     switch (command.kind) {
         case Kind::Frames:
         case Kind::Seconds: {
@@ -238,7 +241,7 @@ int ScriptRunner::finish() {
 }
 
 int ScriptRunner::RunProgram(const std::string& script, Options options,
-                             const std::function<void(Engine&)>& loadFirstScene) {
+                             const std::function<void(Engine&)>& loadFirstScene, ReplayHooks hooks) {
     std::ifstream file;
     if (script != "-") {
         file.open(script);
@@ -248,7 +251,7 @@ int ScriptRunner::RunProgram(const std::string& script, Options options,
         }
     }
     seedDeviceIdentifier(options.seed);
-    ScriptRunner runner(options);
+    ScriptRunner runner(options, std::move(hooks));
     try {
         loadFirstScene(runner.engine());
     } catch (...) {

@@ -40,7 +40,14 @@ public:
         std::ostream* dumps = &std::cout;   // the dump lines, flushed one by one
         std::ostream* errors = &std::cerr;  // the script's faults and the game's errors
     };
-    explicit ScriptRunner(Options options);
+    // What a replay needs of a scripted run.
+    struct ReplayHooks {
+        // The clock the engine reads, made around the runner's manual clock.
+        std::function<std::unique_ptr<Clock>(const Clock& manual)> wrapClock;
+        // Told of every command that acts on the environment, as it is carried out.
+        std::function<void(const ScriptCommand&)> onEnvironmentCommand;
+    };
+    explicit ScriptRunner(Options options, ReplayHooks hooks = {});
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
@@ -64,7 +71,7 @@ public:
     // one. A fresh data directory gets a device identifier made from the seed, so that what
     // the game derives from it repeats too.
     static int RunProgram(const std::string& script, Options options,
-                          const std::function<void(Engine&)>& loadFirstScene);
+                          const std::function<void(Engine&)>& loadFirstScene, ReplayHooks hooks = {});
 
 private:
     class PendingActions;
@@ -73,6 +80,7 @@ private:
     int finish();
 
     Options options_;
+    ReplayHooks hooks_;
     HeadlessStepper stepper_;
     Engine* engine_;
     ScriptRecorder recorder_;

@@ -155,6 +155,16 @@ TEST_F(Hero, AFreshRunPutsDroneAndCourseBackAndShowsEverythingAgain) {
     EXPECT_FALSE(f.countDown->gameObject().activeSelf());
 }
 
+TEST(HeroStart, AContinuationFlagLeftByAnEndedRunStartsAFreshRun) {
+    GameFixture f;
+    Settings::get().isRePlayActive(true);  // paid for, and the program killed before it began
+    f.runFrames(2);
+    EXPECT_FALSE(Settings::get().isRePlayActive());
+    EXPECT_TRUE(f.heroScript->m_BoxCollider->enabled()) << "a fresh run, not a protected countdown";
+    EXPECT_FALSE(f.countDown->gameObject().activeSelf());
+    EXPECT_TRUE(f.heroScript->animation->enabled());
+}
+
 // A continuation: the drone back at its start over the course where it crashed, a
 // 3-2-1-GO countdown on the real-time clock, protected, with the clearing zone live for
 // the first half second.

@@ -10,6 +10,7 @@
 #include "platform/ui/UIViewport.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"
+#include "storage/Settings.h"
 #include "tests/scenes/SceneDriver.h"
 
 namespace {
@@ -102,5 +103,31 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     for (int i = 0; i < 100000 && GameObject::Find("GameOverScreen")->transform().localPosition().y > 0; ++i)
         runner->RunFrames(1);  // the screen slides in
     shoot("game_over", 1);
+}
+
+TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
+    runner->engine().LoadScene(InGameScene::kName);
+    runner->RunFrames(5);
+    auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
+    // Past the height from which the offer is made, with the coins to pay.
+    Settings::get().iCurrentScore(600);
+    Settings::get().iCoin(120);
+    for (int i = 0; i < 200 && !hero.isDeath; ++i) {
+        tap("LeftButton");
+        runner->RunFrames(17);
+    }
+    ASSERT_TRUE(hero.isDeath);
+    ASSERT_TRUE(runUntilShown("SaveMeScreen"));
+    for (int i = 0; i < 100000 && GameObject::Find("SaveMeScreen")->transform().localPosition().y > 0; ++i)
+        runner->RunFrames(1);
+    const Screenshot offer = shoot("save_me", 1);
+    // Opened without the menu there is no ad controller, so no video: the coin button alone.
+    EXPECT_TRUE(GameObject::Find("CoinButton"));
+    EXPECT_FALSE(GameObject::Find("WatchVideoButton"));
+
+    tap("CoinButton");
+    ASSERT_TRUE(runUntilShown("lbl_ReplayCountDown"));
+    shoot("continuation_countdown", 5);
+    EXPECT_EQ(Settings::get().iCoin(), 120 - 49);  // 50 paid, one given back by the coin display
 }
 }  // namespace
