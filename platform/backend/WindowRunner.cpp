@@ -105,6 +105,10 @@ WindowRunner::WindowRunner(Options options)
     window_.reset(SDL_CreateWindow(options.title.c_str(), place->x, place->y, place->w, place->h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) failWith("cannot open a window");
+    // Once shown, the window knows its frame: placing it again puts its inside, not its
+    // frame, where the last run's inside was (x11), so it does not creep down by a title bar
+    // a run.
+    if (place->x != SDL_WINDOWPOS_CENTERED) SDL_SetWindowPosition(window_.get(), place->x, place->y);
     SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, options.paced ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));

@@ -365,9 +365,12 @@ TEST_P(Window, AHiddenOrMinimisedWindowPausesTheGameAndRunsNoFramesUntilShown) {
         c.hide();
         Waker waker{c.restore, watch};
         const double from = wall.monotonicSeconds();
-        ASSERT_NE(SDL_AddTimer(200, &Waker::Fire, &waker), 0) << SDL_GetError();
-        ASSERT_TRUE(runner.RunFrames(1));
+        const SDL_TimerID timer = SDL_AddTimer(200, &Waker::Fire, &waker);
+        ASSERT_NE(timer, 0) << SDL_GetError();
+        const bool ranOn = runner.RunFrames(1);
         const double hiddenFor = wall.monotonicSeconds() - from;
+        SDL_RemoveTimer(timer);  // should the runner not have waited for it
+        ASSERT_TRUE(ranOn);
         EXPECT_EQ(focus, (Names{"pause", "resume"})) << c.how;
         EXPECT_EQ(waker.updatesSeen, updates) << c.how << ": no frame ran while the window was away";
         EXPECT_EQ(runner.engine().time().frameCount, frame + 1) << c.how;
