@@ -30,12 +30,12 @@ constexpr long kMaxFrames = INT_MAX;
 
 struct Options {
     bool headless = false;
+    bool showHitboxes = false;
     std::optional<long> frames;
     std::optional<double> seconds;
     std::optional<std::string> dataDir;
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> screenshot;
-    bool showHitboxes = false;
 };
 
 // The data directory, created with its parents if missing, and proven writable by
