@@ -12,8 +12,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "app/PreviewScene.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
@@ -21,8 +21,14 @@
 #include "platform/backend/NumberOption.h"
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
+#include "platform/script/ScriptRunner.h"
+#include "app/GameDigest.h"
+#include "app/ReplayModes.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "scenes/InGameScene.h"
+#include "scenes/Scenes.h"
+#include "scenes/SplashScene.h"
 
 namespace {
 // A run is at most this many frames, however it is given.
@@ -36,6 +42,10 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> screenshot;
+    std::optional<std::string> script;
+    std::optional<std::string> scene;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
 };
 
 // The data directory, created with its parents if missing, and proven writable by
@@ -57,23 +67,68 @@ std::filesystem::path checkedDataDir(const std::string& text) {
     return dir;
 }
 
-void loadFirstScene(Engine& engine) {
-    engine.RegisterScene(PreviewScene::kName, &PreviewScene::Build);
-    engine.LoadScene(PreviewScene::kName);
+// The scenes the program may open with; the first one opens unless --scene names another.
+const std::vector<std::string> kFirstScenes{SplashScene::kName, InGameScene::kName};
+
+std::string firstScene(const Options& options) {
+    return options.scene.value_or(kFirstScenes.front());
 }
+
+void loadFirstScene(Engine& engine, const Options& options) {
+    Scenes::RegisterAll(engine);
+    engine.LoadScene(firstScene(options));
+}
+
+// With --record, the recorder of the run, made when the run's engine gets its clock.
+struct Recording {
+    std::unique_ptr<ReplayRecorder> recorder;
+
+    std::function<std::unique_ptr<Clock>(const Clock&)> ClockMaker(const Options& options, std::uint32_t seed,
+                                                                    const char* mode) {
+        if (!options.record) return {};
+        return [this, &options, seed, mode](const Clock& inner) {
+            recorder = ReplayModes::StartRecording(*options.record, seed, firstScene(options), mode, inner);
+            return recorder->MakeClock();
+        };
+    }
+    void Attach(Engine& engine) {
+        if (recorder) ReplayModes::Attach(*recorder, engine);
+    }
+    void Finish() {
+        if (recorder) recorder->Finish(GameDigest::Result());
+    }
+};
 
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
+    Recording recording;
+    if (options.script) {
+        ScriptRunner::ReplayHooks hooks;
+        hooks.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "script");
+        if (options.record)
+            hooks.onEnvironmentCommand = [&](const ScriptCommand& c) { recording.recorder->NoteAction(c.line); };
+        const int status = ScriptRunner::RunProgram(
+            *options.script, {.seed = stepperOptions.seed},
+            [&](Engine& engine) {
+                recording.Attach(engine);
+                loadFirstScene(engine, options);
+            },
+            std::move(hooks));
+        recording.Finish();
+        return status;
+    }
     stepperOptions.throwOnError = false;
+    stepperOptions.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "headless");
     HeadlessStepper stepper(stepperOptions);
-    loadFirstScene(stepper.engine());
+    recording.Attach(stepper.engine());
+    loadFirstScene(stepper.engine(), options);
     // --seconds counts game time here: the frames that cover it.
-    const long frames = options.frames.value_or(
-        static_cast<long>(std::ceil(options.seconds.value_or(10.0) / HeadlessStepper::kFrameLength - 1e-9)));
+    const long frames = options.frames.value_or(HeadlessStepper::FramesIn(options.seconds.value_or(10.0)));
     for (long i = 0; i < frames && !Application::quitRequested() && !StopSignals::received(); ++i)
         stepper.runFrames(1);
     stepper.engine().RaiseApplicationQuit();
+    recording.Finish();
     std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
                 stepper.engine().time().time);
     if (StopSignals::received()) return StopSignals::exitStatus();
@@ -92,7 +147,7 @@ int runWindowed(const Options& options) {
     windowOptions.rememberGeometry = !options.screenshot;
     windowOptions.showHitboxes = options.showHitboxes;
     WindowRunner runner(windowOptions);
-    loadFirstScene(runner.engine());
+    loadFirstScene(runner.engine(), options);
     try {
         if (options.screenshot)
             runner.RunAndSaveScreenshot(*options.frames, *options.screenshot);
@@ -119,7 +174,7 @@ int main(int argc, char** argv) {
         app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
                        ->check(NumberOption::Whole(1, kMaxFrames));
-    app.add_option("--seconds", options.seconds,
+    auto* seconds = app.add_option("--seconds", options.seconds,
                    "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
                    "window, seconds of real time")
         ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
@@ -141,6 +196,22 @@ int main(int argc, char** argv) {
     app.add_flag("--show-hitboxes", options.showHitboxes,
                  "Outline every collider over the game (in the window; F3 switches it there)");
     app.set_version_flag("--version", "drone-climb " DRONE_VERSION);
+    app.add_option("--script", options.script,
+                   "Play by the commands in FILE (- for standard input), printing the dumps")
+        ->needs(headless)
+        ->excludes(frames)
+        ->excludes(seconds);
+    app.add_option("--scene", options.scene, "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
+        ->check(CLI::IsMember(kFirstScenes));
+    auto* record = app.add_option("--record", options.record,
+                                  "Write the run to FILE as it happens, for --replay (headless and scripted runs)");
+    app.add_option("--replay", options.replay,
+                   "Play back the run recorded in FILE, headless and as fast as it goes, and check that it "
+                   "repeats: exit 1 at the first difference. Its data, seed and ad settings are the recording's")
+        ->excludes(record)
+        ->excludes(frames)
+        ->excludes(seconds)
+        ->excludes(headless);
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
@@ -158,6 +229,7 @@ int main(int argc, char** argv) {
                      badValue ? "" : "Run drone-climb --help for the options.\n");
         return 2;
     }
+    if (options.replay) return ReplayModes::Play(*options.replay, &Scenes::RegisterAll);
     try {
         if (options.dataDir) DataPaths::overrideDataDir(checkedDataDir(*options.dataDir));
         AdSettings::setActive(adOptions.Resolve(options.headless));

@@ -14,6 +14,9 @@ public:
         samples_.push_back(std::chrono::steady_clock::now() - start);
     }
 
+    // Records a duration measured otherwise (a CPU clock, say).
+    void add(std::chrono::steady_clock::duration sample) { samples_.push_back(sample); }
+
     // "median 1.234 ms, p99 2.345 ms, max 3.456 ms over 1000"
     std::string summary() const;
 

@@ -6,6 +6,7 @@
 #include "platform/core/Object.h"
 #include "platform/schedule/Routine.h"
 
+class AdController;
 class GameObject;
 class HeroScript;
 class Loop_BG_Sound_Manager;
@@ -16,6 +17,12 @@ class UILabel;
 // countdown, the save-me offer, the game-over screen, the back key, and the engine's time
 // scale, which nothing else sets. It lives on an object that is never hidden, since its
 // routines end with their object's activity.
+//
+// Besides the plain flow: a pause during the resume countdown ends that countdown (the next
+// resume counts afresh); leaving the save-me offer in any way (back key, payment, video)
+// ends its routine and countdown, so no game-over screen follows later; a play while the
+// next run is already on its way (a continuation's half second) is ignored. Without an ad
+// controller (the scene started on its own) no video is offered and no interstitial shown.
 class DroneGameOverScript : public Component {
 public:
     // Scene-wired, in this order.
@@ -68,4 +75,12 @@ public:
 
 private:
     void CrashWatch();
+    // Hides the offer and ends its routine and countdown, whichever way it is left.
+    void LeaveSaveMeOffer();
+    // The shared ad controller; none when the scene was started without the menu.
+    static AdController* Ads();
+
+    RoutineHandle countDownRoutine_;  // the resume countdown
+    RoutineHandle saveMeRoutine_;     // until the offer's countdown is scheduled
+    RoutineHandle startRoutine_;      // a run on its way (a continuation's wait)
 };

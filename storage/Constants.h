@@ -1,7 +1,7 @@
 #pragma once
 
-// Names of the game's stored settings (each constant holds its own name) and the game's
-// fixed values that go with them.
+// Names of the game's stored settings (each constant holds its own name), the game's fixed
+// values that go with them, and its store links.
 class Constants {
 public:
     static constexpr const char* IS_MUSIC = "IS_MUSIC";
@@ -28,4 +28,12 @@ public:
     static constexpr const char* CURR_BINGO_COUNT = "CURR_BINGO_COUNT";
 
     static constexpr int MaxDiffiLevelValue = 3;
+
+    // Store links of the main menu: the maker's page listing its apps, the two sister apps'
+    // pages, and this app's page in the desktop's software centre (its own link scheme,
+    // with the app's desktop id).
+    static constexpr const char* MORE_APP_URL = "https://drone-climb.games/apps";
+    static constexpr const char* CORVALE_APP_URL = "https://drone-climb.games/apps/corvale";
+    static constexpr const char* PELLINOR_APP_URL = "https://drone-climb.games/apps/pellinor";
+    static constexpr const char* RATE_US_URL = "appstream://games.drone_climb.DroneClimb.desktop";
 };

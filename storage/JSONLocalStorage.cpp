@@ -80,6 +80,7 @@ void JSONLocalStorage::Initialize() {
 }
 
 void JSONLocalStorage::ReadDataFromFile() {
+    AtomicFile::RemoveStaleTemporaries(FILE_PATH);  // a save cut short by a crash
     std::optional<std::string> text;
     try {
         if (std::filesystem::exists(FILE_PATH)) text = FileText::Read(FILE_PATH);

@@ -307,11 +307,15 @@ public:
     // negative when a's key is smaller (ascending) or larger (descending). The ascending one
     // computes a's key first, the descending one b's; the comparison keeps a copy of the
     // selector. Use it with std::sort as [&](auto& a, auto& b) { return cmp(a, b) < 0; }.
+    // The key that is asked to compare itself with the other (a's ascending, b's descending)
+    // must be there: an absent one (an empty optional, a null pointer) throws
+    // std::invalid_argument. The other key may be absent; it then comes first.
     template <class T, class FieldSelector>
     static std::function<int(const T&, const T&)> GetComparisonAscending(FieldSelector fieldSelector) {
         return [fieldSelector](const T& a, const T& b) {
             const auto keyA = std::invoke(fieldSelector, a);
             const auto keyB = std::invoke(fieldSelector, b);
+            requireKey(keyA, "GetComparisonAscending: the key of the first argument is absent");
             return KeyOrder{}(keyA, keyB);
         };
     }
@@ -320,6 +324,7 @@ public:
         return [fieldSelector](const T& a, const T& b) {
             const auto keyB = std::invoke(fieldSelector, b);
             const auto keyA = std::invoke(fieldSelector, a);
+            requireKey(keyB, "GetComparisonDescending: the key of the second argument is absent");
             return KeyOrder{}(keyB, keyA);
         };
     }
@@ -495,6 +500,17 @@ private:
             }
         }
     };
+
+    // Keys that can be absent: optionals, and raw and smart pointers.
+    template <class Key>
+    static void requireKey(const Key& key, const char* message) {
+        bool absent = false;
+        if constexpr (requires { key.has_value(); })
+            absent = !key.has_value();
+        else if constexpr (std::is_pointer_v<Key> || requires { key.get() == nullptr; })
+            absent = key == nullptr;
+        if (absent) throw std::invalid_argument(message);
+    }
 
     template <class S>
     struct Unwrapped {

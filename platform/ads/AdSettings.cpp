@@ -15,11 +15,15 @@
 namespace {
 AdSettings g_active;
 
-using Setter = std::function<void(AdSettings&, const nlohmann::json&)>;
+// One key of the file: how it is read into the settings and written out of them.
+struct Field {
+    std::function<void(AdSettings&, const nlohmann::json&)> set;
+    std::function<nlohmann::json(const AdSettings&)> get;
+};
 
 template <class T>
-Setter field(T AdSettings::*member) {
-    return [member](AdSettings& s, const nlohmann::json& v) {
+Field field(T AdSettings::*member) {
+    auto set = [member](AdSettings& s, const nlohmann::json& v) {
         if constexpr (std::is_same_v<T, bool>) {
             if (!v.is_boolean()) throw std::invalid_argument("expected true or false");
         } else if constexpr (std::is_same_v<T, std::string>) {
@@ -32,10 +36,11 @@ Setter field(T AdSettings::*member) {
         }
         s.*member = v.get<T>();
     };
+    return {set, [member](const AdSettings& s) { return nlohmann::json(s.*member); }};
 }
 
-const std::map<std::string, Setter, std::less<>>& setters() {
-    static const std::map<std::string, Setter, std::less<>> table = {
+const std::map<std::string, Field, std::less<>>& fields() {
+    static const std::map<std::string, Field, std::less<>> table = {
         {"seed", field(&AdSettings::seed)},
         {"init_delay", field(&AdSettings::initDelay)},
         {"load_delay", field(&AdSettings::loadDelay)},
@@ -122,16 +127,22 @@ void AdSettings::validate() const {
         throw std::invalid_argument("reward_amount must be 0 or more");
 }
 
+std::string AdSettings::ToJson() const {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, field] : fields()) doc[key] = field.get(*this);
+    return doc.dump();
+}
+
 AdSettings AdSettings::FromJson(std::string_view text, const std::string& origin, AdSettings base) {
     AdSettings settings = std::move(base);
     try {
         const nlohmann::json doc = parseDocument(text);
         if (!doc.is_object()) throw std::invalid_argument("expected an object of settings");
         for (const auto& [key, value] : doc.items()) {
-            auto setter = setters().find(key);
-            if (setter == setters().end()) throw std::invalid_argument("unknown setting \"" + key + "\"");
+            auto field = fields().find(key);
+            if (field == fields().end()) throw std::invalid_argument("unknown setting \"" + key + "\"");
             try {
-                setter->second(settings, value);
+                field->second.set(settings, value);
             } catch (const std::invalid_argument& e) {
                 throw std::invalid_argument("\"" + key + "\": " + e.what());
             }

@@ -37,6 +37,8 @@ struct AdSettings {
     // The keys of the document over `base`. Throws std::runtime_error naming `origin` for
     // malformed JSON, an unknown key, a value of the wrong kind or out of range.
     static AdSettings FromJson(std::string_view text, const std::string& origin, AdSettings base);
+    // Every key, as one line of JSON that FromJson reads back to the same settings.
+    std::string ToJson() const;
     static AdSettings FromFile(const std::filesystem::path& file, AdSettings base);
 
     // The settings of this run, as the app configured them at start-up.

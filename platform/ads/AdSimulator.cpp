@@ -6,6 +6,7 @@
 #include "platform/ads/AdOverlay.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
+#include "platform/system/PlatformLog.h"
 #include "platform/ui/UIRoot.h"
 
 namespace {
@@ -92,7 +93,11 @@ void AdSimulator::Load(const std::shared_ptr<AdSlot>& slot) {
 
 void AdSimulator::Show(const std::shared_ptr<AdSlot>& slot) {
     requireMainThread("Showing an ad");
-    if (slot->status == AdSlot::Status::Destroyed) throw std::logic_error("a destroyed ad cannot be shown");
+    // A show that cannot happen is never the game's failure to handle: it only leaves a line.
+    if (slot->status == AdSlot::Status::Destroyed) {
+        PlatformLog::Info("Ad unit \"" + slot->adUnitId + "\": a destroyed ad is not shown.");
+        return;
+    }
     if (slot->format == AdFormat::Banner) {
         slot->bannerHidden = false;
         return;
@@ -117,6 +122,7 @@ void AdSimulator::Destroy(const std::shared_ptr<AdSlot>& slot) {
 }
 
 bool AdSimulator::drawFill(AdFormat format) {
+    if (const auto forced = forcedFill_.find(format); forced != forcedFill_.end()) return forced->second;
     // The generator's raw output, not a distribution: the same seed fills alike everywhere.
     return random_() < settings_.fillFor(format) * 4294967296.0;
 }
@@ -270,4 +276,21 @@ void AdSimulator::showOverlay() {
 
 size_t AdSimulator::runningLoads(std::optional<AdFormat> format) const {
     return loadingSlots(format).size();
+}
+
+void AdSimulator::SetLoadOutcome(AdFormat format, std::optional<bool> fills) {
+    if (fills)
+        forcedFill_[format] = *fills;
+    else
+        forcedFill_.erase(format);
+}
+
+void AdSimulator::RecordCall(std::string name, const AdSlot* slot) {
+    if (!callObserver_) return;
+    Call call{std::move(name), std::nullopt, ""};
+    if (slot) {
+        call.format = slot->format;
+        call.adUnitId = slot->adUnitId;
+    }
+    callObserver_(call);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,8 @@ class Engine;
 // - It draws through the UI toolkit (AdOverlay): the full-screen ad with its close button,
 //   and the banner. Headless, tests and scripts drive it directly (CompleteLoads,
 //   FailLoads, EarnReward, CloseAd); the back key closes a full-screen ad, as on a phone.
+// - Showing a destroyed ad shows nothing and writes an information line; the game never
+//   hears of a failed show. Loading a destroyed ad is a misuse and throws.
 //
 // Only Post may be called off the main thread; everything else throws there.
 class AdSimulator final : public FrameService {
@@ -64,6 +67,19 @@ public:
     void FailLoads(std::optional<AdFormat> format = std::nullopt);
     void EarnReward();
     void CloseAd();
+    // Loads of `format` that complete from now on fill (true) or fail (false) whatever the
+    // fill chance, and draw nothing from the generator; std::nullopt gives them back to it.
+    void SetLoadOutcome(AdFormat format, std::optional<bool> fills);
+
+    // The calls the game makes into the SDK's classes (IsLoaded, a question, aside), told to
+    // an observer as they happen; scripted runs write them down.
+    struct Call {
+        std::string name;                // "Initialize", "Create", "LoadAd", "Show", "Hide", "Destroy"
+        std::optional<AdFormat> format;  // none for Initialize
+        std::string adUnitId;
+    };
+    void setCallObserver(std::function<void(const Call&)> observer) { callObserver_ = std::move(observer); }
+    void RecordCall(std::string name, const AdSlot* slot);
 
     // What a player would see.
     struct Showing {
@@ -120,4 +136,6 @@ private:
     std::shared_ptr<AdSlot> opening_;
     std::optional<Cover> cover_;
     std::unique_ptr<AdOverlay> overlay_;
+    std::map<AdFormat, bool> forcedFill_;
+    std::function<void(const Call&)> callObserver_;
 };

@@ -3,9 +3,12 @@
 #include "platform/ads/AdSimulator.h"
 
 FullScreenAd::FullScreenAd(AdFormat format, std::string adUnitId)
-    : slot_(AdSimulator::current().NewSlot(format, std::move(adUnitId))) {}
+    : slot_(AdSimulator::current().NewSlot(format, std::move(adUnitId))) {
+    AdSimulator::current().RecordCall("Create", slot_.get());
+}
 
 void FullScreenAd::LoadAd(const AdRequest&) {
+    AdSimulator::current().RecordCall("LoadAd", slot_.get());
     AdSimulator::current().Load(slot_);
 }
 
@@ -14,5 +17,6 @@ bool FullScreenAd::IsLoaded() const {
 }
 
 void FullScreenAd::Show() {
+    AdSimulator::current().RecordCall("Show", slot_.get());
     AdSimulator::current().Show(slot_);
 }

@@ -3,5 +3,7 @@
 #include "platform/ads/AdSimulator.h"
 
 void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
-    AdSimulator::current().Initialize(std::move(onComplete));
+    AdSimulator& sdk = AdSimulator::current();
+    sdk.RecordCall("Initialize", nullptr);
+    sdk.Initialize(std::move(onComplete));
 }

@@ -20,5 +20,9 @@ void HeadlessStepper::runFrames(long frames) {
 }
 
 void HeadlessStepper::runSeconds(double seconds) {
-    runFrames(static_cast<long>(std::ceil(seconds / kFrameLength - 1e-9)));
+    runFrames(FramesIn(seconds));
+}
+
+long HeadlessStepper::FramesIn(double seconds) {
+    return static_cast<long>(std::ceil(seconds / kFrameLength - 1e-9));
 }

@@ -32,6 +32,8 @@ public:
 
     void runFrames(long frames);
     void runSeconds(double seconds);  // as many whole frames as cover `seconds`
+    // The whole frames that cover `seconds`.
+    static long FramesIn(double seconds);
     void pressKey(KeyCode key) { engine_.input().pressKey(key); }
     void tap(Vector2 layoutPoint) { engine_.input().tap(layoutPoint); }
 

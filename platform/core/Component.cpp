@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/schedule/DueTime.h"
 #include "platform/system/PlatformLog.h"
 
 Transform& Component::transform() const {
@@ -25,7 +26,7 @@ void Component::setEnabled(bool enabled) {
 
 void Component::Invoke(std::string name, float delay, std::function<void()> callback) {
     Engine& engine = Engine::current();
-    engine.timedCallbacks().Schedule(*this, std::move(name), engine.time().time + std::max(0.f, delay),
+    engine.timedCallbacks().Schedule(*this, std::move(name), DueTime(engine.time().time, delay),
                                      std::move(callback));
 }
 

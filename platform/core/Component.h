@@ -16,7 +16,14 @@ class Transform;
 // while enabled on an active object, OnDestroy when it is destroyed.
 class Component : public Object {
 public:
+    // What the engine's own systems look for on an object (the UI's draw list, contacts),
+    // told by each such kind when it is made, so that finding them needs no type tests.
+    enum class Kind : unsigned char { Behaviour, Widget, Panel, Particles, ClickListener, Collider, Body };
+
+    Component() = default;
     ~Component() override = default;
+
+    Kind kind() const { return kind_; }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
@@ -57,10 +64,14 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
+protected:
+    explicit Component(Kind kind) : kind_(kind) {}
+
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
+    Kind kind_ = Kind::Behaviour;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/core/GameObject.h"
+#include "platform/schedule/DueTime.h"
 #include "platform/system/PlatformLog.h"
 
 namespace {
@@ -218,7 +219,17 @@ void Engine::disable(Component& c, bool deactivating) {
 }
 
 void Engine::destroySoon(Object* object, float delay) {
-    pendingDestroy_.push_back({object, object->liveness(), time_.time + std::max(0.f, delay)});
+    pendingDestroy_.push_back({object, object->liveness(), DueTime(time_.time, delay)});
+}
+
+bool Engine::isBeingDestroyed(const Component& c) const {
+    return std::any_of(pendingDestroy_.begin(), pendingDestroy_.end(), [&](const PendingDestroy& p) {
+        if (p.alive.expired() || p.due > time_.time) return false;
+        if (p.object == &c) return true;
+        for (const GameObject* o = c.owner_; o; o = o->parent_)
+            if (p.object == o) return true;
+        return false;
+    });
 }
 
 void Engine::runDestructions() {
@@ -297,20 +308,26 @@ void Engine::LoadScene(std::string_view name) {
         doLoadScene(std::string(name));
 }
 
+// A failing builder or hook does not stop the load halfway: what was built is woken and
+// the build is closed, so the scene runs on with what it has.
 void Engine::doLoadScene(const std::string& name) {
     std::vector<GameObject*> doomed;
     for (const auto& root : roots_)
         if (!root->persistent_) doomed.push_back(root.get());
     for (GameObject* o : doomed) destroyNow(*o);
     activeScene_ = name;
+    ++sceneLoads_;
     BeginBuild();
     try {
         scenes_.find(name)->second();
     } catch (...) {
-        EndBuild();
-        throw;
+        errorSink_("the builder of scene \"" + name + "\"", std::current_exception());
     }
-    EndBuild();
+    try {
+        EndBuild();
+    } catch (...) {
+        errorSink_("waking scene \"" + name + "\"", std::current_exception());
+    }
 }
 
 void Engine::forEachActiveComponent(const std::function<void(Component&)>& fn) {

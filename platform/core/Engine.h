@@ -82,9 +82,15 @@ public:
     // Scenes: builders registered by name. Loading destroys every object that does not
     // survive loads, then builds the named scene; requested during a frame, it happens at
     // the frame's end. An unknown name throws std::invalid_argument at once.
+    // A builder or an Awake/OnEnable that throws does not stop the load: what was built is
+    // woken and the scene becomes the active one. The errors go to uncaughtErrors like every
+    // other game error, also when the load runs outside a frame (at start-up): a scene
+    // that fails to build never ends the program, and the loop goes on.
     void RegisterScene(std::string name, std::function<void()> builder);
     void LoadScene(std::string_view name);
     const std::string& activeSceneName() const { return activeScene_; }
+    // Scenes loaded so far, reloads of the same scene included.
+    long sceneLoadCount() const { return sceneLoads_; }
 
     // Objects and components built inside a batch are woken (Awake, then OnEnable) only
     // when the outermost batch ends, after the builder has wired them. Templates and scene
@@ -104,6 +110,10 @@ public:
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
+
+    // Whether the component, its object or one of the object's ancestors is to be destroyed
+    // at the end of this frame (Destroy without a delay, or one that has run out).
+    bool isBeingDestroyed(const Component& c) const;
 
     // Application hooks, raised by the backend on the components of active objects.
     void RaiseApplicationPause(bool paused);
@@ -172,6 +182,7 @@ private:
 
     std::map<std::string, std::function<void()>, std::less<>> scenes_;
     std::string activeScene_;
+    long sceneLoads_ = 0;
     std::string pendingScene_;
     std::function<void(Vector2)> tapHandler_;
 };

@@ -32,7 +32,9 @@ Quaternion operator*(Quaternion a, Quaternion b) {
 }
 
 Vector3 operator*(Quaternion q, Vector3 v) {
-    // v' = v + 2w(u x v) + 2u x (u x v), with u the vector part.
+    // v' = v + 2w(u x v) + 2u x (u x v), with u the vector part; v itself when u is zero,
+    // as most objects are turned not at all.
+    if (q.x == 0 && q.y == 0 && q.z == 0) return v;
     const Vector3 u{q.x, q.y, q.z};
     auto cross = [](Vector3 a, Vector3 b) {
         return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

@@ -16,7 +16,8 @@ BoxCollider::Bounds BoxCollider::worldBounds() const {
 
 bool BoxCollider::hasBody() const {
     for (const GameObject* o = &gameObject(); o; o = o->parent())
-        if (o->GetComponent<Rigidbody>()) return true;
+        for (const auto& c : o->components())
+            if (c->kind() == Kind::Body) return true;
     return false;
 }
 

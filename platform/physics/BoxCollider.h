@@ -7,6 +7,8 @@
 // gives the enter events in that frame.
 class BoxCollider final : public Component {
 public:
+    BoxCollider() : Component(Kind::Collider) {}
+
     Vector3 size = Vector3::one();
     Vector3 center{};
     bool isTrigger = false;
@@ -26,4 +28,7 @@ public:
 
 // Marks an object that moves by itself (the drone, a clearing zone): contacts are looked
 // for between colliders of which at least one belongs to a body.
-class Rigidbody final : public Component {};
+class Rigidbody final : public Component {
+public:
+    Rigidbody() : Component(Kind::Body) {}
+};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 
@@ -31,8 +32,8 @@ void ContactSystem::Step(const ErrorSink& onError) {
     std::set<std::pair<std::uint64_t, std::uint64_t>> now;
     struct Began {
         std::pair<std::uint64_t, std::uint64_t> key;
-        BoxCollider* a;
-        BoxCollider* b;
+        Ref<BoxCollider> a;
+        Ref<BoxCollider> b;
     };
     std::vector<Began> began;
     for (size_t i = 0; i < placed.size(); ++i) {
@@ -52,7 +53,14 @@ void ContactSystem::Step(const ErrorSink& onError) {
 
     // Deliver in registration order, so a run is repeatable.
     std::sort(began.begin(), began.end(), [](const Began& x, const Began& y) { return x.key < y.key; });
-    for (auto [key, a, b] : began) {
+    // A handler may take colliders out of play (switch them off, deactivate or destroy their
+    // objects): they hear of no further contact this frame.
+    const Engine& engine = Engine::current();
+    auto inPlay = [&](const Ref<BoxCollider>& c) {
+        return c && c->isActiveAndEnabled() && !engine.isBeingDestroyed(*c);
+    };
+    for (const auto& [key, a, b] : began) {
+        if (!inPlay(a) || !inPlay(b)) continue;
         const bool trigger = a->isTrigger || b->isTrigger;
         if (!trigger && collisionObserver_) collisionObserver_(*a, *b);
         auto tell = [&](GameObject& self, GameObject& other) {

@@ -13,6 +13,9 @@ class BoxCollider;
 // components of both objects: OnTriggerEnter when either collider is a trigger,
 // OnCollisionEnter otherwise. Only enabled colliders on active objects take part, and a
 // pair counts only when at least one side has a Rigidbody (on its object or an ancestor).
+// A collider that an earlier handler of the frame switched off, deactivated or destroyed
+// hears of no further contact in that frame; both sides of a contact that is delivered
+// hear of it.
 // Boxes are compared in the x-y plane of the world (the game is flat).
 class ContactSystem {
 public:

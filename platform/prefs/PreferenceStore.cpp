@@ -84,6 +84,7 @@ void PreferenceStore::resetShared() {
 }
 
 void PreferenceStore::load() {
+    AtomicFile::RemoveStaleTemporaries(file_);  // a commit cut short by a crash
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec) && !ec) return;
     try {

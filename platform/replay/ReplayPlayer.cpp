@@ -79,9 +79,11 @@ void ReplayPlayer::InputTaken(InputState& input) {
 }
 
 void ReplayPlayer::FrameEnded(long frame) {
-    // The pause hooks were raised between this frame and the next.
+    // The pause hooks were raised, and the actions taken, between this frame and the next.
     if (recorded_ && engine_)
         for (bool paused : recorded_->pauses) engine_->RaiseApplicationPause(paused);
+    if (recorded_ && actionHandler_)
+        for (const std::string& action : recorded_->actions) actionHandler_(action);
     if (divergence_ || !digest_) return;
     auto it = file_.digests.find(frame);
     if (it == file_.digests.end()) return;

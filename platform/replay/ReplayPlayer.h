@@ -22,6 +22,8 @@ public:
     std::unique_ptr<Clock> MakeClock();
     void setEngine(Engine* engine) { engine_ = engine; }
     void setDigest(std::function<replay::Digest()> digest) { digest_ = std::move(digest); }
+    // Carries out a recorded action (see ReplayRecorder::NoteAction) at its place.
+    void setActionHandler(std::function<void(const std::string&)> handler) { actionHandler_ = std::move(handler); }
 
     // True once every recorded frame has been played.
     bool done(long framesRun) const { return framesRun >= file_.lastFrame; }
@@ -42,6 +44,7 @@ private:
     Engine* engine_;
     replay::Prediction prediction_;
     std::function<replay::Digest()> digest_;
+    std::function<void(const std::string&)> actionHandler_;
     std::optional<std::string> divergence_;
 
     long frame_ = 0;

@@ -29,6 +29,9 @@ public:
     // The state recorded every replay::kDigestEvery frames.
     void setDigest(std::function<replay::Digest()> digest) { digest_ = std::move(digest); }
 
+    // Notes an action on the world around the player, taken between this frame and the next.
+    void NoteAction(std::string action) { current_.actions.push_back(std::move(action)); }
+
     // Writes the last frame and the end line with the run's result.
     void Finish(const replay::Digest& result);
 

@@ -1,6 +1,7 @@
 #include "platform/schedule/Routine.h"
 
 #include "platform/core/Engine.h"
+#include "platform/schedule/DueTime.h"
 
 namespace {
 long frame() {
@@ -9,12 +10,15 @@ long frame() {
 }  // namespace
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
-    h.promise().wait = {Routine::Wait::Kind::GameTime, Engine::current().time().time + seconds, frame(), {}};
+    h.promise().wait = {
+        Routine::Wait::Kind::GameTime, DueTime(Engine::current().time().time, seconds), frame(), {}};
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
-    h.promise().wait = {
-        Routine::Wait::Kind::RealTime, Engine::current().realtimeSinceStartup() + seconds, frame(), {}};
+    h.promise().wait = {Routine::Wait::Kind::RealTime,
+                        DueTime(Engine::current().realtimeSinceStartup(), seconds),
+                        frame(),
+                        {}};
 }
 
 void WaitForFrame::await_suspend(Routine::Handle h) const {

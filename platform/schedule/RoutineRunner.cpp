@@ -6,7 +6,12 @@
 #include "platform/core/Engine.h"
 
 RoutineRunner::~RoutineRunner() {
-    for (auto& e : entries_) finish(*e);
+    // A torn-down frame may start another routine: stop until none is left.
+    while (!entries_.empty()) stopWhere([](const Entry&) { return true; });
+}
+
+RoutineRunner::Walk::~Walk() {
+    if (--runner_.walking_ == 0) runner_.sweep();
 }
 
 void RoutineRunner::finish(Entry& e) {
@@ -37,13 +42,19 @@ RoutineHandle RoutineRunner::Start(Component& owner, Routine routine) {
 // Frames are destroyed at once, while their owner still exists: a routine's locals may
 // refer to it in their destructors.
 void RoutineRunner::Stop(const Component& owner, RoutineHandle handle) {
-    for (auto& e : entries_)
-        if (e->owner == &owner && e->id == handle.id) finish(*e);
+    stopWhere([&](const Entry& e) { return e.owner == &owner && e.id == handle.id; });
 }
 
 void RoutineRunner::StopAll(const Component& owner) {
-    for (auto& e : entries_)
-        if (e->owner == &owner) finish(*e);
+    stopWhere([&](const Entry& e) { return e.owner == &owner; });
+}
+
+// A destroyed frame's locals may start or stop routines in their destructors: the walk
+// re-reads the size and sees what they start.
+void RoutineRunner::stopWhere(const std::function<bool(const Entry&)>& match) {
+    Walk walk(*this);
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (Entry& e = *entries_[i]; !e.stopped && match(e)) finish(e);
 }
 
 bool RoutineRunner::ready(const Routine::Wait& wait) const {
@@ -65,6 +76,7 @@ bool RoutineRunner::ready(const Routine::Wait& wait) const {
 }
 
 void RoutineRunner::Step(const ErrorSink& onError) {
+    Walk walk(*this);
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         Entry& e = *entries_[i];
@@ -86,13 +98,17 @@ void RoutineRunner::Step(const ErrorSink& onError) {
             finish(e);
         }
     }
-    sweep();
 }
 
 void RoutineRunner::sweep() {
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) {
-        if (!e->stopped || e->running) return false;
-        finish(*e);
-        return true;
-    });
+    if (walking_ > 0) return;
+    std::vector<std::unique_ptr<Entry>> ended;
+    for (auto& e : entries_)
+        if (e->stopped && !e->running) ended.push_back(std::move(e));
+    if (ended.empty()) return;
+    std::erase(entries_, nullptr);
+    // The frames destroyed here may start and stop routines; what they stop is swept
+    // when this walk ends.
+    Walk walk(*this);
+    for (auto& e : ended) finish(*e);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ class Component;
 // resumes after its owner is gone: the engine stops an owner's routines before deleting it,
 // and stopping destroys the coroutine frame at once (or, for the routine that is running,
 // as soon as it suspends).
+//
+// Routines may be started, stopped and may end from anywhere: inside a routine's step, a
+// timed callback, a contact handler, or the teardown of another routine's frame. The list
+// of routines is compacted only when nothing is walking it.
 class RoutineRunner {
 public:
     ~RoutineRunner();
@@ -36,10 +41,24 @@ private:
         bool running = false;
         bool stopped = false;
     };
+    // Marks a walk over entries_ by index: while one lasts, entries are only appended.
+    class Walk {
+    public:
+        explicit Walk(RoutineRunner& runner) : runner_(runner) { ++runner_.walking_; }
+        ~Walk();
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+    private:
+        RoutineRunner& runner_;
+    };
+
     bool ready(const Routine::Wait& wait) const;
+    void stopWhere(const std::function<bool(const Entry&)>& match);
     void sweep();
     static void finish(Entry& e);
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::uint64_t nextId_ = 1;
+    int walking_ = 0;
 };

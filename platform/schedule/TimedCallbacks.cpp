@@ -43,5 +43,10 @@ void TimedCallbacks::RunDue(double now, const ErrorSink& onError) {
             onError("timed callback \"" + e->name + "\"", std::current_exception());
         }
     }
-    std::erase_if(entries_, [](const auto& e) { return e->cancelled || e->ownerAlive.expired(); });
+    // Spent callbacks are let go only once the list is whole again: what they captured may
+    // schedule or cancel callbacks as it is destroyed.
+    std::vector<std::unique_ptr<Entry>> spent;
+    for (auto& e : entries_)
+        if (e->cancelled || e->ownerAlive.expired()) spent.push_back(std::move(e));
+    std::erase(entries_, nullptr);
 }

@@ -15,7 +15,7 @@ std::uint32_t nextSeed() {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : random_(nextSeed()) {}
+ParticleSystem::ParticleSystem() : Component(Kind::Particles), random_(nextSeed()) {}
 
 void ParticleSystem::Emit(int count) {
     std::uniform_real_distribution<float> angle(0, 2 * std::numbers::pi_v<float>);

@@ -12,6 +12,8 @@ class GameObject;
 // empty one blocks what lies below.
 class UIClickListener final : public Component {
 public:
+    UIClickListener() : Component(Kind::ClickListener) {}
+
     // Handlers get the tapped object.
     using Handler = std::function<void(GameObject*)>;
     std::vector<Handler> onClick;

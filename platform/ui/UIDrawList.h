@@ -12,7 +12,10 @@ class UIWidget;
 
 // What the UI roots show, gathered from their active objects in drawing order: widgets by
 // panel depth, then by widget depth, then in tree order; particles by sorting layer and
-// order. The same order decides which object takes a tap.
+// order. The same order decides which object takes a tap. Widgets wholly outside the
+// layout area (the only area a canvas shows) are left out, unless they may draw beyond
+// their rectangle (labels) or their object takes taps, so drawing and hit testing are what
+// they would be with them.
 class UIDrawList {
 public:
     struct WidgetItem {
@@ -41,6 +44,7 @@ private:
         int depth, index;
     };
     void Walk(const GameObject& object, const UIAffine& placement, Panel panel);
+    static bool LeafOffScreen(const GameObject& leaf, const UIAffine& parent, float parentReach);
 
     std::vector<WidgetItem> widgets_;
     std::vector<ParticleItem> behind_;

@@ -13,4 +13,5 @@ public:
     TextAlignment alignment = TextAlignment::Center;
 
     void Draw(UICanvas& canvas, const UIBasis& basis) const override;
+    bool DrawsInsideRect() const override { return false; }  // the text may run over
 };

@@ -7,5 +7,7 @@
 // disabled panel hides its widgets.
 class UIPanel : public Component {
 public:
+    UIPanel() : Component(Kind::Panel) {}
+
     int depth = 0;
 };

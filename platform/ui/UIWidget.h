@@ -11,6 +11,8 @@ class UICanvas;
 // Widgets draw only under a UIRoot, and only while enabled on an active object.
 class UIWidget : public Component {
 public:
+    UIWidget() : Component(Kind::Widget) {}
+
     int width = 100;
     int height = 100;
     int depth = 0;
@@ -26,4 +28,8 @@ public:
     Color drawColor() const;
 
     virtual void Draw(UICanvas& canvas, const UIBasis& basis) const;
+    // Whether everything Draw puts on the canvas lies inside localRect(), so that a widget
+    // whose rectangle is off the screen can be left out of the drawing. A kind that may draw
+    // beyond its rectangle says no.
+    virtual bool DrawsInsideRect() const { return true; }
 };

@@ -161,6 +161,18 @@ TEST_F(Controller, TheBannerIsShownAndHiddenOnlyOnceItExists) {
     EXPECT_TRUE(sim.bannerVisible());
 }
 
+TEST_F(Controller, ShowingTheBannerAfterItsDestructionShowsNothingAndSaysSo) {
+    loadAll();
+    ads->DestroyBannerAd();
+    EXPECT_NO_THROW(ads->ShowBannerAd());
+    EXPECT_FALSE(sim.bannerVisible());
+    EXPECT_EQ(fresh(), (Lines{" ShowBannerAd "}));
+    EXPECT_TRUE(log.contains(PlatformLog::Level::Info, "Ad unit \"" + AdController::BannerAdUnitId() +
+                                                           "\": a destroyed ad is not shown."));
+    stepper.runFrames(1);
+    EXPECT_FALSE(sim.bannerVisible());
+}
+
 TEST_F(Controller, ItSurvivesSceneLoadsAndItsDestructionTakesItsAdsAlong) {
     SceneManager::Register("InGameScene", [] {});
     loadAll();

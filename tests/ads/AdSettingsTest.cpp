@@ -19,6 +19,15 @@ TEST(AdSettings, ADocumentSetsWhatItNamesAndKeepsTheRest) {
     EXPECT_TRUE(s.autoClose);
     EXPECT_EQ(s.bannerAdUnitId, "unit-b");
     EXPECT_EQ(s.initDelay, AdSettings{}.initDelay);
+
+    // Written out and read back over other settings, every value comes back.
+    AdSettings other;
+    other.seed = 9;
+    other.appId = "elsewhere";
+    const AdSettings again = AdSettings::FromJson(s.ToJson(), "test", other);
+    EXPECT_EQ(again.ToJson(), s.ToJson());
+    EXPECT_EQ(again.seed, 42u);
+    EXPECT_EQ(again.appId, AdSettings{}.appId);
 }
 
 TEST(AdSettings, BadDocumentsAreRefusedWithWhereAndWhy) {

@@ -13,6 +13,7 @@
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/system/PlatformLog.h"
 #include "tests/ads/TestAdSettings.h"
 
 namespace {
@@ -208,6 +209,24 @@ TEST_F(Sdk, BannersShowOnceLoadedUntilHiddenAndGoWithTheirObject) {
     destroyed.Destroy();
     EXPECT_FALSE(sim.bannerVisible());
     EXPECT_THROW(destroyed.LoadAd(AdRequest{}), std::logic_error);
+}
+
+TEST_F(Sdk, ADestroyedAdOfAnyFormatIsNotShown) {
+    PlatformLog::Capture capture;
+    BannerView banner("banner unit", AdSize::Banner(), AdPosition::Bottom);
+    InterstitialAd interstitial("interstitial unit");
+    loadNow(banner);
+    loadNow(interstitial);
+    banner.Destroy();
+    interstitial.Destroy();
+    EXPECT_NO_THROW(banner.Show());
+    EXPECT_NO_THROW(interstitial.Show());
+    stepper.runFrames(1);
+    EXPECT_FALSE(sim.bannerVisible());
+    EXPECT_FALSE(sim.showing());
+    EXPECT_EQ(capture.lines(PlatformLog::Level::Info),
+              (Log{"Ad unit \"banner unit\": a destroyed ad is not shown.",
+                   "Ad unit \"interstitial unit\": a destroyed ad is not shown."}));
 }
 
 TEST_F(Sdk, DroppedAndDestroyedAdsRaiseNothingMore) {

@@ -152,7 +152,11 @@ TEST(App, ScreenshotsOfTheSameSeedAndFrameCountAreIdentical) {
     std::vector<Screenshot> shots;
     for (const char* name : {"a.png", "b.png"}) {
         const auto file = dir.path / name;
-        ASSERT_EQ(runProgram({"--screenshot", file.string(), "--frames", "90", "--seed", "7"}, kOffscreen),
+        // Each run is a first start (the menu shows its privacy notice once).
+        const auto data = dir.path / (std::string(name) + ".data");
+        ASSERT_EQ(runProgram({"--screenshot", file.string(), "--frames", "90", "--seed", "7", "--data-dir",
+                              data.string()},
+                             kOffscreen),
                   0);
         shots.push_back(Screenshot::LoadPng(file));
     }
@@ -279,7 +283,9 @@ TEST(App, TheDataDirectoryIsCreatedOrRefusedBeforeAnythingRuns) {
         EXPECT_EQ(contains(program.out(), "ran "), c.status == 0) << c.dataDir;
     }
     EXPECT_TRUE(std::filesystem::is_directory(nested));
-    EXPECT_TRUE(std::filesystem::is_empty(nested)) << "the check leaves nothing behind";
+    for (const auto& entry : std::filesystem::directory_iterator(nested))
+        EXPECT_NE(entry.path().filename().string().rfind(".write-test-", 0), 0u)
+            << "the check leaves nothing behind";
 }
 
 TEST(App, BadAdSettingsExitWithTwoNamingTheOptionOrTheFileAndKey) {

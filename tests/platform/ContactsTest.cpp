@@ -94,3 +94,71 @@ TEST_F(Contacts, BoxesAreScaledAndPlacedThroughTheParents) {
     stepper.runFrames(1);
     EXPECT_EQ(contacts(), (Log{"Hero:Collision:Obstacle", "Obstacle:Collision:Hero"}));
 }
+
+namespace {
+// What the drone's handler does on its first contact of the frame.
+enum class OnFirstContact {
+    SwitchOwnColliderOff,
+    DeactivateSelf,
+    DestroySelf,
+    DestroyCollider,
+    DeactivateOther,
+    DestroyOther,
+    SwitchOtherColliderOff
+};
+
+struct Crasher : Component {
+    OnFirstContact action{};
+    GameObject* secondObstacle = nullptr;
+    int contacts = 0;
+    void OnCollisionEnter(GameObject&) override {
+        if (++contacts > 1) return;
+        switch (action) {
+            case OnFirstContact::SwitchOwnColliderOff:
+                GetComponent<BoxCollider>()->setEnabled(false);
+                break;
+            case OnFirstContact::DeactivateSelf:
+                gameObject().SetActive(false);
+                break;
+            case OnFirstContact::DestroySelf:
+                Object::Destroy(&gameObject());
+                break;
+            case OnFirstContact::DestroyCollider:
+                Object::Destroy(GetComponent<BoxCollider>());
+                break;
+            case OnFirstContact::DeactivateOther:
+                secondObstacle->SetActive(false);
+                break;
+            case OnFirstContact::DestroyOther:
+                Object::Destroy(secondObstacle);
+                break;
+            case OnFirstContact::SwitchOtherColliderOff:
+                secondObstacle->GetComponent<BoxCollider>()->setEnabled(false);
+                break;
+        }
+    }
+};
+}  // namespace
+
+TEST_F(Contacts, AColliderThatAnEarlierHandlerTookOutOfPlayHearsNoMoreThatFrame) {
+    for (auto action :
+         {OnFirstContact::SwitchOwnColliderOff, OnFirstContact::DeactivateSelf, OnFirstContact::DestroySelf,
+          OnFirstContact::DestroyCollider, OnFirstContact::DeactivateOther, OnFirstContact::DestroyOther,
+          OnFirstContact::SwitchOtherColliderOff}) {
+        SCOPED_TRACE(static_cast<int>(action));
+        log.clear();
+        BoxCollider* hero = box("Hero", {0, 0, 0}, {50, 50, 1}, false, true);
+        auto* crasher = hero->gameObject().AddComponent<Crasher>();
+        crasher->action = action;
+        BoxCollider* left = box("Left", {-30, 0, 0}, {20, 20, 1}, false, false);
+        BoxCollider* right = box("Right", {30, 0, 0}, {20, 20, 1}, false, false);
+        crasher->secondObstacle = &right->gameObject();
+        const std::vector<Ref<GameObject>> all{&hero->gameObject(), &left->gameObject(),
+                                               &right->gameObject()};
+        stepper.runFrames(1);
+        // Both sides of the contact that was delivered hear of it.
+        EXPECT_EQ(contacts(), (Log{"Hero:Collision:Left", "Left:Collision:Hero"}));
+        for (const auto& o : all) Object::Destroy(o.get());
+        stepper.runFrames(1);
+    }
+}

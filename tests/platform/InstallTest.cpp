@@ -80,8 +80,11 @@ TEST_F(InstallTree, TheInstalledProgramPrintsItsVersionAndRunsHeadless) {
     EXPECT_EQ(version.output, "drone-climb " DRONE_VERSION "\n");
     const Outcome headless = run(game(prefix(), "--headless --frames 60"));
     EXPECT_EQ(headless.status, 0);
-    EXPECT_EQ(headless.output, "ran 60 frames (1.00 s of game time)\n")
-        << "no missing or damaged data reported";
+    // The menu's ad controller logs its status lines; nothing reports missing or damaged data.
+    const std::string ran = "ran 60 frames (1.00 s of game time)\n";
+    EXPECT_TRUE(headless.output.ends_with(ran)) << headless.output;
+    for (const char* trouble : {"cannot", "missing", "damaged"})
+        EXPECT_EQ(headless.output.find(trouble), std::string::npos) << headless.output;
 }
 
 TEST_F(InstallTree, AMovedInstallReadsItsOwnDataNotTheBuildTree) {

@@ -311,7 +311,8 @@ std::string payload(int counter) {
 
 // A real crash: the child is killed with SIGKILL at a random instant of its commit loop.
 // The file must always parse, hold one consistent commit, and be the last one the child
-// reported or the one it was finishing when it died.
+// reported or the one it was finishing when it died. The temporary file of a commit cut
+// short is removed by the next load, so none pile up.
 TEST_F(PreferenceStoreTest, KillingACommittingProcessLeavesTheLastOrThePreviousCommit) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -349,4 +350,6 @@ TEST_F(PreferenceStoreTest, KillingACommittingProcessLeavesTheLastOrThePreviousC
         // The next child counts on from what the file holds.
         reported = found;
     }
+    // Nothing else removes them: a temporary left by any kill would still be here.
+    EXPECT_EQ(otherFiles().size(), 0u) << "temporary files piled up over the kills";
 }

@@ -3,6 +3,7 @@
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace {
 // Counts live coroutine frames: a local of this type dies with its frame.
@@ -134,4 +135,113 @@ TEST_F(Routines, InactiveObjectsStartNone) {
     object->SetActive(false);
     EXPECT_EQ(runner->StartRoutine(runner->Countdown(1, 1)), RoutineHandle{});
     EXPECT_TRUE(runner->log.empty());
+}
+
+namespace {
+// Routines that start, stop and end others from inside their own steps.
+struct Juggler : Component {
+    std::vector<std::string> log;
+    int liveFrames = 0;
+    RoutineHandle victim;
+
+    Routine Note(std::string what) {
+        log.push_back(what);
+        co_return;
+    }
+    Routine OneFrame(std::string what) {
+        FrameSentinel s(&liveFrames);
+        co_await WaitForFrame{};
+        log.push_back(what);
+    }
+    Routine Forever() {
+        FrameSentinel s(&liveFrames);
+        while (true) co_await WaitForFrame{};
+    }
+    Routine Meddler() {
+        FrameSentinel s(&liveFrames);
+        co_await WaitForFrame{};
+        StartRoutine(Note("at once"));  // ends inside Start, while the pass is running
+        StopRoutine(victim);
+        StartRoutine(OneFrame("started in a step"));
+        log.push_back("meddler");
+        co_await WaitForFrame{};
+        log.push_back("meddler again");
+    }
+};
+}  // namespace
+
+TEST(RoutinesInsideRoutines, StartingStoppingAndEndingDuringAPassSkipsNoneAndRunsNoneTwice) {
+    HeadlessStepper stepper;
+    auto* j = GameObject::Create("j")->AddComponent<Juggler>();
+    j->StartRoutine(j->OneFrame("first"));  // ends in the pass before the meddler runs
+    j->StartRoutine(j->Meddler());
+    j->StartRoutine(j->OneFrame("after the meddler"));
+    j->victim = j->StartRoutine(j->Forever());
+    j->StartRoutine(j->OneFrame("last"));
+    EXPECT_EQ(j->liveFrames, 5);
+
+    stepper.runFrames(1);
+    EXPECT_EQ(j->log, (std::vector<std::string>{"first", "at once", "meddler", "after the meddler", "last"}));
+    j->log.clear();
+    stepper.runFrames(1);
+    EXPECT_EQ(j->log, (std::vector<std::string>{"meddler again", "started in a step"}))
+        << "a routine started during a pass is first looked at in the next one";
+    EXPECT_EQ(j->liveFrames, 0);
+    EXPECT_EQ(stepper.engine().routines().pendingCount(), 0u);
+}
+
+namespace {
+// Runs `action` when the routine frame holding it is destroyed.
+struct OnTeardown {
+    std::function<void()> action;
+    ~OnTeardown() { action(); }
+};
+
+struct Starter : Component {
+    Juggler* juggler = nullptr;
+    RoutineHandle doomed;
+    void Meddle(const std::string& from) {
+        juggler->StartRoutine(juggler->Note(from + ": at once"));
+        juggler->StartRoutine(juggler->OneFrame(from + ": a frame later"));
+        juggler->StopRoutine(doomed);
+    }
+    void OnTriggerEnter(GameObject&) override { Meddle("contact"); }
+};
+
+Routine Doomed(Juggler* j, std::string name) {
+    OnTeardown t{[j, name] { j->StartRoutine(j->Note(name + " torn down")); }};
+    co_await WaitUntil([] { return false; });
+}
+}  // namespace
+
+TEST(RoutinesInsideRoutines, TimedCallbacksContactsAndTeardownsMayStartAndStopThem) {
+    HeadlessStepper stepper;
+    auto* j = GameObject::Create("j")->AddComponent<Juggler>();
+    GameObject* hero = GameObject::Create("hero");
+    hero->AddComponent<BoxCollider>()->isTrigger = true;
+    hero->AddComponent<Rigidbody>();
+    auto* starter = hero->AddComponent<Starter>();
+    starter->juggler = j;
+    GameObject* coin = GameObject::Create("coin");
+    coin->SetActive(false);
+    coin->AddComponent<BoxCollider>();
+
+    starter->doomed = j->StartRoutine(Doomed(j, "callback's"));
+    j->Invoke("meddle", 0, [&] {
+        starter->Meddle("callback");
+        j->Invoke("again", 0, [&] { j->log.push_back("callback scheduled in a callback"); });
+    });
+    stepper.runFrames(1);
+    EXPECT_EQ(j->log, (std::vector<std::string>{"callback: at once", "callback's torn down"}));
+
+    j->log.clear();
+    starter->doomed = j->StartRoutine(Doomed(j, "contact's"));
+    coin->SetActive(true);
+    stepper.runFrames(1);
+    EXPECT_EQ(j->log, (std::vector<std::string>{"callback scheduled in a callback", "callback: a frame later",
+                                                "contact: at once", "contact's torn down"}));
+    stepper.runFrames(1);
+    EXPECT_EQ(j->log.back(), "contact: a frame later");
+    EXPECT_EQ(j->liveFrames, 0);
+    EXPECT_EQ(stepper.engine().routines().pendingCount(), 0u);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
@@ -56,6 +58,75 @@ TEST_F(Scenes, ALoadAskedForDuringAFrameHappensAtItsEnd) {
     EXPECT_EQ(SceneManager::activeSceneName(), "InGameScene");
     EXPECT_NE(std::find(log.begin(), log.end(), "menu:Update"), log.end())
         << "the old scene finished its frame";
+}
+
+namespace {
+struct FailingAwake : Component {
+    void Awake() override { throw std::runtime_error("Awake failed"); }
+};
+
+struct Loader : Component {
+    std::string scene;
+    explicit Loader(std::string scene) : scene(std::move(scene)) {}
+    void Update() override {
+        if (!scene.empty()) SceneManager::LoadScene(std::exchange(scene, ""));
+    }
+};
+
+// A scene whose builder or whose objects' Awake fail, after a first object is built.
+void RegisterBrokenScene(std::vector<std::string>& log, bool builderThrows, bool awakeThrows) {
+    SceneManager::Register("Broken", [&log, builderThrows, awakeThrows] {
+        GameObject* built = GameObject::Create("Built");
+        built->AddComponent<Recorder>(log, "built");
+        if (awakeThrows) built->AddComponent<FailingAwake>();
+        if (builderThrows) throw std::runtime_error("builder failed");
+    });
+}
+}  // namespace
+
+TEST(SceneLoadErrors, DuringAFrameTheyAreLoggedAndTheLoopGoesOn) {
+    struct Case {
+        bool builderThrows, awakeThrows;
+        std::vector<std::string> errors;
+    };
+    for (const Case& c : std::vector<Case>{
+             {true, false, {"Unhandled error in the builder of scene \"Broken\": builder failed"}},
+             {false, true, {"Unhandled error in waking scene \"Broken\": Awake failed"}},
+             {true,
+              true,
+              {"Unhandled error in the builder of scene \"Broken\": builder failed",
+               "Unhandled error in waking scene \"Broken\": Awake failed"}},
+         }) {
+        std::vector<std::string> log;
+        HeadlessStepper::Options options;
+        options.throwOnError = false;
+        HeadlessStepper stepper(options);
+        RegisterBrokenScene(log, c.builderThrows, c.awakeThrows);
+        GameObject::Create("Menu")->AddComponent<Loader>("Broken");
+        ASSERT_NO_THROW(stepper.runFrames(1));
+        EXPECT_EQ(stepper.engine().uncaughtErrors(), c.errors);
+        EXPECT_EQ(SceneManager::activeSceneName(), "Broken");
+        EXPECT_EQ(GameObject::Find("Menu"), nullptr);
+        stepper.runFrames(2);
+        EXPECT_EQ(log, (std::vector<std::string>{"built:Awake", "built:OnEnable", "built:Start",
+                                                 "built:Update", "built:Update"}))
+            << "what the scene built before the error is woken and runs";
+        EXPECT_EQ(stepper.engine().uncaughtErrors().size(), c.errors.size());
+    }
+}
+
+TEST(SceneLoadErrors, AtStartUpTheyAreLoggedToo) {
+    std::vector<std::string> log;
+    HeadlessStepper stepper;
+    RegisterBrokenScene(log, true, true);
+    ASSERT_NO_THROW(SceneManager::LoadScene("Broken"));
+    EXPECT_EQ(stepper.engine().uncaughtErrors(),
+              (std::vector<std::string>{"Unhandled error in the builder of scene \"Broken\": builder failed",
+                                        "Unhandled error in waking scene \"Broken\": Awake failed"}));
+    EXPECT_EQ(SceneManager::activeSceneName(), "Broken");
+    EXPECT_EQ(log, (std::vector<std::string>{"built:Awake", "built:OnEnable"}));
+    GameObject::Create("Later")->AddComponent<Recorder>(log, "later");
+    EXPECT_EQ(log.back(), "later:OnEnable") << "no build is left open: new objects wake at once";
 }
 
 TEST(Templates, DelayedDestructionRunsOnGameTime) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cstdlib>
+
 #include <fstream>
+#include <set>
 
 #include "platform/system/Application.h"
 #include "platform/system/AtomicFile.h"
@@ -65,6 +70,46 @@ TEST_F(TempDir, AtomicWriteReplacesWholeAndReportsFailure) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1)
         << "no temporary file left behind";
     EXPECT_THROW(AtomicFile::Write(dir / "missing" / "x", "y"), std::system_error);
+}
+
+TEST_F(TempDir, AWriteOrALoadRemovesTheTemporariesThatDeadWritersLeft) {
+    namespace fs = std::filesystem;
+    const auto file = dir / "save.json";
+    const std::vector<std::string> stale{".save.json.AbC123", ".save.json.zzzzzz"};
+    const std::vector<std::string> kept{
+        ".save.json.AbC12",    // not a temporary's name: five characters
+        ".save.json.AbC1234",  // seven
+        ".save.json.AbC-12",   // a character mkstemp does not use
+        "save.json.AbC123",    // no leading dot
+        ".other.json.AbC123",  // another target's
+        ".save.json.LiVe00",   // a writer is still at it: it holds the lock
+    };
+    for (const auto& name : stale) std::ofstream(dir / name) << "torn";
+    for (const auto& name : kept) std::ofstream(dir / name) << "keep";
+    fs::create_directory(dir / ".save.json.DiR000");
+    fs::create_symlink(dir / "save.json.AbC123", dir / ".save.json.LiNk00");
+    const int live = ::open((dir / ".save.json.LiVe00").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    auto names = [&] {
+        std::set<std::string> found;
+        for (const auto& e : fs::directory_iterator(dir)) found.insert(e.path().filename().string());
+        return found;
+    };
+    std::set<std::string> expected(kept.begin(), kept.end());
+    expected.insert({".save.json.DiR000", ".save.json.LiNk00"});
+
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(file), 2u) << "a load of a missing target";
+    EXPECT_EQ(names(), expected);
+
+    for (const auto& name : stale) std::ofstream(dir / name) << "torn";
+    AtomicFile::Write(file, "whole");
+    expected.insert("save.json");
+    EXPECT_EQ(names(), expected) << "the write took its own temporary along";
+    EXPECT_EQ(read(file), "whole");
+    ::close(live);
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(file), 1u) << "its writer is gone";
 }
 
 TEST(Application, UrlsAreRecordedAndQuitIsAsked) {

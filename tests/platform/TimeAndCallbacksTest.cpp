@@ -135,3 +135,30 @@ TEST(RandomSource, SeededRunsRepeatAndRangesHoldTheirBounds) {
         EXPECT_LE(f, 1.f);
     }
 }
+
+namespace {
+// Runs `action` when the callback that holds it is let go.
+struct OnRelease {
+    std::function<void()> action;
+    explicit OnRelease(std::function<void()> action) : action(std::move(action)) {}
+    ~OnRelease() { action(); }
+};
+}  // namespace
+
+TEST_F(Callbacks, ACallbackLetGoAfterItsPassMayScheduleAndCancelOthers) {
+    std::vector<std::string> ran;
+    for (int i = 0; i < 8; ++i) chain->Invoke("filler", 10, [] {});
+    auto release = std::make_shared<OnRelease>([&] {
+        for (int i = 0; i < 64; ++i)
+            chain->Invoke("from a release", 0, [&ran] { ran.push_back("released"); });
+        chain->CancelInvoke("filler");
+    });
+    chain->Invoke("once", 0, [release, &ran] { ran.push_back("once"); });
+    release.reset();
+    stepper.runFrames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"once"}));
+    EXPECT_FALSE(chain->IsInvoking("filler"));
+    stepper.runFrames(1);
+    EXPECT_EQ(ran.size(), 65u);
+    EXPECT_EQ(stepper.engine().timedCallbacks().pendingCount(), 0u);
+}

@@ -204,3 +204,17 @@ TEST_F(JSONLocalStorageTest, SerializedDataIsACopy) {
               }),
               "01");
 }
+
+TEST_F(JSONLocalStorageTest, LoadingRemovesTheTemporaryOfASaveCutShort) {
+    writeStoreFile(R"({"coins":5})");
+    const std::string temporary = "." + std::string(JSONLocalStorage::FILE_NAME) + ".Ab12Cd";
+    std::ofstream(dir.path() / temporary) << R"({"coi)";
+    EXPECT_EQ(launch([] {
+                  JSONLocalStorage store;
+                  std::string text = std::to_string(store.GetInt("coins"));
+                  for (const auto& e : fs::directory_iterator(DataPaths::dataDir()))
+                      text += " " + e.path().filename().string();
+                  return text;
+              }),
+              "5 " + std::string(JSONLocalStorage::FILE_NAME));
+}

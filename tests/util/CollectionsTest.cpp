@@ -196,3 +196,35 @@ TEST(BaseListTest, CopyToCopiesTheRecordsOrNothing) {
         EXPECT_EQ(target[3], nullptr);
     }
 }
+
+TEST(BaseListTest, ARecordWithoutADocumentIsItselfAndNoAbsentElement) {
+    ValueList records = parseList(R"([null,{"name":"A"}])");
+    BaseList<Coin> list(records);
+    const CoinPtr bare = makeCoin(std::nullopt);
+    const CoinPtr other = makeCoin(std::nullopt);
+    EXPECT_EQ(list.IndexOf(bare), -1) << "a record without a document is no absent element";
+    EXPECT_FALSE(list.Contains(bare));
+    EXPECT_FALSE(list.Remove(bare));
+    EXPECT_EQ(records.size(), 2u) << "nothing unrelated was removed";
+
+    list.Add(bare);
+    list.Insert(0, other);
+    EXPECT_EQ(list.Item(3), bare) << "reading it back gives the very record";
+    EXPECT_EQ(list.Item(0), other);
+    EXPECT_EQ(list.IndexOf(bare), 3);
+    EXPECT_EQ(list.IndexOf(nullptr), 1) << "absent still finds the absent element";
+    std::vector<CoinPtr> seen;
+    for (const CoinPtr& coin : list) seen.push_back(coin);
+    EXPECT_EQ(seen.front(), other);
+    EXPECT_EQ(seen.back(), bare);
+
+    bare->UpdateDoc(ValueMap{{"name", "late"}});
+    EXPECT_EQ(list.IndexOf(bare), 3) << "a document given later does not change which element it is";
+    EXPECT_TRUE(list.Remove(bare));
+    EXPECT_EQ(list.IndexOf(nullptr), 1);
+    EXPECT_TRUE(list.Contains(other));
+    list.Item(1, other);
+    EXPECT_EQ(list.IndexOf(other), 0) << "the first of its two places";
+    EXPECT_EQ(list.Item(1), other);
+    EXPECT_EQ(records.size(), 3u);
+}

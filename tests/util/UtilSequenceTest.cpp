@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/core/Clock.h"
@@ -187,6 +188,26 @@ TEST_F(UtilSequenceTest, ComparisonsFromAKeySelector) {
     keysAsked.clear();
     EXPECT_GT(Util::GetComparisonDescending<std::string>(byText)("a", "b"), 0);
     EXPECT_THAT(keysAsked, ElementsAre("b", "a")) << "the descending comparison asks for b's key first";
+}
+
+TEST_F(UtilSequenceTest, AComparisonFailsOnTheAbsentKeyItWouldAskToCompare) {
+    using Key = std::optional<int>;
+    const auto key = [](const Key& k) { return k; };
+    const auto ascending = Util::GetComparisonAscending<Key>(key);
+    const auto descending = Util::GetComparisonDescending<Key>(key);
+    EXPECT_THROW(ascending(std::nullopt, 1), std::invalid_argument);
+    EXPECT_THROW(ascending(std::nullopt, std::nullopt), std::invalid_argument);
+    EXPECT_GT(ascending(1, std::nullopt), 0) << "an absent key to compare with comes first";
+    EXPECT_THROW(descending(1, std::nullopt), std::invalid_argument);
+    EXPECT_GT(descending(std::nullopt, 1), 0);
+    EXPECT_LT(ascending(1, 2), 0);
+
+    const int one = 1;
+    const auto byPointer = Util::GetComparisonAscending<const int*>([](const int* p) { return p; });
+    EXPECT_THROW(byPointer(nullptr, &one), std::invalid_argument);
+    const auto byShared =
+        Util::GetComparisonDescending<std::shared_ptr<int>>([](const auto& p) { return p; });
+    EXPECT_THROW(byShared(std::make_shared<int>(1), nullptr), std::invalid_argument);
 }
 
 }  // namespace

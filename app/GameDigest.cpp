@@ -1,0 +1,48 @@
+#include "app/GameDigest.h"
+
+#include <cstdio>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "storage/Settings.h"
+
+namespace {
+// The screens and countdowns of both scenes, in a fixed order.
+constexpr const char* kScreens[] = {"PrivacyContainer", "SeetingsScreen", "RateUsScreen", "MoreGameScreen",
+                                    "PauseScreen",      "SaveMeScreen",   "GameOverScreen", "lbl_CountDown",
+                                    "lbl_ReplayCountDown"};
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+std::string position(const char* name) {
+    const GameObject* object = GameObject::Find(name);
+    if (!object) return "none";
+    const Vector3 p = object->transform().localPosition();
+    return number(p.x) + "," + number(p.y);
+}
+}  // namespace
+
+replay::Digest GameDigest::Result() {
+    const Settings& settings = Settings::get();
+    return {{"score", std::to_string(settings.iCurrentScore())},
+            {"best", std::to_string(settings.iBestScore())},
+            {"coins", std::to_string(settings.iCoin())}};
+}
+
+replay::Digest GameDigest::Take() {
+    replay::Digest digest = Result();
+    digest["scene"] = SceneManager::activeSceneName();
+    digest["drone"] = position("Hero");
+    digest["course"] = position("ParllexaPlatForm");
+    digest["timeScale"] = std::to_string(Time::timeScale());
+    std::string screens;
+    for (const char* name : kScreens)
+        if (GameObject::Find(name)) screens += (screens.empty() ? "" : " ") + std::string(name);
+    digest["screens"] = screens.empty() ? "none" : screens;
+    return digest;
+}

@@ -1,0 +1,153 @@
+#include "app/ReplayModes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/GameDigest.h"
+#include "platform/ads/AdSettings.h"
+#include "platform/backend/HeadlessStepper.h"
+#include "platform/core/Engine.h"
+#include "platform/replay/ReplayPlayer.h"
+#include "platform/script/ScriptError.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/system/Application.h"
+#include "platform/system/DataPaths.h"
+
+namespace {
+constexpr const char* kPreferencesFile = "preferences.json";
+
+std::optional<std::string> readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string describe(const replay::Digest& digest) {
+    auto field = [&](const char* name) {
+        auto it = digest.find(name);
+        return it == digest.end() ? std::string("?") : it->second;
+    };
+    return "score " + field("score") + ", best " + field("best") + ", coins " + field("coins");
+}
+
+// A data folder of its own for the playback, holding the recorded preferences, removed
+// when the playback ends: a replay never touches the player's saved data. Made before
+// anything opens the preference store.
+class ScratchData {
+public:
+    explicit ScratchData(const std::optional<std::string>& preferences) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "drone-climb-replay-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder for the replay");
+        dir_ = pattern;
+        if (preferences) std::ofstream(dir_ / kPreferencesFile, std::ios::binary) << *preferences;
+        DataPaths::overrideDataDir(dir_);
+    }
+    ~ScratchData() {
+        DataPaths::clearOverride();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    ScratchData(const ScratchData&) = delete;
+    ScratchData& operator=(const ScratchData&) = delete;
+
+private:
+    std::filesystem::path dir_;
+};
+}  // namespace
+
+std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesystem::path& file, std::uint32_t seed,
+                                                            const std::string& scene, const std::string& mode,
+                                                            const Clock& inner) {
+    replay::Header header;
+    header.version = DRONE_VERSION;
+    header.seed = seed;
+    header.scene = scene;
+    header.mode = mode;
+    header.ads = AdSettings::active().ToJson();
+    header.prefs = readText(DataPaths::dataDir() / kPreferencesFile);
+    return std::make_unique<ReplayRecorder>(file, std::move(header), inner);
+}
+
+void ReplayModes::Attach(ReplayRecorder& recorder, Engine& engine) {
+    recorder.setDigest(&GameDigest::Take);
+    engine.setFrameObserver(&recorder);
+}
+
+int ReplayModes::Play(const std::filesystem::path& file, const std::function<void(Engine&)>& loadScenes) {
+    ReplayFile replayFile;
+    try {
+        replayFile = ReplayFile::Read(file);
+        AdSettings::setActive(AdSettings::FromJson(replayFile.header.ads, "the replay's ad settings", {}));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "drone-climb: %s\n", e.what());
+        return 2;
+    }
+    const replay::Header& header = replayFile.header;
+    if (header.version != DRONE_VERSION)
+        std::fprintf(stderr, "drone-climb: note: the replay was recorded by drone-climb %s, this is %s\n",
+                     header.version.c_str(), DRONE_VERSION);
+    ScratchData scratch(header.prefs);
+    ReplayPlayer player(replayFile);
+    player.setDigest(&GameDigest::Take);
+    auto wrap = [&](const Clock&) { return player.MakeClock(); };
+
+    // A scripted run is played back by the script's runner, which repeats its actions on the
+    // ads and the dialog; any other run by the plain stepper.
+    std::ostringstream unusedDumps;
+    std::unique_ptr<ScriptRunner> runner;
+    std::unique_ptr<HeadlessStepper> plain;
+    HeadlessStepper* stepper;
+    if (header.mode == "script") {
+        runner = std::make_unique<ScriptRunner>(
+            ScriptRunner::Options{.seed = header.seed, .dumps = &unusedDumps, .errors = &std::cerr},
+            ScriptRunner::ReplayHooks{.wrapClock = wrap, .onEnvironmentCommand = {}});
+        player.setActionHandler([&](const std::string& action) {
+            try {
+                if (auto command = ScriptCommand::Parse(action)) runner->Execute(*command);
+            } catch (const ScriptError& e) {
+                runner->engine().errorSink()("the replay's action '" + action + "'", std::make_exception_ptr(e));
+            }
+        });
+        stepper = &runner->stepper();
+    } else {
+        HeadlessStepper::Options options;
+        options.seed = header.seed;
+        options.throwOnError = false;
+        options.wrapClock = wrap;
+        plain = std::make_unique<HeadlessStepper>(options);
+        stepper = plain.get();
+    }
+    Engine& engine = stepper->engine();
+    player.setEngine(&engine);
+    engine.setFrameObserver(&player);
+    Application::clearQuitRequest();
+    try {
+        loadScenes(engine);
+        engine.LoadScene(header.scene);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "drone-climb: the replay's first scene \"%s\": %s\n", header.scene.c_str(), e.what());
+        return 2;
+    }
+    while (!player.done(engine.framesRun()) && !player.divergence()) stepper->runFrames(1);
+    engine.RaiseApplicationQuit();
+    engine.setFrameObserver(nullptr);
+
+    const replay::Digest result = GameDigest::Result();
+    std::printf("replayed %ld frames: %s\n", engine.framesRun(), describe(result).c_str());
+    if (replayFile.cutAt) std::printf("the replay stops early: %s\n", replayFile.cutAt->c_str());
+    int status = engine.uncaughtErrors().empty() ? 0 : 1;
+    if (player.divergence()) {
+        std::fprintf(stderr, "drone-climb: the replay diverged at %s\n", player.divergence()->c_str());
+        status = 1;
+    } else if (replayFile.result && *replayFile.result != result) {
+        std::fprintf(stderr, "drone-climb: the replay ended with %s, recorded %s\n", describe(result).c_str(),
+                     describe(*replayFile.result).c_str());
+        status = 1;
+    }
+    return status;
+}

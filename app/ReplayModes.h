@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/replay/ReplayRecorder.h"
+
+class Engine;
+
+// The program's replays: `--record FILE` writes a run as it happens, `--replay FILE` plays
+// one back headless and checks it against its recorded digests.
+class ReplayModes {
+public:
+    // A recorder for a run that starts now: the header names the program's version, the
+    // seed, the first scene, the mode ("headless", "script" or "window"), the active ad
+    // settings and the stored preferences as they are before the run. Throws
+    // std::runtime_error when the file cannot be written.
+    static std::unique_ptr<ReplayRecorder> StartRecording(const std::filesystem::path& file, std::uint32_t seed,
+                                                          const std::string& scene, const std::string& mode,
+                                                          const Clock& inner);
+    // Attaches the recorder to the run's engine, with the game's digest.
+    static void Attach(ReplayRecorder& recorder, Engine& engine);
+
+    // Plays the replay headless on a scratch copy of its stored data; `loadScenes` registers
+    // the program's scenes. Prints the result; returns 0 when the run repeated, 1 when it
+    // diverged or game code threw, 2 when the file cannot be played.
+    static int Play(const std::filesystem::path& file, const std::function<void(Engine&)>& loadScenes);
+};

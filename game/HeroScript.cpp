@@ -1,0 +1,162 @@
+#include "game/HeroScript.h"
+
+#include "audio/SoundManager.h"
+#include "game/CrashEffect.h"
+#include "game/GodModeScript.h"
+#include "game/InGameScript.h"
+#include "game/ParallaxBgScript.h"
+#include "messaging/MessageBus.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/TweenPosition.h"
+#include "platform/ui/TweenRotation.h"
+#include "platform/ui/TweenScale.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UISprite.h"
+#include "platform/ui/UISpriteAnimation.h"
+#include "storage/Settings.h"
+#include "util/Util.h"
+
+namespace {
+constexpr float kCountdownStep = 0.5f;
+constexpr float kObstacleReturnDistance = 270;
+
+void send(GameMessageType type) {
+    GameMessage message;
+    message.Type = type;
+    MessageBus::Instance().SendMessage(message);
+}
+}  // namespace
+
+void HeroScript::Start() {
+    v3pos = transform().localPosition();
+    Reset();
+}
+
+void HeroScript::OnTriggerEnter(GameObject& other) {
+    Util::Log(" other : " + other.name());
+    if (!other.CompareTag("Coin")) return;
+
+    GameObject* flying = m_pfb_Coin->Instantiate(m_CoinAniParent.get());
+    flying->transform().setPosition(other.transform().position());
+    flying->transform().setLocalScale(Vector3::one());
+    // The anchor's world position is handed over as the tween's (local) target; under the
+    // UI root's tiny world scale that lands within a layout unit of the anchor itself.
+    TweenPosition::Begin(*flying, 1.0f, m_CoinAniParent->transform().position());
+    TweenRotation::Begin(*flying, 0.5f, Quaternion{0, 360, 0, 0})->style = UITweener::Style::PingPong;
+    TweenScale::Begin(*flying, 1.0f, Vector3::one() * 0.5f)->method = UITweener::Method::EaseInOut;
+    _SoundManager->PlayAudio(SoundManager::PIN_DROP_SOUND);
+    Object::Destroy(flying, 1.1f);
+}
+
+void HeroScript::OnCollisionEnter(GameObject& other) {
+    if (!other.CompareTag("Obstacle")) return;
+    Util::Log("-------- Death ----------");
+    isDeath = true;
+    m_BoxCollider->setEnabled(false);
+    DeathAnimationPlay();
+    ParticalEffect(other);
+    other.SetActive(false);
+    _SoundManager->PlayAudio(SoundManager::INCORRECT_SOUND);
+    // On this object, which stays active: the drone sinks for a second, then hangs.
+    StartRoutine(_InGameScript->StopFallDown(1.0f));
+}
+
+void HeroScript::updatePos(Vector3 pos) {
+    transform().setLocalPosition(pos);
+}
+
+void HeroScript::Reset() {
+    transform().setLocalPosition(v3pos);
+    isDeath = false;
+    FlyingAnimationPlay();
+    Settings& settings = Settings::get();
+    if (settings.isRePlayActive()) {
+        Util::Log("isRePlayActive 3");
+        animation->setEnabled(false);
+        TweenScale* pulse = TweenScale::Begin(gameObject(), 0.5f, Vector3::one() * 1.4f);
+        pulse->method = UITweener::Method::Linear;
+        pulse->style = UITweener::Style::PingPong;
+        StartRoutine(ShowCountDown());
+        settings.isRePlayActive(false);
+    } else {
+        m_BoxCollider->setEnabled(true);
+        _InGameScript->ReSet();
+    }
+    send(GameMessageType::COIN_RESET);
+    send(GameMessageType::OBSTACLE_SHOW);
+}
+
+void HeroScript::FlyingAnimationPlay() {
+    sprite->spriteName = "Drone_1";
+    animation->setNamePrefix("Drone_");
+    animation->framesPerSecond = 3;
+    animation->loop = true;
+    animation->Play();
+}
+
+void HeroScript::DeathAnimationPlay() {
+    animation->ResetToBeginning();
+    sprite->spriteName = "DroneDeath_1";
+    animation->setNamePrefix("DroneDeath_");
+    animation->framesPerSecond = 10;
+    animation->loop = false;
+    animation->Play();
+}
+
+Routine HeroScript::ShowCountDown() {
+    const Vector3 fromPos{0, 0, 0};
+    const Vector3 toPos{0, 100, 1};
+    const Vector3 scale{0.5f, 0.5f, 1};
+    const Ref<::BoxCollider> zone = godModeScript->GetComponent<::BoxCollider>();
+
+    zone->setEnabled(true);
+    m_lbl_CountDown->gameObject().SetActive(true);
+    UpdateText("3", fromPos, toPos, scale, kCountdownStep);
+    co_await WaitForSecondsRealtime(kCountdownStep);
+
+    UpdateText("2", fromPos, toPos, scale, kCountdownStep);
+    zone->setEnabled(false);
+    co_await WaitForSecondsRealtime(kCountdownStep);
+
+    UpdateText("1", fromPos, toPos, scale, kCountdownStep);
+    co_await WaitForSecondsRealtime(kCountdownStep);
+
+    UpdateText("GO", fromPos, toPos, scale, kCountdownStep);
+    co_await WaitForSecondsRealtime(kCountdownStep);
+
+    m_lbl_CountDown->gameObject().SetActive(false);
+    BoxCollider();
+    PlayerDaiYPos = _ParallaxBgScript->transform().localPosition().y;
+    StartRoutine(ShowObstacle());
+}
+
+void HeroScript::UpdateText(std::string count, Vector3 fromPos, Vector3 toPos, Vector3 scale, float fDelay) {
+    GameObject& label = m_lbl_CountDown->gameObject();
+    label.transform().setLocalScale(Vector3{2, 2, 2});
+    TweenPosition::Begin(label, 0, fromPos)->method = UITweener::Method::Linear;
+    m_lbl_CountDown->text = std::move(count);
+    TweenPosition::Begin(label, fDelay, toPos)->method = UITweener::Method::Linear;
+    TweenScale::Begin(label, fDelay, scale)->method = UITweener::Method::Linear;
+}
+
+void HeroScript::BoxCollider() {
+    CancelInvoke("BoxCollider");
+    Util::Log(" ++++++++++++ BoxCollider");
+    animation->setEnabled(true);
+    // The drone keeps the scale its pulse has reached.
+    if (auto* pulse = GetComponent<TweenScale>()) pulse->setEnabled(false);
+    m_BoxCollider->setEnabled(true);
+    _InGameScript->LeftButtonOnTap(nullptr);
+}
+
+Routine HeroScript::ShowObstacle() {
+    while (PlayerDaiYPos - kObstacleReturnDistance < _ParallaxBgScript->transform().localPosition().y)
+        co_await WaitForFrame{};
+    send(GameMessageType::OBSTACLE_SHOW);
+}
+
+void HeroScript::ParticalEffect(GameObject& target) {
+    CrashEffect::PlayAt(target);
+}

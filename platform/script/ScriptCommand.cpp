@@ -1,0 +1,127 @@
+#include "platform/script/ScriptCommand.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/script/ScriptError.h"
+
+namespace {
+std::vector<std::string> words(std::string_view line) {
+    std::vector<std::string> result;
+    size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            const size_t end = line.find('"', i + 1);
+            if (end == std::string_view::npos) throw ScriptError("a quoted word has no closing '\"'");
+            result.emplace_back(line.substr(i + 1, end - i - 1));
+            i = end + 1;
+        } else {
+            const size_t end = line.find_first_of(" \t\r#\"", i);
+            result.emplace_back(line.substr(i, end == std::string_view::npos ? end : end - i));
+            i = end == std::string_view::npos ? line.size() : end;
+        }
+    }
+    return result;
+}
+
+// The arguments after the command word, exactly as many as the usage shows.
+const std::vector<std::string>& expect(const std::vector<std::string>& w, size_t count, const char* usage) {
+    if (w.size() != count + 1) throw ScriptError(std::string("usage: ") + usage);
+    return w;
+}
+
+long frameCount(const std::string& text) {
+    long n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc{} || end != text.data() + text.size() || n < 0)
+        throw ScriptError("'" + text + "' is not a frame count (a whole number, 0 or more)");
+    return n;
+}
+
+double secondCount(const std::string& text) {
+    double s = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), s);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(s) || s < 0)
+        throw ScriptError("'" + text + "' is not a number of seconds (0 or more)");
+    return s;
+}
+
+KeyCode keyCode(const std::string& text) {
+    if (text == "left") return KeyCode::LeftArrow;
+    if (text == "right") return KeyCode::RightArrow;
+    if (text == "back") return KeyCode::Escape;
+    throw ScriptError("unknown key '" + text + "' (left, right or back)");
+}
+
+std::optional<AdFormat> adFormat(const std::string& text) {
+    if (text == "banner") return AdFormat::Banner;
+    if (text == "interstitial") return AdFormat::Interstitial;
+    if (text == "rewarded") return AdFormat::Rewarded;
+    return std::nullopt;
+}
+
+bool choice(const std::string& text, const char* yes, const char* no) {
+    if (text == yes) return true;
+    if (text == no) return false;
+    throw ScriptError("'" + text + "' is neither " + yes + " nor " + no);
+}
+
+ScriptCommand adsCommand(const std::vector<std::string>& w) {
+    constexpr const char* kUsage =
+        "ads banner|interstitial|rewarded fill|fail, ads reward earn|close or ads close";
+    ScriptCommand c;
+    if (w.size() >= 2 && w[1] == "close") {
+        if (w.size() != 2) throw ScriptError(std::string("usage: ") + kUsage);
+        c.kind = ScriptCommand::Kind::AdClose;
+    } else if (w.size() != 3) {
+        throw ScriptError(std::string("usage: ") + kUsage);
+    } else if (w[1] == "reward") {
+        c.kind = ScriptCommand::Kind::AdReward;
+        c.yes = choice(w[2], "earn", "close");
+    } else {
+        const auto format = adFormat(w[1]);
+        if (!format) throw ScriptError("unknown ad format '" + w[1] + "' (banner, interstitial or rewarded)");
+        c.kind = ScriptCommand::Kind::AdOutcome;
+        c.format = *format;
+        c.yes = choice(w[2], "fill", "fail");
+    }
+    return c;
+}
+}  // namespace
+
+std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view line) {
+    const std::vector<std::string> w = words(line);
+    if (w.empty()) return std::nullopt;
+    const std::string& verb = w[0];
+    ScriptCommand c;
+    if (verb == "frames") {
+        c.kind = Kind::Frames;
+        c.frames = frameCount(expect(w, 1, "frames N")[1]);
+    } else if (verb == "seconds") {
+        c.kind = Kind::Seconds;
+        c.seconds = secondCount(expect(w, 1, "seconds S")[1]);
+    } else if (verb == "tap") {
+        c.kind = Kind::Tap;
+        c.name = expect(w, 1, "tap NAME (quote a name with blanks)")[1];
+    } else if (verb == "key") {
+        c.kind = Kind::Key;
+        c.key = keyCode(expect(w, 1, "key left|right|back")[1]);
+    } else if (verb == "ads") {
+        c = adsCommand(w);
+    } else if (verb == "dialog") {
+        c.kind = Kind::Dialog;
+        c.name = expect(w, 1, "dialog LABEL (quote a label with blanks)")[1];
+    } else if (verb == "dump") {
+        c.kind = Kind::Dump;
+        c.names.assign(w.begin() + 1, w.end());
+    } else {
+        throw ScriptError("unknown command '" + verb + "'");
+    }
+    c.line = std::string(line);
+    return c;
+}

@@ -1,0 +1,261 @@
+#include "platform/script/ScriptRunner.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "platform/ads/AdSimulator.h"
+#include "platform/core/FrameService.h"
+#include "platform/core/GameObject.h"
+#include "platform/dialog/AlertDialog.h"
+#include "platform/script/ScriptError.h"
+#include "platform/system/Application.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/DataPaths.h"
+#include "platform/ui/UIClickListener.h"
+#include "platform/ui/UIDrawList.h"
+#include "platform/ui/UIRoot.h"
+#include "platform/ui/UIViewport.h"
+#include "platform/ui/UIWidget.h"
+
+// The script's actions on the platform's services, run at the top of the next frame (after
+// the services added before it: the ad simulation), so that the game's handlers run inside
+// a frame. Each one that throws is reported on its own.
+class ScriptRunner::PendingActions final : public FrameService {
+public:
+    explicit PendingActions(Engine& engine) : engine_(engine) {}
+
+    void add(std::string what, std::function<void()> action) {
+        due_.push_back({std::move(what), std::move(action)});
+    }
+
+    void BeforeFrame() override {
+        auto due = std::move(due_);
+        due_.clear();
+        for (auto& [what, action] : due) {
+            try {
+                action();
+            } catch (...) {
+                engine_.errorSink()(what, std::current_exception());
+            }
+        }
+    }
+    bool CoversGame() const override { return false; }
+    void HandleCoveredInput(const InputState&) override {}
+
+private:
+    Engine& engine_;
+    std::vector<std::pair<std::string, std::function<void()>>> due_;
+};
+
+namespace {
+HeadlessStepper::Options stepperOptions(std::uint32_t seed, const ScriptRunner::ReplayHooks& hooks) {
+    HeadlessStepper::Options o;
+    o.seed = seed;
+    o.wrapClock = hooks.wrapClock;
+    o.wallStart = ScriptRunner::kWallStart;
+    o.throwOnError = false;
+    return o;
+}
+
+AdSimulator& ads(Engine& engine) {
+    // Attached by the recorder, which the runner builds first.
+    return *engine.findService<AdSimulator>();
+}
+
+void collectNamed(const GameObject& object, const std::string& name, std::vector<const GameObject*>& out) {
+    if (!object.activeInHierarchy()) return;
+    if (object.name() == name) out.push_back(&object);
+    for (size_t i = 0; i < object.childCount(); ++i) collectNamed(*object.child(i), name, out);
+}
+
+std::string quoted(const GameObject& object) {
+    return "'" + ScriptRecorder::PathOf(object) + "'";
+}
+
+std::string point(Vector2 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f)", p.x, p.y);
+    return text;
+}
+
+// Why a tap at the centre of `object` does not reach it, or nothing when it does.
+std::string tapProblem(const UIDrawList& list, const GameObject& object, Vector2& centre) {
+    const UIDrawList::WidgetItem* item = nullptr;
+    for (const auto& w : list.widgets())
+        if (&w.widget->gameObject() == &object) {
+            item = &w;
+            break;
+        }
+    if (!item) return quoted(object) + " is not drawn (no enabled widget under an active UI root)";
+    const UIRect r = item->widget->localRect();
+    centre = item->basis.Map((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2);
+    if (!UIViewport::layoutRect().Contains(centre))
+        return "the centre of " + quoted(object) + " " + point(centre) + " is off the screen";
+    const GameObject* hit = list.HitTest(centre);
+    if (hit == &object) return "";
+    const auto* listener = object.GetComponent<UIClickListener>();
+    if (!listener || !listener->enabled())
+        return quoted(object) + " takes no taps (no enabled click listener); a tap at its centre " +
+               point(centre) + " reaches " + (hit ? quoted(*hit) : "nothing");
+    if (!hit) return quoted(object) + " is seen edge-on";
+    return quoted(object) + " is covered by " + quoted(*hit) + " at its centre " + point(centre);
+}
+
+void seedDeviceIdentifier(std::uint32_t seed) {
+    // The file Device::uniqueIdentifier keeps its identifier in, in its format.
+    const auto file = DataPaths::dataDir() / "device-id";
+    if (std::filesystem::exists(file)) return;
+    std::mt19937 generator(seed);
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(generator()));
+        id += part;
+    }
+    AtomicFile::Write(file, id + "\n");
+}
+}  // namespace
+
+ScriptRunner::ScriptRunner(Options options, ReplayHooks hooks)
+    : options_(options),
+      hooks_(std::move(hooks)),
+      stepper_(stepperOptions(options.seed, hooks_)),
+      engine_(&stepper_.engine()),
+      recorder_(*engine_) {
+    auto actions = std::make_unique<PendingActions>(engine());
+    actions_ = actions.get();
+    engine().addService(std::move(actions));
+    Application::clearQuitRequest();
+}
+
+ScriptRunner::~ScriptRunner() = default;
+
+void ScriptRunner::act(std::string what, std::function<void()> action) {
+    actions_->add(std::move(what), std::move(action));
+}
+
+Vector2 ScriptRunner::TapPoint(const std::string& name) const {
+    std::vector<const GameObject*> named;
+    for (const auto& root : engine_->roots()) collectNamed(*root, name, named);
+    if (named.empty()) throw ScriptError("no active object is named '" + name + "'");
+    const UIDrawList& list = UIRoot::Collect();
+    std::string firstProblem;
+    for (const GameObject* object : named) {
+        Vector2 centre;
+        const std::string problem = tapProblem(list, *object, centre);
+        if (problem.empty()) return centre;
+        if (firstProblem.empty()) firstProblem = problem;
+    }
+    throw ScriptError("cannot tap '" + name + "': " + firstProblem);
+}
+
+void ScriptRunner::Execute(const ScriptCommand& command) {
+    using Kind = ScriptCommand::Kind;
+    if (command.actsOnEnvironment() && hooks_.onEnvironmentCommand) hooks_.onEnvironmentCommand(command);
+    switch (command.kind) {
+        case Kind::Frames:
+        case Kind::Seconds: {
+            const long frames =
+                command.kind == Kind::Frames ? command.frames : HeadlessStepper::FramesIn(command.seconds);
+            for (long i = 0; i < frames && !Application::quitRequested(); ++i) {
+                stepper_.runFrames(1);
+                recorder_.Poll();
+            }
+            break;
+        }
+        case Kind::Tap:
+            stepper_.tap(TapPoint(command.name));
+            break;
+        case Kind::Key:
+            stepper_.pressKey(command.key);
+            break;
+        case Kind::AdOutcome:
+            ads(engine()).SetLoadOutcome(command.format, command.yes);
+            break;
+        case Kind::AdReward: {
+            const auto showing = ads(engine()).showing();
+            if (!showing || showing->format != AdFormat::Rewarded)
+                throw ScriptError("no rewarded ad is showing");
+            const bool earn = command.yes;
+            act("the script's ads reward", [this, earn] {
+                AdSimulator& sdk = ads(engine());
+                // It may have ended by itself at the top of this frame.
+                const auto now = sdk.showing();
+                if (!now) return;
+                if (earn && !now->rewardEarned) sdk.EarnReward();
+                if (sdk.showing()) sdk.CloseAd();
+            });
+            break;
+        }
+        case Kind::AdClose:
+            if (!ads(engine()).showing()) throw ScriptError("no full-screen ad is showing");
+            act("the script's ads close", [this] {
+                AdSimulator& sdk = ads(engine());
+                if (sdk.showing()) sdk.CloseAd();
+            });
+            break;
+        case Kind::Dialog: {
+            const AlertDialog* dialog = engine().findService<AlertDialog>();
+            const auto& shown = dialog ? dialog->showing() : std::nullopt;
+            if (!shown) throw ScriptError("no dialog is showing");
+            if (command.name != shown->positiveLabel && command.name != shown->negativeLabel)
+                throw ScriptError("the dialog has no button '" + command.name + "' (its buttons: '" +
+                                  shown->positiveLabel + "', '" + shown->negativeLabel + "')");
+            act("the script's dialog tap", [this, label = command.name] {
+                AlertDialog& d = AlertDialog::current();
+                if (!d.showing()) return;
+                recorder_.ForgetDialog();
+                d.Tap(label);
+            });
+            break;
+        }
+        case Kind::Dump:
+            *options_.dumps << recorder_.Report(command.names) << '\n' << std::flush;
+            break;
+    }
+}
+
+int ScriptRunner::Run(std::istream& script) {
+    recorder_.Poll();
+    std::string line;
+    for (long number = 1; !Application::quitRequested() && std::getline(script, line); ++number) {
+        try {
+            if (const auto command = ScriptCommand::Parse(line)) Execute(*command);
+        } catch (const ScriptError& e) {
+            *options_.errors << "line " << number << ": " << e.what() << '\n';
+            finish();
+            return kScriptError;
+        }
+    }
+    return finish();
+}
+
+int ScriptRunner::finish() {
+    engine().RaiseApplicationQuit();
+    for (const std::string& error : engine().uncaughtErrors()) *options_.errors << error << '\n';
+    options_.errors->flush();
+    return engine().uncaughtErrors().empty() ? kSuccess : kGameError;
+}
+
+int ScriptRunner::RunProgram(const std::string& script, Options options,
+                             const std::function<void(Engine&)>& loadFirstScene, ReplayHooks hooks) {
+    std::ifstream file;
+    if (script != "-") {
+        file.open(script);
+        if (!file) {
+            *options.errors << "cannot read the script " << script << ": " << std::strerror(errno) << '\n';
+            return kScriptError;
+        }
+    }
+    seedDeviceIdentifier(options.seed);
+    ScriptRunner runner(options, std::move(hooks));
+    try {
+        loadFirstScene(runner.engine());
+    } catch (...) {
+        runner.engine().errorSink()("loading the first scene", std::current_exception());
+    }
+    return runner.Run(script == "-" ? std::cin : file);
+}

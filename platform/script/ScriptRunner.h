@@ -1,0 +1,88 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include "platform/backend/HeadlessStepper.h"
+#include "platform/script/ScriptCommand.h"
+#include "platform/script/ScriptRecorder.h"
+
+// Plays the game headless by a script (see ScriptCommand for the commands): a program, a
+// test or a bot drives the frames and the player's input, and reads the state back as
+// lines of JSON (ScriptRecorder).
+//
+// tap, key, `ads reward`, `ads close` and dialog act in the next frame, where the engine
+// itself would deliver them, so the game's handlers run inside a frame as in real play;
+// `frames 1` after them lets them happen. A run stops early when the game quits.
+//
+// The run is the same for the same seed and script: a manual clock, a wall clock that
+// starts at kWallStart, the log, the sound and the ad calls recorded instead of printed or
+// played.
+//
+// In a test:
+//     ScriptRunner runner({.seed = 7, .dumps = &out, .errors = &err});
+//     runner.engine().RegisterScene("Menu", buildMenu);
+//     runner.engine().LoadScene("Menu");
+//     std::istringstream script("tap PlayButton\nframes 1\ndump\n");
+//     EXPECT_EQ(runner.Run(script), ScriptRunner::kSuccess);
+class ScriptRunner {
+public:
+    static constexpr int kSuccess = 0;
+    static constexpr int kGameError = 1;    // game code threw (Engine::uncaughtErrors)
+    static constexpr int kScriptError = 2;  // a bad command; the message names its line
+
+    static inline const std::chrono::system_clock::time_point kWallStart =
+        std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
+
+    struct Options {
+        std::uint32_t seed = 1;
+        std::ostream* dumps = &std::cout;   // the dump lines, flushed one by one
+        std::ostream* errors = &std::cerr;  // the script's faults and the game's errors
+    };
+    // What a replay needs of a scripted run.
+    struct ReplayHooks {
+        // The clock the engine reads, made around the runner's manual clock.
+        std::function<std::unique_ptr<Clock>(const Clock& manual)> wrapClock;
+        // Told of every command that acts on the environment, as it is carried out.
+        std::function<void(const ScriptCommand&)> onEnvironmentCommand;
+    };
+    explicit ScriptRunner(Options options, ReplayHooks hooks = {});
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    HeadlessStepper& stepper() { return stepper_; }
+    Engine& engine() { return *engine_; }
+
+    // Reads and carries out the commands line by line as they arrive, then raises the quit
+    // hooks. Returns kScriptError at the first bad command (the message goes to `errors`),
+    // else kGameError when game code threw during the run, else kSuccess.
+    int Run(std::istream& script);
+    // One command; throws ScriptError when it cannot be carried out.
+    void Execute(const ScriptCommand& command);
+    // Where `tap NAME` taps, in layout units: the centre of the widget of the active object
+    // so named that a tap there reaches. Throws ScriptError saying why there is none (no such
+    // object, not drawn, off the screen, takes no taps, covered by another object).
+    Vector2 TapPoint(const std::string& name) const;
+
+    // `drone-climb --headless --script FILE|-`: the commands of the file, or of standard
+    // input for "-"; `loadFirstScene` registers the program's scenes and loads the first
+    // one. A fresh data directory gets a device identifier made from the seed, so that what
+    // the game derives from it repeats too.
+    static int RunProgram(const std::string& script, Options options,
+                          const std::function<void(Engine&)>& loadFirstScene, ReplayHooks hooks = {});
+
+private:
+    class PendingActions;
+
+    void act(std::string what, std::function<void()> action);
+    int finish();
+
+    Options options_;
+    ReplayHooks hooks_;
+    HeadlessStepper stepper_;
+    Engine* engine_;
+    ScriptRecorder recorder_;
+    PendingActions* actions_;
+};

@@ -1,0 +1,82 @@
+#include "scenes/SceneLook.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/UIClickListener.h"
+#include "platform/ui/UIColorRect.h"
+#include "platform/ui/UIFactory.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIPanel.h"
+#include "platform/ui/UISprite.h"
+#include "platform/ui/UIViewport.h"
+
+namespace {
+constexpr int kCaptionSize = 28;
+constexpr int kCaptionGap = 14;  // between an icon's lower edge and its caption
+
+constexpr int kPlateWidth = 240;
+constexpr int kPlateHeight = 96;
+constexpr int kPlateIcon = 56;
+constexpr int kPlateIconX = -kPlateWidth / 2 + 16 + kPlateIcon / 2;
+constexpr int kPlateTextSize = 32;
+
+constexpr int kTitleSize = 52;
+constexpr int kTitleInset = 62;  // from the panel's top edge to the title's centre
+}  // namespace
+
+UILabel* SceneLook::Text(GameObject& parent, const char* name, const char* text, Vector3 position,
+                         int fontSize, Color color, int width) {
+    auto* label = UIFactory::Widget<UILabel>(parent, name, position, width, fontSize * 3 / 2, kTextDepth);
+    label->text = text;
+    label->fontSize = fontSize;
+    label->color = color;
+    return label;
+}
+
+UISprite* SceneLook::Sprite(GameObject& parent, const char* name, const char* sprite, Vector3 position,
+                            int width, int height, int depth) {
+    auto* widget = UIFactory::Widget<UISprite>(parent, name, position, width, height, depth);
+    widget->spriteName = sprite;
+    return widget;
+}
+
+SceneLook::Button SceneLook::IconButton(GameObject& parent, const char* name, const char* icon,
+                                        const char* caption, Vector3 position, int size) {
+    UISprite* face = Sprite(parent, name, icon, position, size, size, kContentDepth);
+    GameObject& object = face->gameObject();
+    UIClickListener::Get(object);
+    UILabel* label = nullptr;
+    if (*caption) {
+        const float y = -size / 2.f - kCaptionGap - kCaptionSize * 0.5f;
+        label = Text(object, "Caption", caption, {0, y, 0}, kCaptionSize, kLight, size + 120);
+    }
+    return {&object, face, label};
+}
+
+SceneLook::Button SceneLook::PlateButton(GameObject& parent, const char* name, const char* icon,
+                                         const char* text, Vector3 position) {
+    UISprite* face = Sprite(parent, name, "Button_Blank", position, kPlateWidth, kPlateHeight, kContentDepth);
+    GameObject& object = face->gameObject();
+    UIClickListener::Get(object);
+    float textX = 0;
+    int textWidth = kPlateWidth - 24;
+    if (*icon) {
+        Sprite(object, "Icon", icon, {kPlateIconX, 0, 0}, kPlateIcon, kPlateIcon, kTextDepth);
+        textX = (kPlateIconX + kPlateIcon / 2 + kPlateWidth / 2) / 2.f;
+        textWidth = kPlateWidth / 2 - kPlateIconX - kPlateIcon / 2;
+    }
+    UILabel* label = Text(object, "Label", text, {textX, 0, 0}, kPlateTextSize, kInk, textWidth);
+    return {&object, face, label};
+}
+
+SceneLook::Screen SceneLook::MakeScreen(GameObject& parent, const char* name, const char* title,
+                                        int panelWidth, int panelHeight, int panelDepth) {
+    GameObject* screen = GameObject::Create(name, &parent);
+    screen->AddComponent<UIPanel>()->depth = panelDepth;
+    UIColorRect* backdrop = UIFactory::Rect(*screen, "Backdrop", {}, UIViewport::kLayoutWidth,
+                                            UIViewport::kLayoutHeight, kBackdropDepth, kShade);
+    UIClickListener::Get(backdrop->gameObject());
+    UISprite* panel = Sprite(*screen, "Panel", "Panel_Bg", {}, panelWidth, panelHeight, kPlateDepth);
+    UILabel* heading = Text(*screen, "Title", title, {0, panelHeight / 2.f - kTitleInset, 0}, kTitleSize,
+                            kAccent, panelWidth - 40);
+    return {screen, panel, heading};
+}

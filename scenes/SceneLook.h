@@ -1,0 +1,53 @@
+#pragma once
+#include "platform/core/Math.h"
+
+class GameObject;
+class UILabel;
+class UISprite;
+
+// The game's shared look, used by every screen of both scenes: text in the game's
+// colours, tappable buttons (a round icon with its caption under it, or a text plate with
+// an icon at its left), and screens (a dimmed, tap-blocking backdrop over the whole layout
+// with a titled panel on it). Everything is made in layout units under `parent`.
+class SceneLook {
+public:
+    static constexpr Color kInk{0.13f, 0.17f, 0.32f, 1};     // text on the light plates
+    static constexpr Color kAccent{0.96f, 0.45f, 0.18f, 1};  // titles, switch states, countdowns
+    static constexpr Color kLight{0.95f, 0.97f, 1, 1};       // text on the night sky and the dark panels
+    static constexpr Color kShade{0.05f, 0.07f, 0.16f, 0.55f};
+
+    // Widget depths inside a screen's panel, back to front.
+    static constexpr int kBackdropDepth = 0;
+    static constexpr int kPlateDepth = 1;
+    static constexpr int kContentDepth = 2;
+    static constexpr int kTextDepth = 3;
+
+    struct Button {
+        GameObject* object;  // the tappable object (its click listener is added here)
+        UISprite* face;      // the icon or the plate
+        UILabel* label;      // the caption or the plate's text
+    };
+    struct Screen {
+        GameObject* object;  // the screen: shown and hidden as a whole
+        UISprite* panel;
+        UILabel* title;
+    };
+
+    // A line of text `width` wide, centred on `position` unless aligned otherwise.
+    static UILabel* Text(GameObject& parent, const char* name, const char* text, Vector3 position,
+                         int fontSize, Color color, int width = 560);
+    // A sprite of the game's atlas at `width` x `height`.
+    static UISprite* Sprite(GameObject& parent, const char* name, const char* sprite, Vector3 position,
+                            int width, int height, int depth);
+    // A round icon button `size` across; the caption (none when empty) sits under it.
+    static Button IconButton(GameObject& parent, const char* name, const char* icon, const char* caption,
+                             Vector3 position, int size = 120);
+    // A 240 x 96 text plate with a small icon at its left (none when empty).
+    static Button PlateButton(GameObject& parent, const char* name, const char* icon, const char* text,
+                              Vector3 position);
+    // A screen with its own panel at `panelDepth`: the backdrop takes every tap that no
+    // button of the screen takes, so nothing under the screen reacts while it shows. The
+    // panel is centred on the screen's origin, the title near its top edge.
+    static Screen MakeScreen(GameObject& parent, const char* name, const char* title, int panelWidth,
+                             int panelHeight, int panelDepth);
+};

@@ -1,0 +1,266 @@
+#include "screens/DroneGameOverScript.h"
+
+#include <exception>
+
+#include "ads/AdController.h"
+#include "audio/Loop_BG_Sound_Manager.h"
+#include "audio/SoundManager.h"
+#include "game/HeroScript.h"
+#include "messaging/MessageBus.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/ui/TweenScale.h"
+#include "platform/ui/UILabel.h"
+#include "screens/ScreenSupport.h"
+#include "storage/Settings.h"
+#include "util/Util.h"
+
+namespace {
+constexpr int kContinuationPrice = 50;
+constexpr int kOfferScore = 400;  // an offer needs a score above this
+constexpr float kNoOfferDelay = 1;
+constexpr float kOfferDelay = 1.1f;
+constexpr float kOfferCountdownDelay = 0.7f;
+constexpr float kOfferStep = 1;
+constexpr float kOfferLength = 4;
+constexpr float kContinuationDelay = 0.5f;
+constexpr float kGameOverMusicVolume = 0.7f;
+constexpr int kGameOverInterstitialCount = 5;
+constexpr Vector3 kCoinButtonBeside{-92, -114, 0}, kVideoButtonBeside{92, -114, 0}, kButtonAlone{0, -114, 0};
+
+// Without an ad controller (the scene started on its own) there is no video to offer.
+bool rewardedAdLoaded(AdController* ads) {
+    return ads && ads->isRewardedAdLoad();
+}
+}  // namespace
+
+void DroneGameOverScript::Start() {
+    ScreenSupport::AddTapHandler(m_PlayButton, *this, &DroneGameOverScript::PlayButtonOnTap);
+    ScreenSupport::AddTapHandler(m_PauseButton, *this, &DroneGameOverScript::PauseButtonOnTap);
+    ScreenSupport::AddTapHandler(m_ResumeButton, *this, &DroneGameOverScript::ResumeButtonOnTap);
+    ScreenSupport::AddTapHandler(m_ExitButton, *this, &DroneGameOverScript::ExitButtonOnTap);
+    ScreenSupport::AddTapHandler(m_WatchVideoButton, *this, &DroneGameOverScript::WatchVideoButtonOnTap);
+    ScreenSupport::AddTapHandler(m_CoinButton, *this, &DroneGameOverScript::CoinButtonOnTap);
+    // Started without the menu before it, the scene has no music player.
+    loop_BG_Sound_Manager = ScreenSupport::FindMusicPlayer();
+}
+
+void DroneGameOverScript::Update() {
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        if (ScreenSupport::IsShown(m_SaveMeScreen))
+            ShowGameOverScreen();
+        else if (ScreenSupport::IsShown(m_GameOverScreen))
+            PlayButtonOnTap();
+        else if (ScreenSupport::IsShown(m_PauseScreen))
+            ResumeButtonOnTap(nullptr);
+        else
+            PauseButtonOnTap(nullptr);
+    }
+    CrashWatch();
+}
+
+AdController* DroneGameOverScript::Ads() {
+    return AdController::Instance.get();
+}
+
+// ---- Pause side ----
+
+void DroneGameOverScript::PauseButtonOnTap(GameObject*) {
+    if (_HeroScript->isDeath || ScreenSupport::IsShown(m_PauseScreen)) return;
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    // A pause during the resume countdown ends that countdown: it would otherwise set the
+    // time scale back to 1 behind the pause screen. The next resume counts down afresh.
+    if (bTapOnResume) {
+        StopRoutine(countDownRoutine_);
+        bTapOnResume = false;
+        m_lbl_CountDown->gameObject().SetActive(false);
+    }
+    Time::setTimeScale(kPausedTimeScale);
+    ScreenSupport::Show(m_PauseScreen);
+}
+
+void DroneGameOverScript::ResumeButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    bTapOnResume = true;
+    Time::setTimeScale(kCountdownTimeScale);
+    countDownRoutine_ = StartRoutine(ShowCountDown());
+    m_lbl_CountDown->gameObject().SetActive(true);
+    ScreenSupport::Hide(m_PauseScreen);
+}
+
+Routine DroneGameOverScript::ShowCountDown() {
+    const float fDelay = 0.5f;
+    const Vector3 fromPos{0, 0, 0}, toPos{0, 100, 1}, scale{0.5f, 0.5f, 1};
+    m_lbl_CountDown->gameObject().SetActive(true);
+    for (const char* count : {"3", "2", "1", "GO"}) {
+        UpdateText(count, fromPos, toPos, scale, fDelay);
+        co_await WaitForSecondsRealtime(fDelay);
+    }
+    GameResume();
+}
+
+void DroneGameOverScript::UpdateText(std::string count, Vector3 fromPos, Vector3 toPos, Vector3 scale,
+                                     float fDelay) {
+    GameObject& label = m_lbl_CountDown->gameObject();
+    label.transform().setLocalScale({2, 2, 2});
+    ScreenSupport::MoveTo(label, fromPos, 0);
+    m_lbl_CountDown->text = std::move(count);
+    ScreenSupport::MoveTo(label, toPos, fDelay);
+    TweenScale::Begin(label, fDelay, scale)->method = UITweener::Method::Linear;
+}
+
+void DroneGameOverScript::GameResume() {
+    bTapOnResume = false;
+    countDownRoutine_ = {};
+    m_lbl_CountDown->gameObject().SetActive(false);
+    Time::setTimeScale(1);
+}
+
+void DroneGameOverScript::ExitButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    Time::setTimeScale(1);
+    SceneManager::LoadScene("SplashScene");
+}
+
+// ---- Crash side ----
+
+void DroneGameOverScript::CrashWatch() {
+    if (!_HeroScript->isDeath || isShowGameOverScreen) return;
+    isShowGameOverScreen = true;
+    Settings& settings = Settings::get();
+    if ((rewardedAdLoaded(Ads()) || settings.iCoin() >= kContinuationPrice) &&
+        settings.iCurrentScore() > kOfferScore)
+        saveMeRoutine_ = StartRoutine(ShowSaveMeScreen());
+    else
+        Invoke("ShowGameOverScreen", kNoOfferDelay, &DroneGameOverScript::ShowGameOverScreen);
+}
+
+Routine DroneGameOverScript::ShowSaveMeScreen() {
+    co_await WaitForSeconds(kOfferDelay);
+    ScreenSupport::Show(m_SaveMeScreen);
+    m_lbl_SaveMeCountDown->text = "3";
+
+    const bool video = rewardedAdLoaded(Ads());
+    const bool coins = Settings::get().iCoin() >= kContinuationPrice;
+    if (video && coins) {
+        ScreenSupport::Show(m_CoinButton);
+        ScreenSupport::Show(m_WatchVideoButton);
+        ScreenSupport::Show(m_lbl_or);
+        ScreenSupport::MoveTo(*m_CoinButton, kCoinButtonBeside, 0);
+        ScreenSupport::MoveTo(*m_WatchVideoButton, kVideoButtonBeside, 0);
+    } else if (coins) {
+        ScreenSupport::Show(m_CoinButton);
+        ScreenSupport::MoveTo(*m_CoinButton, kButtonAlone, 0);
+        ScreenSupport::Hide(m_WatchVideoButton);
+        ScreenSupport::Hide(m_lbl_or);
+    } else {
+        // Shown even when the video is no longer loaded: its tap then leads to game over.
+        ScreenSupport::Show(m_WatchVideoButton);
+        ScreenSupport::MoveTo(*m_WatchVideoButton, kButtonAlone, 0);
+        ScreenSupport::Hide(m_CoinButton);
+        ScreenSupport::Hide(m_lbl_or);
+    }
+    ScreenSupport::SlideIn(*m_SaveMeScreen);
+
+    co_await WaitForSeconds(kOfferCountdownDelay);
+    saveMeRoutine_ = {};
+    m_lbl_SaveMeCountDown->text = "3";
+    Invoke("UpdateSaveMeCountDownText", kOfferStep, &DroneGameOverScript::UpdateSaveMeCountDownText);
+    Invoke("ShowGameOverScreen", kOfferLength, &DroneGameOverScript::ShowGameOverScreen);
+}
+
+void DroneGameOverScript::UpdateSaveMeCountDownText() {
+    CancelInvoke("UpdateSaveMeCountDownText");
+    const int n = std::stoi(m_lbl_SaveMeCountDown->text);
+    if (n - 1 < 0) return;
+    m_lbl_SaveMeCountDown->text = std::to_string(n - 1);
+    Invoke("UpdateSaveMeCountDownText", kOfferStep, &DroneGameOverScript::UpdateSaveMeCountDownText);
+}
+
+void DroneGameOverScript::LeaveSaveMeOffer() {
+    // The offer may be left (back key, a payment) before its routine has scheduled the
+    // countdown and the game-over call; neither may come after that.
+    StopRoutine(saveMeRoutine_);
+    saveMeRoutine_ = {};
+    CancelInvoke("UpdateSaveMeCountDownText");
+    ScreenSupport::Hide(m_SaveMeScreen);
+}
+
+void DroneGameOverScript::ShowGameOverScreen() {
+    CancelInvoke("ShowGameOverScreen");
+    LeaveSaveMeOffer();
+    ScreenSupport::SlideIn(*m_GameOverScreen);
+    if (loop_BG_Sound_Manager) loop_BG_Sound_Manager->SetVolume(kGameOverMusicVolume);
+    Settings& settings = Settings::get();
+    if (AdController* ads = Ads(); ads && ads->IsInterstitialAdLoad()) {
+        if (settings.iShowGameOverIntAdCount == kGameOverInterstitialCount) ads->ShowInterstitialAd();
+    }
+    settings.iShowGameOverIntAdCount += 1;
+    ScreenSupport::Show(m_GameOverScreen);
+    m_lbl_HeightScore->text = "High Score : " + std::to_string(settings.iBestScore());
+    m_lbl_CurrentScore->text = "Your Score : " + std::to_string(settings.iCurrentScore());
+}
+
+void DroneGameOverScript::CoinButtonOnTap(GameObject*) {
+    LeaveSaveMeOffer();
+    CancelInvoke("ShowGameOverScreen");
+    Settings& settings = Settings::get();
+    settings.iCoin(settings.iCoin() - kContinuationPrice);
+    GameMessage message;
+    message.Type = GameMessageType::UPDATE_COIN_COUNT;
+    MessageBus::Instance().SendMessage(message);
+    settings.isRePlayActive(true);
+    PlayButtonOnTap();
+}
+
+void DroneGameOverScript::WatchVideoButtonOnTap(GameObject*) {
+    LeaveSaveMeOffer();
+    CancelInvoke("ShowGameOverScreen");
+    AdController* ads = Ads();
+    if (!rewardedAdLoaded(ads)) {
+        ShowGameOverScreen();
+        return;
+    }
+    // The video may close after this scene is gone: the result then reaches no one.
+    ads->ShowRewardedAd([self = Ref<DroneGameOverScript>(this)](bool status) {
+        if (DroneGameOverScript* controller = self.get()) controller->HandleRewardedVideoResult(status);
+    });
+}
+
+void DroneGameOverScript::HandleRewardedVideoResult(bool status) {
+    if (!status) {
+        ShowGameOverScreen();
+        return;
+    }
+    Util::Log("isRePlayActive 1");
+    Settings::get().isRePlayActive(true);
+    PlayButtonOnTap();
+}
+
+void DroneGameOverScript::PlayButtonOnTap(GameObject*) {
+    // A run already on its way (a continuation's half second) is not started twice.
+    if (startRoutine_ != RoutineHandle{}) return;
+    PlatformLog::Info("PlayButtonOnTap");
+    try {
+        _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    } catch (const std::exception&) {
+        // The run starts without its tap sound.
+    }
+    Time::setTimeScale(kStartingTimeScale);
+    startRoutine_ =
+        StartRoutine(SC_PlayButtonOnTap(Settings::get().isRePlayActive() ? kContinuationDelay : 0));
+}
+
+Routine DroneGameOverScript::SC_PlayButtonOnTap(float fDelay) {
+    // Checked at once: without a delay the run starts inside the tap. Every engine wait
+    // lasts into the next frame, so there is none then.
+    if (fDelay > 0) co_await WaitForSecondsRealtime(fDelay);
+    startRoutine_ = {};
+    Time::setTimeScale(1);
+    isShowGameOverScreen = false;
+    ScreenSupport::Hide(m_GameOverScreen);
+    _HeroScript->Reset();
+}

@@ -1,0 +1,168 @@
+#include "screens/DroneSplashScene.h"
+
+#include "ads/AdController.h"
+#include "audio/Loop_BG_Sound_Manager.h"
+#include "audio/SoundManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Template.h"
+#include "platform/dialog/AlertDialog.h"
+#include "platform/system/Application.h"
+#include "platform/ui/UILabel.h"
+#include "screens/ScreenSupport.h"
+#include "storage/Constants.h"
+#include "storage/Settings.h"
+
+namespace {
+constexpr float kMenuMusicVolume = 0.7f;
+constexpr int kStartUpInterstitialCount = 2;
+
+const char* onOff(bool on) {
+    return on ? "ON" : "OFF";
+}
+}  // namespace
+
+void DroneSplashScene::Awake() {
+    if (!GameObject::Find("LoopBGSoundManager") && m_LoopBGSoundManager) {
+        GameObject* player = m_LoopBGSoundManager->Instantiate(Vector3::zero(), Quaternion::identity());
+        player->setName("LoopBGSoundManager");
+    }
+}
+
+void DroneSplashScene::Start() {
+    ScreenSupport::AddTapHandler(m_PrivacyOkButton, *this, &DroneSplashScene::PrivacyOkButtonOnTap);
+    Settings& settings = Settings::get();
+    if (settings.isShowPrivacyPopup()) {
+        ScreenSupport::Hide(m_PrivacyContainer);
+    } else {
+        // Counted as shown when it comes up, so a run ended before OK does not show it again.
+        ScreenSupport::Show(m_PrivacyContainer);
+        settings.isShowPrivacyPopup(true);
+    }
+    ScreenSupport::Hide(m_SeetingsScreen);
+
+    ScreenSupport::AddTapHandler(m_PlayButton, *this, &DroneSplashScene::PlayButtonOnTap);
+    ScreenSupport::AddTapHandler(m_SettingsButton, *this, &DroneSplashScene::SettingsButtonOnTap);
+    ScreenSupport::AddTapHandler(m_MusicButton, *this, &DroneSplashScene::MusicButtonOnTap);
+    ScreenSupport::AddTapHandler(m_FXButton, *this, &DroneSplashScene::FXButtonOnTap);
+    ScreenSupport::AddTapHandler(m_RateUsButton, *this, &DroneSplashScene::RateUsButtonOnTap);
+    ScreenSupport::AddTapHandler(m_SettingBackButton, *this, &DroneSplashScene::SettingBackButtonOnTap);
+    ScreenSupport::AddTapHandler(m_MoreButton, *this, &DroneSplashScene::MoreButtonOnTap);
+    ScreenSupport::AddTapHandler(m_CorvaleButton, *this, &DroneSplashScene::CorvaleButtonOnTap);
+    ScreenSupport::AddTapHandler(m_PellinorButton, *this, &DroneSplashScene::PellinorButtonOnTap);
+    ScreenSupport::AddTapHandler(m_MoreAppBackButton, *this, &DroneSplashScene::MoreAppBackButtonOnTap);
+    ScreenSupport::AddTapHandler(m_RateMeButton, *this, &DroneSplashScene::RateMeButtonOnTap);
+    ScreenSupport::AddTapHandler(m_RateusBackButton, *this, &DroneSplashScene::RateusBackButtonOnTap);
+
+    loop_BG_Sound_Manager = ScreenSupport::FindMusicPlayer();
+    if (loop_BG_Sound_Manager && settings.isMusicOn())
+        loop_BG_Sound_Manager->PlayAudio(Loop_BG_Sound_Manager::BG_SOUND);
+    if (loop_BG_Sound_Manager) loop_BG_Sound_Manager->SetVolume(kMenuMusicVolume);
+    AdController::Instance->ShowBannerAd();
+    ShowStartUpIntertitialAd();
+}
+
+void DroneSplashScene::ShowStartUpIntertitialAd() {
+    Settings& settings = Settings::get();
+    if (settings.iShowStatrUpIntAdCount == kStartUpInterstitialCount &&
+        AdController::Instance->IsInterstitialAdLoad())
+        AdController::Instance->ShowInterstitialAd();
+    settings.iShowStatrUpIntAdCount += 1;
+}
+
+void DroneSplashScene::Update() {
+    if (!Input::GetKeyDown(KeyCode::Escape)) return;
+    for (const Ref<GameObject>* screen :
+         {&m_PrivacyContainer, &m_SeetingsScreen, &m_RateUsScreen, &m_MoreGameScreen}) {
+        if (ScreenSupport::IsShown(*screen)) {
+            ScreenSupport::Hide(*screen);
+            return;
+        }
+    }
+    if (!quitHandler)
+        quitHandler = [](const std::string& label) {
+            if (label.find("Yes") != std::string::npos) Application::Quit();
+        };
+    AlertDialog::current().Show("Quit", "Do you want to quit the game?", "Yes", "No", quitHandler, this);
+}
+
+void DroneSplashScene::PrivacyOkButtonOnTap(GameObject*) {
+    ScreenSupport::Hide(m_PrivacyContainer);
+}
+
+void DroneSplashScene::SettingsButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    ScreenSupport::Show(m_SeetingsScreen);
+    m_lbl_MusicOnOff->text = onOff(Settings::get().isMusicOn());
+    m_lbl_SoundFxOnOff->text = onOff(Settings::get().isSoundFX());
+}
+
+void DroneSplashScene::MusicButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    Settings& settings = Settings::get();
+    const bool on = !settings.isMusicOn();
+    settings.isMusicOn(on);
+    m_lbl_MusicOnOff->text = onOff(on);
+    if (!on) {
+        if (loop_BG_Sound_Manager) loop_BG_Sound_Manager->StopAudio();
+        return;
+    }
+    if (!loop_BG_Sound_Manager) loop_BG_Sound_Manager = ScreenSupport::FindMusicPlayer();
+    if (loop_BG_Sound_Manager) loop_BG_Sound_Manager->PlayAudio(Loop_BG_Sound_Manager::BG_SOUND);
+}
+
+void DroneSplashScene::FXButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    Settings& settings = Settings::get();
+    const bool on = !settings.isSoundFX();
+    settings.isSoundFX(on);
+    m_lbl_SoundFxOnOff->text = onOff(on);
+}
+
+void DroneSplashScene::RateUsButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    ScreenSupport::Hide(m_SeetingsScreen);
+    ScreenSupport::Show(m_RateUsScreen);
+}
+
+void DroneSplashScene::SettingBackButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    ScreenSupport::Hide(m_SeetingsScreen);
+}
+
+void DroneSplashScene::MoreButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    Application::OpenURL(Constants::MORE_APP_URL);
+}
+
+void DroneSplashScene::CorvaleButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    Application::OpenURL(Constants::CORVALE_APP_URL);
+}
+
+void DroneSplashScene::PellinorButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    Application::OpenURL(Constants::PELLINOR_APP_URL);
+}
+
+void DroneSplashScene::MoreAppBackButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    ScreenSupport::Hide(m_MoreGameScreen);
+}
+
+void DroneSplashScene::RateMeButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    ScreenSupport::Hide(m_RateUsScreen);
+    Application::OpenURL(Constants::RATE_US_URL);
+}
+
+void DroneSplashScene::RateusBackButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    ScreenSupport::Hide(m_RateUsScreen);
+}
+
+void DroneSplashScene::PlayButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    SceneManager::LoadScene("InGameScene");
+}

@@ -1,0 +1,16 @@
+#include "screens/GameManager.h"
+
+#include "platform/core/GameObject.h"
+#include "util/Util.h"
+
+void GameManager::Awake() {
+    GameObject::DontDestroyOnLoad(&gameObject());
+}
+
+void GameManager::OnApplicationPause(bool pause) {
+    Util::Log(pause ? "Application paused" : "Application unpaused");
+}
+
+void GameManager::OnApplicationQuit() {
+    Util::Log("OnApplicationQuit");
+}

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/HeroScript.h"
+#include "platform/backend/Screenshot.h"
+#include "platform/backend/WindowRunner.h"
+#include "platform/ui/UIViewport.h"
+#include "scenes/InGameScene.h"
+#include "scenes/SplashScene.h"
+#include "tests/scenes/SceneDriver.h"
+
+namespace {
+constexpr int kWidth = 540, kHeight = 960;  // the layout at three quarters, no bars
+
+std::uint32_t rgbAt(const Screenshot& shot, Vector2 layout) {
+    const Vector2 p = UIViewport(shot.width(), shot.height()).ToPixels(layout);
+    return shot.pixel(static_cast<int>(p.x), static_cast<int>(p.y)) & 0xFFFFFF;
+}
+
+int distance(std::uint32_t a, std::uint32_t b) {
+    int d = 0;
+    for (int shift : {0, 8, 16})
+        d += std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255));
+    return d;
+}
+
+// The game in a real window on the X display, drawn by SDL's software renderer; the
+// pictures are kept in the build tree to be looked at.
+class SceneScreenshots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test starts an Xvfb)";
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        WindowRunner::Options options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.paced = false;
+        runner = std::make_unique<WindowRunner>(options);
+        driver = std::make_unique<scenes_test::SceneDriver>(runner->engine());
+        std::filesystem::create_directories(DRONE_SCREENSHOT_DIR);
+    }
+    void TearDown() override {
+        if (runner) runner->End();
+    }
+    Screenshot shoot(const std::string& name, long frames) {
+        Screenshot shot = runner->RunAndCapture(frames);
+        shot.SavePng(std::filesystem::path(DRONE_SCREENSHOT_DIR) / (name + ".png"));
+        return shot;
+    }
+    // Runs frames until the named object shows; the window's frames pass in real time.
+    bool runUntilShown(const char* name) {
+        for (int i = 0; i < 100000 && !GameObject::Find(name); ++i) runner->RunFrames(1);
+        return GameObject::Find(name) != nullptr;
+    }
+    void tap(const std::string& name) {
+        ASSERT_TRUE(driver->tap(name));
+        runner->RunFrames(1);
+    }
+
+    std::unique_ptr<WindowRunner> runner;
+    std::unique_ptr<scenes_test::SceneDriver> driver;
+};
+
+TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
+    runner->engine().LoadScene(SplashScene::kName);
+    const Screenshot privacy = shoot("menu_privacy", 30);
+    const Vector2 emptySky{-300, -300};
+    EXPECT_GT(distance(rgbAt(privacy, {0, 0}), rgbAt(privacy, emptySky)), 60) << "the notice's panel";
+
+    tap("PrivacyOkButton");
+    const Screenshot menu = shoot("menu", 150);  // the banner has loaded by then
+    EXPECT_GT(distance(rgbAt(menu, {0, -60}), rgbAt(menu, emptySky)), 60) << "the play button";
+
+    tap("PlayButton");
+    const Screenshot start = shoot("play_start", 30);
+    EXPECT_GT(distance(rgbAt(start, {0, -195}), rgbAt(start, {-300, -300})), 60) << "the drone at its start";
+    for (int i = 0; i < 3; ++i) {
+        tap(i == 1 ? "LeftButton" : "RightButton");
+        runner->RunFrames(40);
+    }
+    shoot("play", 10);
+
+    tap("PauseButton");
+    shoot("pause", 5);
+    tap("ResumeButton");
+    shoot("resume_countdown", 10);
+    runner->RunFrames(130);
+
+    auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
+    for (int i = 0; i < 200 && !hero.isDeath; ++i) {
+        tap("LeftButton");
+        runner->RunFrames(17);
+    }
+    ASSERT_TRUE(hero.isDeath);
+    shoot("crash", 20);
+    ASSERT_TRUE(runUntilShown("GameOverScreen"));
+    for (int i = 0; i < 100000 && GameObject::Find("GameOverScreen")->transform().localPosition().y > 0; ++i)
+        runner->RunFrames(1);  // the screen slides in
+    shoot("game_over", 1);
+}
+}  // namespace

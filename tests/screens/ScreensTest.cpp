@@ -1,0 +1,95 @@
+#include "tests/screens/ScreensTest.h"
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Input.h"
+#include "platform/core/SceneManager.h"
+#include "platform/system/Application.h"
+#include "platform/ui/UIDrawList.h"
+#include "platform/ui/UIRoot.h"
+#include "platform/ui/UIWidget.h"
+#include "storage/Settings.h"
+#include "tests/ads/TestAdSettings.h"
+#include "tests/screens/ScreenScenes.h"
+
+ScreensTest::ScreensTest() : ads(AdSimulator::Attach(stepper.engine(), testAdSettings())) {
+    AudioOutput::install(&audio);
+    ScreenScenes::Register();
+    Settings& s = Settings::get();
+    s.isShowPrivacyPopup(true);
+    s.isMusicOn(true);
+    s.isSoundFX(true);
+    s.iCoin(100);
+    s.iBestScore(0);
+    s.iCurrentScore(0);
+    s.isRePlayActive(false);
+    s.iShowStatrUpIntAdCount = 0;
+    s.iShowGameOverIntAdCount = 0;
+    Application::clearQuitRequest();
+}
+
+ScreensTest::~ScreensTest() {
+    AudioOutput::install(nullptr);
+}
+
+std::vector<GameObject*> ScreensTest::topLevel(const std::string& name) {
+    std::vector<GameObject*> found;
+    for (const auto& root : stepper.engine().roots())
+        if (root->name() == name) found.push_back(root.get());
+    return found;
+}
+
+void ScreensTest::load(const char* scene) {
+    SceneManager::LoadScene(scene);
+    frames(1);
+}
+
+void ScreensTest::enterGame() {
+    load("SplashScene");
+    load("InGameScene");
+}
+
+void ScreensTest::tap(const Ref<GameObject>& button) {
+    ASSERT_TRUE(button) << "no button";
+    const UIDrawList& shown = UIRoot::Collect();
+    for (const auto& item : shown.widgets()) {
+        if (&item.widget->gameObject() != button.get()) continue;
+        const Vector2 centre = item.basis.origin;
+        ASSERT_EQ(shown.HitTest(centre), button.get()) << button->name() << " is covered";
+        stepper.tap(centre);
+        frames(1);
+        return;
+    }
+    FAIL() << button->name() << " is not shown";
+}
+
+void ScreensTest::pressBack() {
+    stepper.pressKey(KeyCode::Escape);
+    frames(1);
+}
+
+double ScreensTest::until(const std::function<bool()>& condition, double limit) {
+    double waited = 0;
+    while (!condition()) {
+        if (waited > limit) {
+            ADD_FAILURE() << "still not so after " << limit << " s";
+            break;
+        }
+        frames(1);
+        waited += HeadlessStepper::kFrameLength;
+    }
+    return waited;
+}
+
+void ScreensTest::adsReady(bool rewardedLoaded) {
+    until([&] { return ads.initialized() && ads.runningLoads() == 3; });
+    if (!rewardedLoaded) ads.FailLoads(AdFormat::Rewarded);
+    ads.CompleteLoads();
+    freshAdLines();
+}
+
+std::vector<std::string> ScreensTest::freshAdLines() {
+    const std::vector<std::string> all = log.lines(PlatformLog::Level::Error);
+    std::vector<std::string> news(all.begin() + static_cast<long>(adLinesSeen_), all.end());
+    adLinesSeen_ = all.size();
+    return news;
+}

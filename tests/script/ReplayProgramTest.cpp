@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/script/ProgramPipes.h"
+#include "tests/storage/TempDir.h"
+
+namespace {
+// A short game: past the privacy notice, into the game, a few hops, a pause and a resume,
+// and an ad outcome the replay has to repeat.
+constexpr const char* kScript = R"(frames 2
+tap PrivacyOkButton
+ads rewarded fail
+frames 2
+tap PlayButton
+frames 30
+key left
+frames 20
+key back
+frames 30
+tap ResumeButton
+frames 150
+key right
+frames 10
+tap RightButton
+frames 150
+)";
+
+class ReplayProgram : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::filesystem::path replay = dir.path() / "run.replay";
+
+    void Record() {
+        std::ofstream(dir.path() / "play.txt") << kScript;
+        ProgramPipes program({"--headless", "--data-dir", (dir.path() / "data").string(), "--seed", "5", "--script",
+                              (dir.path() / "play.txt").string(), "--record", replay.string()});
+        ASSERT_EQ(program.wait(), 0) << program.errors();
+    }
+    std::vector<std::string> Lines() {
+        std::ifstream in(replay);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    void Write(const std::vector<std::string>& lines, bool finalNewline = true) {
+        std::ofstream out(replay, std::ios::trunc);
+        for (size_t i = 0; i < lines.size(); ++i)
+            out << lines[i] << (i + 1 < lines.size() || finalNewline ? "\n" : "");
+    }
+    struct Played {
+        int status;
+        std::string out, errors;
+    };
+    Played Play() {
+        ProgramPipes program({"--replay", replay.string()});
+        const int status = program.wait();
+        return {status, program.rest(), program.errors()};
+    }
+};
+
+TEST_F(ReplayProgram, ARecordedScriptedRunRepeatsWithItsResult) {
+    Record();
+    const auto lines = Lines();
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_NE(lines.back().find("\"end\":"), std::string::npos);
+    EXPECT_NE(std::string(kScript).find("ads rewarded fail"), std::string::npos);
+    bool actionNoted = false;
+    for (const auto& line : lines) actionNoted |= line.find("\"act\":[\"ads rewarded fail\"]") != std::string::npos;
+    EXPECT_TRUE(actionNoted);
+
+    const Played played = Play();
+    EXPECT_EQ(played.status, 0) << played.errors;
+    EXPECT_NE(played.out.find("replayed 394 frames: score "), std::string::npos) << played.out;
+    EXPECT_EQ(played.out.find("stops early"), std::string::npos);
+    // The playback ran on a copy: the recording's data folder is as the run left it.
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "preferences.json"));
+}
+
+TEST_F(ReplayProgram, AnInputMovedByAFrameIsNamedAtTheFrameItShowsIn) {
+    Record();
+    auto lines = Lines();
+    // The tap on the right button, in frame 245, moves to frame 246: the hop it starts
+    // ends a frame later, after the digest of frame 300.
+    bool moved = false;
+    for (auto& line : lines)
+        if (line.rfind("{\"f\":245,", 0) == 0 && line.find("\"taps\":") != std::string::npos) {
+            line.replace(0, 9, "{\"f\":246,");
+            moved = true;
+        }
+    ASSERT_TRUE(moved);
+    Write(lines);
+    const Played played = Play();
+    EXPECT_EQ(played.status, 1);
+    EXPECT_NE(played.errors.find("the replay diverged at frame 300: "), std::string::npos) << played.errors;
+    EXPECT_NE(played.errors.find("drone is "), std::string::npos) << played.errors;
+}
+
+TEST_F(ReplayProgram, ACutReplayPlaysToItsCutAndADamagedOneIsRefused) {
+    Record();
+    auto lines = Lines();
+    // A run killed while it wrote: the last lines gone, the one before half written.
+    lines.resize(lines.size() - 3);
+    lines.back() = lines.back().substr(0, lines.back().size() / 2);
+    Write(lines, false);
+    Played played = Play();
+    EXPECT_EQ(played.status, 0) << played.errors;
+    EXPECT_NE(played.out.find("the replay stops early: line "), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("is cut short"), std::string::npos) << played.out;
+
+    Write({"{\"replay\":\"drone-climb\",\"format\":1,\"seed\":5}"});
+    played = Play();
+    EXPECT_EQ(played.status, 2);
+    EXPECT_NE(played.errors.find("is not a readable replay: its header lacks a field"), std::string::npos)
+        << played.errors;
+
+    Write({"{\"replay\":\"drone-climb\",\"format\":7}"});
+    played = Play();
+    EXPECT_EQ(played.status, 2);
+    EXPECT_NE(played.errors.find("newer than this program reads"), std::string::npos) << played.errors;
+}
+}  // namespace

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "platform/script/ScriptCommand.h"
+#include "platform/script/ScriptError.h"
+
+namespace {
+using Kind = ScriptCommand::Kind;
+
+ScriptCommand parse(std::string_view line) {
+    auto command = ScriptCommand::Parse(line);
+    if (!command) throw std::logic_error("no command in: " + std::string(line));
+    return *command;
+}
+}  // namespace
+
+TEST(ScriptCommand, BlankAndCommentLinesHoldNoCommand) {
+    for (const char* line : {"", "   ", "\t\r", "# frames 3", "   # a note"})
+        EXPECT_FALSE(ScriptCommand::Parse(line).has_value()) << line;
+}
+
+TEST(ScriptCommand, ReadsEveryCommand) {
+    EXPECT_EQ(parse("frames 12 # twelve").frames, 12);
+    EXPECT_EQ(parse("frames 0").frames, 0);
+    EXPECT_DOUBLE_EQ(parse("  seconds 2.5").seconds, 2.5);
+    EXPECT_EQ(parse("tap PlayButton").name, "PlayButton");
+    EXPECT_EQ(parse("tap \"Banner ad\"").name, "Banner ad");
+    EXPECT_EQ(parse("key left").key, KeyCode::LeftArrow);
+    EXPECT_EQ(parse("key right").key, KeyCode::RightArrow);
+    EXPECT_EQ(parse("key back").key, KeyCode::Escape);
+
+    const ScriptCommand outcome = parse("ads interstitial fail");
+    EXPECT_EQ(outcome.kind, Kind::AdOutcome);
+    EXPECT_EQ(outcome.format, AdFormat::Interstitial);
+    EXPECT_FALSE(outcome.yes);
+    EXPECT_TRUE(parse("ads rewarded fill").yes);
+    EXPECT_EQ(parse("ads banner fill").format, AdFormat::Banner);
+
+    const ScriptCommand reward = parse("ads reward earn");
+    EXPECT_EQ(reward.kind, Kind::AdReward);
+    EXPECT_TRUE(reward.yes);
+    EXPECT_FALSE(parse("ads reward close").yes);
+    EXPECT_EQ(parse("ads close").kind, Kind::AdClose);
+
+    EXPECT_EQ(parse("dialog \"Not now\"").name, "Not now");
+    EXPECT_EQ(parse("dump").names, std::vector<std::string>{});
+    EXPECT_EQ(parse("dump Hero \"Pause Button\" lbl_Score#x").names,
+              (std::vector<std::string>{"Hero", "Pause Button", "lbl_Score"}));
+}
+
+TEST(ScriptCommand, BadLinesAreRefusedWithTheReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"jump", "unknown command 'jump'"},
+        {"Frames 3", "unknown command 'Frames'"},
+        {"frames", "usage: frames N"},
+        {"frames 1 2", "usage: frames N"},
+        {"frames x", "'x' is not a frame count (a whole number, 0 or more)"},
+        {"frames -1", "'-1' is not a frame count (a whole number, 0 or more)"},
+        {"frames 1.5", "'1.5' is not a frame count (a whole number, 0 or more)"},
+        {"frames 99999999999999999999",
+         "'99999999999999999999' is not a frame count (a whole number, 0 or more)"},
+        {"seconds", "usage: seconds S"},
+        {"seconds -0.5", "'-0.5' is not a number of seconds (0 or more)"},
+        {"seconds nan", "'nan' is not a number of seconds (0 or more)"},
+        {"seconds inf", "'inf' is not a number of seconds (0 or more)"},
+        {"seconds 1s", "'1s' is not a number of seconds (0 or more)"},
+        {"tap", "usage: tap NAME (quote a name with blanks)"},
+        {"tap Banner ad", "usage: tap NAME (quote a name with blanks)"},
+        {"tap \"Banner ad", "a quoted word has no closing '\"'"},
+        {"key", "usage: key left|right|back"},
+        {"key up", "unknown key 'up' (left, right or back)"},
+        {"ads", "usage: ads banner|interstitial|rewarded fill|fail, ads reward earn|close or ads close"},
+        {"ads banner",
+         "usage: ads banner|interstitial|rewarded fill|fail, ads reward earn|close or ads close"},
+        {"ads video fill", "unknown ad format 'video' (banner, interstitial or rewarded)"},
+        {"ads banner maybe", "'maybe' is neither fill nor fail"},
+        {"ads reward keep", "'keep' is neither earn nor close"},
+        {"ads close now",
+         "usage: ads banner|interstitial|rewarded fill|fail, ads reward earn|close or ads close"},
+        {"dialog", "usage: dialog LABEL (quote a label with blanks)"},
+    };
+    for (const auto& [line, message] : cases) {
+        try {
+            ScriptCommand::Parse(line);
+            ADD_FAILURE() << "accepted: " << line;
+        } catch (const ScriptError& e) {
+            EXPECT_STREQ(e.what(), message) << line;
+        }
+    }
+}
