@@ -38,6 +38,7 @@ constexpr long kMaxFrames = INT_MAX;
 
 struct Options {
     bool headless = false;
+    bool showHitboxes = false;
     std::optional<long> frames;
     std::optional<double> seconds;
     std::optional<std::string> dataDir;
@@ -163,6 +164,8 @@ int runWindowed(const Options& options) {
     // A screenshot wants its frames, each 1/60 s of game time, not the pace of a player.
     windowOptions.paced = !options.screenshot;
     windowOptions.fixedFrameClock = options.screenshot.has_value();
+    windowOptions.rememberGeometry = !options.screenshot;
+    windowOptions.showHitboxes = options.showHitboxes;
     WindowRunner runner(windowOptions);
     loadFirstScene(runner.engine(), options);
     try {
@@ -183,7 +186,10 @@ int main(int argc, char** argv) {
     StopSignals::Install();
     Options options;
     CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles."};
-    app.footer("In the window: the arrow keys hop, Escape is the back key, Ctrl+Q quits.");
+    app.footer(
+        "In the window: the arrow keys hop, Escape is the back key, F3 shows or hides the hitboxes, Ctrl+Q "
+        "quits. A game controller hops with its d-pad or shoulder buttons; its Back button is the back key. "
+        "The window's size and position are remembered between runs.");
     auto* headless =
         app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
@@ -207,6 +213,8 @@ int main(int argc, char** argv) {
                                                                          : "the file name must end in .png";
             },
             ""));
+    app.add_flag("--show-hitboxes", options.showHitboxes,
+                 "Outline every collider over the game (in the window; F3 switches it there)");
     app.set_version_flag("--version", "drone-climb " DRONE_VERSION);
     app.add_option("--script", options.script,
                    "Play by the commands in FILE (- for standard input), printing the dumps")

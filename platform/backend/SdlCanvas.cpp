@@ -48,7 +48,7 @@ SdlCanvas::~SdlCanvas() {
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
 }
 
-void SdlCanvas::DrawFrame(const UIDrawList& list) {
+void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     viewport_ = UIViewport(w, h);
@@ -60,6 +60,7 @@ void SdlCanvas::DrawFrame(const UIDrawList& list) {
         static_cast<int>(std::lround(viewport_.width())), static_cast<int>(std::lround(viewport_.height()))};
     SDL_RenderSetClipRect(renderer_, &area);
     list.Draw(*this);
+    if (over) over(*this);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (++frame_ % kEvictEvery == 0) {
         sprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);

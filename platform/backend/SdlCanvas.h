@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -26,7 +27,8 @@ public:
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    void DrawFrame(const UIDrawList& list);
+    // The list, then `over` (if any) on top of it, both inside the layout area.
+    void DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over = {});
     const UIViewport& viewport() const { return viewport_; }
     // Rasterised sprites and texts held now.
     size_t cachedTextures() const { return sprites_.size() + texts_.size(); }

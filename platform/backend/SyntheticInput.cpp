@@ -51,6 +51,9 @@ void SyntheticInput::Press(Key key, bool ctrl) {
         case Key::Q:
             e.key.keysym.sym = SDLK_q;
             break;
+        case Key::F3:
+            e.key.keysym.sym = SDLK_F3;
+            break;
     }
     push(e);
 }
@@ -59,6 +62,34 @@ void SyntheticInput::Focus(bool gained) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    push(e);
+}
+
+void SyntheticInput::Window(WindowChange change) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    switch (change) {
+        case WindowChange::Hidden:
+            e.window.event = SDL_WINDOWEVENT_HIDDEN;
+            break;
+        case WindowChange::Shown:
+            e.window.event = SDL_WINDOWEVENT_SHOWN;
+            break;
+        case WindowChange::Minimized:
+            e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+            break;
+        case WindowChange::Restored:
+            e.window.event = SDL_WINDOWEVENT_RESTORED;
+            break;
+    }
+    push(e);
+}
+
+void SyntheticInput::ControllerButton(int button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = SDL_PRESSED;
     push(e);
 }
 

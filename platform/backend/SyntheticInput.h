@@ -5,12 +5,16 @@
 // coordinates.
 class SyntheticInput {
 public:
-    enum class Key { Left, Right, Escape, Back, Q };
+    enum class Key { Left, Right, Escape, Back, Q, F3 };
+    enum class WindowChange { Hidden, Shown, Minimized, Restored };
 
     static void Click(int x, int y);
     static void Touch(float xFraction, float yFraction);
     // With `ctrl`, as if a Ctrl key were held down.
     static void Press(Key key, bool ctrl = false);
     static void Focus(bool gained);
+    static void Window(WindowChange change);
+    // A game controller's button going down; `button` is an SDL_GameControllerButton.
+    static void ControllerButton(int button);
     static void Close();
 };

@@ -9,7 +9,10 @@
 #include "platform/backend/FramePacer.h"
 #include "platform/backend/SdlCanvas.h"
 #include "platform/backend/StopSignals.h"
+#include "platform/backend/WindowGeometry.h"
 #include "platform/system/Application.h"
+#include "platform/system/DataPaths.h"
+#include "platform/system/PlatformLog.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIViewport.h"
 
@@ -30,6 +33,31 @@ SDL_Point fittedSize() {
     }
     return {std::max(w, WindowRunner::kMinWidth), std::max(h, WindowRunner::kMinHeight)};
 }
+
+// How long a hidden window sleeps on the event queue before it looks again for a stop
+// signal or the end of the run's time.
+constexpr Uint32 kHiddenWaitMs = 100;
+
+std::filesystem::path geometryFile() {
+    return DataPaths::dataDir() / WindowGeometry::kFileName;
+}
+
+// The last run's window, if it is still usable on these displays.
+std::optional<SDL_Rect> rememberedGeometry() {
+    std::vector<WindowGeometry::Rect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect d;
+        if (SDL_GetDisplayBounds(i, &d) == 0) displays.push_back({d.x, d.y, d.w, d.h});
+    }
+    try {
+        const auto rect =
+            WindowGeometry::Load(geometryFile(), displays, WindowRunner::kMinWidth, WindowRunner::kMinHeight);
+        if (rect) return SDL_Rect{rect->x, rect->y, rect->width, rect->height};
+    } catch (const std::exception& e) {  // no data directory: the window opens as on a first run
+        PlatformLog::Info(std::string("cannot read the saved window geometry: ") + e.what());
+    }
+    return std::nullopt;
+}
 }  // namespace
 
 WindowRunner::Subsystems::Subsystems() {
@@ -40,9 +68,13 @@ WindowRunner::Subsystems::Subsystems() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(std::string("cannot start the font renderer: ") + TTF_GetError());
     }
+    // Controllers present now arrive as SDL_CONTROLLERDEVICEADDED, like those plugged in later.
+    controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!controllers) PlatformLog::Info(std::string("no game controller support: ") + SDL_GetError());
 }
 
 WindowRunner::Subsystems::~Subsystems() {
+    if (controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     TTF_Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -53,15 +85,30 @@ void WindowRunner::SdlDeleter::operator()(SDL_Window* window) const {
 void WindowRunner::SdlDeleter::operator()(SDL_Renderer* renderer) const {
     SDL_DestroyRenderer(renderer);
 }
+void WindowRunner::SdlDeleter::operator()(SDL_GameController* controller) const {
+    SDL_GameControllerClose(controller);
+}
 
-WindowRunner::WindowRunner(Options options) : fixedFrameClock_(options.fixedFrameClock) {
+WindowRunner::WindowRunner(Options options)
+    : fixedFrameClock_(options.fixedFrameClock), rememberGeometry_(options.rememberGeometry) {
     const std::filesystem::path font = FontLocator::DejaVuSans();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    const SDL_Point size =
-        options.width > 0 && options.height > 0 ? SDL_Point{options.width, options.height} : fittedSize();
-    window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    std::optional<SDL_Rect> place;
+    if (options.width > 0 && options.height > 0)
+        place = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height};
+    else if (rememberGeometry_)
+        place = rememberedGeometry();
+    if (!place) {
+        const SDL_Point size = fittedSize();
+        place = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y};
+    }
+    window_.reset(SDL_CreateWindow(options.title.c_str(), place->x, place->y, place->w, place->h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) failWith("cannot open a window");
+    // Once shown, the window knows its frame: placing it again puts its inside, not its
+    // frame, where the last run's inside was (x11), so it does not creep down by a title bar
+    // a run.
+    if (place->x != SDL_WINDOWPOS_CENTERED) SDL_SetWindowPosition(window_.get(), place->x, place->y);
     SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, options.paced ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
@@ -71,7 +118,13 @@ WindowRunner::WindowRunner(Options options) : fixedFrameClock_(options.fixedFram
     Application::clearQuitRequest();
     Application::setUrlLauncher(&Application::LaunchWithDesktopHandler);
     engine_ = std::make_unique<Engine>(
-        fixedFrameClock_ ? static_cast<const Clock&>(frameClock_) : systemClock_, options.seed);
+        fixedFrameClock_ ? static_cast<const Clock&>(frameClock_) : pausableClock_, options.seed);
+    hitboxes_.visible = options.showHitboxes;
+    hitboxes_.tagColors = {{"Obstacle", kObstacleBox}, {"Coin", kCoinBox}};
+    hitboxes_.solidBodyColor = kDroneBox;
+    hitboxes_.triggerBodyColor = kZoneBox;
+    engine_->contacts().setCollisionObserver(
+        [this](const BoxCollider& a, const BoxCollider& b) { hitboxes_.NoteCollision(a, b); });
 }
 
 WindowRunner::~WindowRunner() {
@@ -81,11 +134,10 @@ WindowRunner::~WindowRunner() {
 
 void WindowRunner::Run(std::optional<long> frames, std::optional<double> seconds) {
     // Seconds of real time, whichever clock the engine runs on.
-    const double start = systemClock_.monotonicSeconds();
-    for (long n = 0; !frames || n < *frames; ++n) {
-        if (seconds && systemClock_.monotonicSeconds() - start >= *seconds) break;
+    if (seconds) deadline_ = systemClock_.monotonicSeconds() + *seconds;
+    for (long n = 0; !frames || n < *frames; ++n)
         if (!Step()) break;
-    }
+    deadline_.reset();
     End();
 }
 
@@ -109,6 +161,11 @@ Screenshot WindowRunner::RunAndCapture(long frames) {
     return std::move(*picture);
 }
 
+bool WindowRunner::Stopping() const {
+    return closeRequested_ || Application::quitRequested() || StopSignals::received() ||
+           (deadline_ && systemClock_.monotonicSeconds() >= *deadline_);
+}
+
 bool WindowRunner::RunFrames(long frames) {
     for (long n = 0; n < frames; ++n)
         if (!Step()) return false;
@@ -118,10 +175,13 @@ bool WindowRunner::RunFrames(long frames) {
 bool WindowRunner::Step(std::optional<Screenshot>* picture) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
-    if (closeRequested_ || Application::quitRequested() || StopSignals::received()) return false;
+    // Nothing to show and nothing of the game to run: sleep until the window is back.
+    while (hidden_ && !Stopping())
+        if (SDL_WaitEventTimeout(&event, kHiddenWaitMs)) HandleEvent(event);
+    if (Stopping()) return false;
     if (fixedFrameClock_) frameClock_.advance(1 / kFramesPerSecond);
     engine_->Frame();
-    canvas_->DrawFrame(UIRoot::Collect());
+    canvas_->DrawFrame(UIRoot::Collect(), [this](UICanvas& canvas) { hitboxes_.Draw(canvas, *engine_); });
     if (picture) *picture = Capture();
     SDL_RenderPresent(renderer_.get());
     if (pacer_) pacer_->Wait();
@@ -149,6 +209,9 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
                 case SDLK_AC_BACK:
                     engine_->input().pressKey(KeyCode::Escape);
                     break;
+                case SDLK_F3:
+                    hitboxes_.visible = !hitboxes_.visible;
+                    break;
                 default:
                     break;
             }
@@ -170,15 +233,41 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
             Tap(event.tfinger.x * pixelW, event.tfinger.y * pixelH);
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            controllers_.erase(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            ControllerButton(event.cbutton.button);
+            break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SetFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    SetFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetHidden(true);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    SetHidden(false);
+                    break;
+                default:
+                    break;
+            }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            SetFocus(false);
+            SetHidden(true);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            SetFocus(true);
+            SetHidden(false);
             break;
         default:
             break;
@@ -193,10 +282,57 @@ void WindowRunner::Tap(float pixelX, float pixelY) {
     if (viewport.InsideLayout(pixel)) engine_->input().tap(viewport.ToLayout(pixel));
 }
 
+void WindowRunner::OpenController(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        PlatformLog::Info(std::string("cannot use the game controller: ") + SDL_GetError());
+        return;
+    }
+    // A second open of the same device gives the same handle, one reference more: replacing
+    // it closes that reference.
+    controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))].reset(controller);
+}
+
+void WindowRunner::ControllerButton(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            engine_->input().pressKey(KeyCode::LeftArrow);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            engine_->input().pressKey(KeyCode::RightArrow);
+            break;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            engine_->input().pressKey(KeyCode::Escape);
+            break;
+        default:
+            break;
+    }
+}
+
 void WindowRunner::SetFocus(bool focused) {
-    if (focused == focused_) return;
     focused_ = focused;
-    engine_->RaiseApplicationPause(!focused);
+    UpdatePause();
+}
+
+void WindowRunner::SetHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    // The clock stops before the hooks and goes on before them, so they read the time of
+    // the moment the window went or came back.
+    if (hidden)
+        pausableClock_.Stop();
+    else
+        pausableClock_.Resume();
+    UpdatePause();
+}
+
+void WindowRunner::UpdatePause() {
+    const bool paused = hidden_ || !focused_;
+    if (paused == paused_) return;
+    paused_ = paused;
+    engine_->RaiseApplicationPause(paused);
 }
 
 Screenshot WindowRunner::Capture() {
@@ -214,4 +350,19 @@ void WindowRunner::End() {
     if (ended_) return;
     ended_ = true;
     engine_->RaiseApplicationQuit();
+    if (rememberGeometry_) SaveGeometry();
+}
+
+void WindowRunner::SaveGeometry() {
+    // A minimised, maximised or full-screen window's rectangle is not the one to open with.
+    constexpr Uint32 kNotNormal = SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN;
+    if (hidden_ || (SDL_GetWindowFlags(window_.get()) & kNotNormal)) return;
+    WindowGeometry::Rect rect;
+    SDL_GetWindowPosition(window_.get(), &rect.x, &rect.y);
+    SDL_GetWindowSize(window_.get(), &rect.width, &rect.height);
+    try {
+        WindowGeometry::Save(geometryFile(), rect);
+    } catch (const std::exception& e) {  // the data directory itself is out of reach
+        PlatformLog::Info(std::string("cannot save the window geometry: ") + e.what());
+    }
 }

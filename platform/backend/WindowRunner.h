@@ -1,33 +1,47 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
 
+#include "platform/backend/PausableClock.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/HitboxOverlay.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
 union SDL_Event;
 class SdlCanvas;
 class FramePacer;
 
 // The engine in a desktop window: each frame takes SDL's events as input, runs the
-// engine's frame, draws the UI roots and shows the result, at 60 frames a second (vsync
-// where the display offers it, and a frame cap in any case).
+// engine's frame, draws the UI roots (and the hitbox overlay over them) and shows the
+// result, at 60 frames a second (vsync where the display offers it, and a frame cap in any
+// case).
 //
 // Input: the left and right arrow keys; Escape and the hardware back key as the back key;
-// mouse button and touch presses inside the layout area as taps (in layout units). Losing
-// and regaining the window's focus raise the application pause hooks; closing the window,
-// Ctrl+Q, Application::Quit or a stop signal (StopSignals) ends the loop, which then
-// raises the quit hooks.
+// mouse button and touch presses inside the layout area as taps (in layout units); F3
+// shows or hides the hitboxes. A game controller (plugged in before or while the game
+// runs) hops with the d-pad's left and right and the shoulder buttons, and its Back button
+// is the back key.
+//
+// Losing the focus, or the window being minimised or hidden, raises the application pause
+// hooks once; they are raised again (with false) once the window is both shown and
+// focused. While hidden no frames run, the engine's clock stands still and the runner
+// sleeps on the event queue, so the game is where it was when shown again. Closing the
+// window, Ctrl+Q, Application::Quit or a stop signal (StopSignals) ends the loop, which
+// then raises the quit hooks.
 //
 // The window cannot shrink below kMinWidth x kMinHeight, where the smallest text of the
-// 720 x 1280 layout is still legible.
+// 720 x 1280 layout is still legible. With rememberGeometry, its size and position are
+// kept between runs (WindowGeometry, in the data directory).
 //
 // Any SDL video driver works (x11, wayland, or offscreen and dummy for machines without a
 // display); SDL_VIDEODRIVER chooses, as SDL_RENDER_DRIVER chooses the renderer.
@@ -45,6 +59,10 @@ public:
         // true: the engine's clock advances by exactly 1/60 s each frame, whatever the real
         // time, so the same seed and frame count give the same pictures (screenshots).
         bool fixedFrameClock = false;
+        bool showHitboxes = false;  // the overlay's state at the start; F3 switches it
+        // Open at the size and place of the last run's window (unless width and height are
+        // given) and remember them at the end. Off for screenshots, which have a fixed size.
+        bool rememberGeometry = false;
     };
 
     explicit WindowRunner(Options options);
@@ -69,6 +87,11 @@ public:
 
     SdlCanvas& canvas() { return *canvas_; }
     SDL_Window* window() { return window_.get(); }
+    HitboxOverlay& hitboxes() { return hitboxes_; }
+    size_t openControllers() const { return controllers_.size(); }
+    // The colours of the overlay: by tag for the course, by kind for the bodies.
+    static constexpr Color kObstacleBox{1, 0, 0, 1}, kCoinBox{1, 0.8f, 0, 1}, kDroneBox{0, 1, 0, 1},
+        kZoneBox{0, 0.4f, 1, 1};
 
 private:
     // One frame; false once the loop is to end. With a place for it, the frame's picture
@@ -76,32 +99,48 @@ private:
     bool Step(std::optional<Screenshot>* picture = nullptr);
     void HandleEvent(const SDL_Event& event);
     void Tap(float pixelX, float pixelY);
+    void ControllerButton(int button);
+    void OpenController(int deviceIndex);
     void SetFocus(bool focused);
+    void SetHidden(bool hidden);
+    void UpdatePause();
+    bool Stopping() const;
+    void SaveGeometry();
     Screenshot Capture();
 
-    // SDL's video and font subsystems, up for the runner's life.
+    // SDL's video, game controller and font subsystems, up for the runner's life. A
+    // machine whose SDL has no controller support plays without one.
     struct Subsystems {
         Subsystems();
         ~Subsystems();
         Subsystems(const Subsystems&) = delete;
         Subsystems& operator=(const Subsystems&) = delete;
+        bool controllers = false;
     };
     struct SdlDeleter {
         void operator()(SDL_Window* window) const;
         void operator()(SDL_Renderer* renderer) const;
+        void operator()(SDL_GameController* controller) const;
     };
 
     // Declared in the order they are set up; they go in reverse, the engine first.
     Subsystems subsystems_;
     SystemClock systemClock_;
+    PausableClock pausableClock_{systemClock_};
     ManualClock frameClock_;
     bool fixedFrameClock_;
+    bool rememberGeometry_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
     std::unique_ptr<SdlCanvas> canvas_;
     std::unique_ptr<FramePacer> pacer_;
+    std::map<int, std::unique_ptr<SDL_GameController, SdlDeleter>> controllers_;  // by instance id
+    HitboxOverlay hitboxes_;
     std::unique_ptr<Engine> engine_;
+    std::optional<double> deadline_;  // of Run's seconds, on the system clock
     bool focused_ = true;
+    bool hidden_ = false;
+    bool paused_ = false;  // the pause hooks' last word: hidden or unfocused
     bool closeRequested_ = false;
     bool ended_ = false;
 };

@@ -34,9 +34,10 @@ void outline(UICanvas& canvas, const UIRect& r, Color color) {
 }
 }  // namespace
 
-Color HitboxOverlay::ColorOf(std::string_view tag) const {
-    auto it = tagColors.find(tag);
-    return it == tagColors.end() ? otherColor : it->second;
+Color HitboxOverlay::ColorOf(const BoxCollider& collider) const {
+    if (auto it = tagColors.find(collider.gameObject().tag()); it != tagColors.end()) return it->second;
+    if (!collider.hasBody()) return otherColor;
+    return collider.isTrigger ? triggerBodyColor : solidBodyColor;
 }
 
 void HitboxOverlay::NoteCollision(const BoxCollider& a, const BoxCollider& b) {
@@ -45,7 +46,7 @@ void HitboxOverlay::NoteCollision(const BoxCollider& a, const BoxCollider& b) {
     const BoxCollider& body = aBody ? a : b;
     const BoxCollider& partner = aBody ? b : a;
     pins_.clear();
-    pins_.push_back({partner.worldBounds(), partner.gameObject().tag(), &body});
+    pins_.push_back({partner.worldBounds(), ColorOf(partner), &body});
 }
 
 std::vector<HitboxOverlay::Box> HitboxOverlay::Boxes(const Engine& engine) {
@@ -53,12 +54,12 @@ std::vector<HitboxOverlay::Box> HitboxOverlay::Boxes(const Engine& engine) {
     if (UIRoot::all().empty()) return boxes;
     std::vector<const BoxCollider*> colliders;
     for (const auto& root : engine.roots()) collect(*root, colliders);
-    for (const BoxCollider* c : colliders) boxes.push_back({toLayout(c->worldBounds()), ColorOf(c->gameObject().tag())});
+    for (const BoxCollider* c : colliders) boxes.push_back({toLayout(c->worldBounds()), ColorOf(*c)});
     std::erase_if(pins_, [](const Pin& p) {
         const BoxCollider* body = p.body.get();
         return !body || (body->enabled() && body->gameObject().activeInHierarchy());
     });
-    for (const Pin& p : pins_) boxes.push_back({toLayout(p.bounds), ColorOf(p.tag)});
+    for (const Pin& p : pins_) boxes.push_back({toLayout(p.bounds), p.color});
     return boxes;
 }
 

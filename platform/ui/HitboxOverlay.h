@@ -11,13 +11,17 @@ class Engine;
 class UICanvas;
 
 // Outlines every enabled collider on an active object over the UI, in a colour chosen by
-// its object's tag, so a player sees what touches what. A collision's partner (the
+// its object's tag, so a player sees what touches what. A collider whose tag has no colour
+// of its own is coloured by what it is: one that belongs to a body (the drone, a clearing
+// zone) by whether it is solid or a trigger, any other in otherColor. A collision's partner (the
 // obstacle a body hit) stays outlined, pinned where it was hit, while the body's own
 // collider stays off: after a crash the obstacle remains visible until the next run.
 class HitboxOverlay {
 public:
     bool visible = false;
     std::map<std::string, Color, std::less<>> tagColors;
+    Color solidBodyColor{1, 1, 1, 0.8f};
+    Color triggerBodyColor{1, 1, 1, 0.8f};
     Color otherColor{1, 1, 1, 0.8f};
 
     // Tells the overlay about a collision; the engine's contact system reports each one.
@@ -34,9 +38,9 @@ public:
 private:
     struct Pin {
         BoxCollider::Bounds bounds;  // world units, where the partner was hit
-        std::string tag;
+        Color color;
         Ref<const BoxCollider> body;  // the pin goes once this collider is on again
     };
-    Color ColorOf(std::string_view tag) const;
+    Color ColorOf(const BoxCollider& collider) const;
     std::vector<Pin> pins_;
 };

@@ -335,7 +335,8 @@ TEST(App, StopSignalsEndTheRunAtAFrameBoundaryWithTheirExitStatus) {
         int status;
     } cases[] = {{true, SIGINT, 130}, {true, SIGTERM, 143}, {false, SIGINT, 130}, {false, SIGTERM, 143}};
     for (const auto& c : cases) {
-        std::vector<std::string> args{"--frames", "2147483647", "--seed", "1"};
+        const TempDir data;  // the window's run keeps its size and place there
+        std::vector<std::string> args{"--frames", "2147483647", "--seed", "1", "--data-dir", data.path};
         if (c.headless) args.insert(args.begin(), "--headless");
         Program program(args, kOffscreen);
         program.SignalWhenCaught(c.signal);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Crasher.h"
 #include "RecordingCanvas.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
@@ -10,15 +11,6 @@
 namespace {
 constexpr Color kObstacle{1, 0, 0, 1};
 constexpr Color kDrone{0, 1, 0, 1};
-
-// Deactivates what it runs into, as the drone does with an obstacle.
-class Crasher : public Component {
-public:
-    void OnCollisionEnter(GameObject& other) override {
-        other.SetActive(false);
-        GetComponent<BoxCollider>()->setEnabled(false);
-    }
-};
 
 struct Fixture {
     HeadlessStepper stepper;
@@ -94,5 +86,27 @@ TEST(HitboxOverlay, TheObstacleHitStaysOutlinedUntilTheBodyIsOnAgain) {
     boxes = f.overlay.Boxes(f.stepper.engine());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].color, kDrone);
+}
+TEST(HitboxOverlay, ColliderWithoutATagColourIsColouredByWhatItIs) {
+    constexpr Color kSolidBody{0, 0, 1, 1}, kTriggerBody{1, 1, 0, 1}, kOther{0.5f, 0.5f, 0.5f, 1};
+    Fixture f;
+    f.overlay.solidBodyColor = kSolidBody;
+    f.overlay.triggerBodyColor = kTriggerBody;
+    f.overlay.otherColor = kOther;
+    f.drone->gameObject().setTag("Untagged");
+    BoxCollider* zone = f.Box("GodModeScript", "Untagged", {0, 300, 0}, {50, 50, 1});
+    zone->gameObject().AddComponent<Rigidbody>();
+    zone->isTrigger = true;
+    f.Box("Cloud", "Untagged", {0, 500, 0}, {50, 50, 1});
+    BoxCollider* tagged = f.Box("Tagged", "Obstacle", {0, -500, 0}, {50, 50, 1});
+    tagged->gameObject().AddComponent<Rigidbody>();
+    f.stepper.runFrames(1);
+    const auto boxes = f.overlay.Boxes(f.stepper.engine());
+    ASSERT_EQ(boxes.size(), 5u);
+    EXPECT_EQ(boxes[0].color, kSolidBody) << "the drone: a body's solid collider";
+    EXPECT_EQ(boxes[1].color, kObstacle) << "a tag with a colour";
+    EXPECT_EQ(boxes[2].color, kTriggerBody) << "a clearing zone: a body's trigger";
+    EXPECT_EQ(boxes[3].color, kOther) << "neither a body nor a tag with a colour";
+    EXPECT_EQ(boxes[4].color, kObstacle) << "the tag wins over the kind";
 }
 }  // namespace

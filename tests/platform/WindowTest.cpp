@@ -1,22 +1,30 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "Crasher.h"
 #include "platform/backend/FontLocator.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/SdlCanvas.h"
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/SyntheticInput.h"
+#include "platform/backend/WindowGeometry.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/system/Application.h"
+#include "platform/system/DataPaths.h"
+#include "platform/system/PlatformLog.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIColorRect.h"
 #include "platform/ui/UILabel.h"
@@ -24,6 +32,7 @@
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UIViewport.h"
+#include "tests/storage/TempDir.h"
 
 namespace {
 using Names = std::vector<std::string>;
@@ -51,6 +60,22 @@ Rgb pixelAt(const Screenshot& shot, Vector2 layout) {
         std::abs(seen.b - expected.b) <= 24)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "saw " << seen << ", expected about " << expected;
+}
+
+Rgb rgb(Color c) {
+    return {static_cast<int>(c.r * 255), static_cast<int>(c.g * 255), static_cast<int>(c.b * 255)};
+}
+
+// Whether a pixel within two of the one under `layout` looks like `expected`: an outline
+// three layout units wide is a pixel or two at half size.
+::testing::AssertionResult outlinedNear(const Screenshot& shot, Vector2 layout, Rgb expected) {
+    const Vector2 p = UIViewport(shot.width(), shot.height()).ToPixels(layout);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (looksLike(rgb(shot.pixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy)), expected))
+                return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "nothing like " << expected << " near (" << layout.x << ", "
+                                         << layout.y << "), which is " << pixelAt(shot, layout);
 }
 
 UIColorRect* fill(GameObject* parent, const char* name, Color color, Vector3 position, int w, int h,
@@ -283,6 +308,277 @@ TEST_P(Window, UnchangedWidgetsKeepTheirTexturesAndScalingReusesAFew) {
         runner.RunFrames(1);
     }
     EXPECT_LE(runner.canvas().cachedTextures(), settled + 8 + 14) << "a pulse from 1 to 3 times the size";
+}
+
+namespace {
+// Counts the game's frames and notes the game's real time at each pause hook.
+class Watch : public Component {
+public:
+    void Update() override { ++updates; }
+    void OnApplicationPause(bool) override { stamps.push_back(Time::realtimeSinceStartup()); }
+    std::atomic<long> updates = 0;
+    std::vector<double> stamps;
+};
+
+// Shows the window again from SDL's timer thread while the runner sleeps on a hidden one,
+// noting how many frames the game had run by then.
+struct Waker {
+    SyntheticInput::WindowChange restore;
+    const Watch* watch;
+    long updatesSeen = -1;
+    static Uint32 Fire(Uint32, void* self) {
+        auto* waker = static_cast<Waker*>(self);
+        waker->updatesSeen = waker->watch->updates;
+        SyntheticInput::Window(waker->restore);
+        return 0;
+    }
+};
+
+bool onSharedDisplay(const char* driver) {
+    return std::string(driver) == "x11";
+}
+}  // namespace
+
+TEST_P(Window, AHiddenOrMinimisedWindowPausesTheGameAndRunsNoFramesUntilShown) {
+    if (onSharedDisplay(GetParam())) GTEST_SKIP() << "another test's window may take the focus";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+    Names log, focus;
+    WindowRunner runner(options());
+    GameObject* root = uiRoot();
+    root->AddComponent<Probe>(log, focus);
+    auto* watch = root->AddComponent<Watch>();
+    using Change = SyntheticInput::WindowChange;
+    const struct {
+        const char* how;
+        std::function<void()> hide;
+        Change restore;
+    } cases[] = {
+        {"hidden", [&] { SDL_HideWindow(runner.window()); }, Change::Shown},
+        {"minimised", [] { SyntheticInput::Window(Change::Minimized); }, Change::Restored},
+    };
+    const SystemClock wall;
+    for (const auto& c : cases) {
+        runner.RunFrames(2);
+        focus.clear();
+        watch->stamps.clear();
+        const long frame = runner.engine().time().frameCount, updates = watch->updates;
+        c.hide();
+        Waker waker{c.restore, watch};
+        const double from = wall.monotonicSeconds();
+        const SDL_TimerID timer = SDL_AddTimer(200, &Waker::Fire, &waker);
+        ASSERT_NE(timer, 0) << SDL_GetError();
+        const bool ranOn = runner.RunFrames(1);
+        const double hiddenFor = wall.monotonicSeconds() - from;
+        SDL_RemoveTimer(timer);  // should the runner not have waited for it
+        ASSERT_TRUE(ranOn);
+        EXPECT_EQ(focus, (Names{"pause", "resume"})) << c.how;
+        EXPECT_EQ(waker.updatesSeen, updates) << c.how << ": no frame ran while the window was away";
+        EXPECT_EQ(runner.engine().time().frameCount, frame + 1) << c.how;
+        ASSERT_EQ(watch->stamps.size(), 2u);
+        EXPECT_LT(watch->stamps[1] - watch->stamps[0], hiddenFor / 4)
+            << c.how << ": the game's real time stood still while hidden";
+        SDL_ShowWindow(runner.window());
+    }
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
+
+TEST_P(Window, FocusAndVisibilityTogetherRaiseEachPauseHookOnce) {
+    if (onSharedDisplay(GetParam())) GTEST_SKIP() << "another test's window may take the focus";
+    Names log, focus;
+    WindowRunner runner(options());
+    uiRoot()->AddComponent<Probe>(log, focus);
+    enum Event { Blur, Focus, Minimise, Restore, Hide, Show };
+    const struct {
+        std::vector<Event> events;  // all in the queue before one frame
+        Names hooks;
+    } cases[] = {
+        {{Blur, Minimise, Restore, Focus}, {"pause", "resume"}},
+        {{Minimise, Blur, Hide, Restore, Show}, {"pause"}},  // shown again, but not focused
+        {{Focus}, {"resume"}},
+        {{Hide, Show, Minimise, Restore}, {"pause", "resume", "pause", "resume"}},
+        {{Focus, Show, Restore}, {}},
+    };
+    runner.RunFrames(1);
+    for (const auto& c : cases) {
+        focus.clear();
+        for (Event e : c.events) {
+            if (e == Blur || e == Focus)
+                SyntheticInput::Focus(e == Focus);
+            else
+                SyntheticInput::Window(e == Minimise  ? SyntheticInput::WindowChange::Minimized
+                                       : e == Restore ? SyntheticInput::WindowChange::Restored
+                                       : e == Hide    ? SyntheticInput::WindowChange::Hidden
+                                                      : SyntheticInput::WindowChange::Shown);
+        }
+        EXPECT_TRUE(runner.RunFrames(1));
+        EXPECT_EQ(focus, c.hooks) << "case " << &c - cases;
+    }
+}
+
+TEST_P(Window, ControllerButtonsReachTheGameAsKeys) {
+    Names log, focus;
+    WindowRunner runner(options());
+    uiRoot()->AddComponent<Probe>(log, focus);
+    const std::pair<SDL_GameControllerButton, Names> cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {"left"}},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {"left"}},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {"right"}},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {"right"}},
+        {SDL_CONTROLLER_BUTTON_BACK, {"back"}},
+        {SDL_CONTROLLER_BUTTON_A, {}},
+        {SDL_CONTROLLER_BUTTON_START, {}},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, {}},
+    };
+    runner.RunFrames(1);
+    for (const auto& [button, keys] : cases) {
+        log.clear();
+        SyntheticInput::ControllerButton(button);
+        EXPECT_TRUE(runner.RunFrames(1));
+        EXPECT_EQ(log, keys) << SDL_GameControllerGetStringForButton(button);
+    }
+}
+
+TEST_P(Window, AControllerPluggedInWhileTheGameRunsHopsAndGoesWhenUnplugged) {
+    // Joystick buttons count only for a focused window unless this is set; on a shared
+    // display the focus is anybody's.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    Names log, focus;
+    WindowRunner runner(options());
+    uiRoot()->AddComponent<Probe>(log, focus);
+    runner.RunFrames(1);
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    runner.RunFrames(1);
+    EXPECT_EQ(runner.openControllers(), 1u);
+    SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(pad, nullptr) << "the runner opened it";
+    const std::pair<SDL_GameControllerButton, Names> cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {"left"}},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {"right"}},
+        {SDL_CONTROLLER_BUTTON_BACK, {"back"}}};
+    for (const auto& [button, keys] : cases) {
+        const SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(pad, button);
+        ASSERT_EQ(bind.bindType, SDL_CONTROLLER_BINDTYPE_BUTTON);
+        log.clear();
+        SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(pad), bind.value.button, SDL_PRESSED);
+        runner.RunFrames(1);
+        SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(pad), bind.value.button, SDL_RELEASED);
+        runner.RunFrames(1);
+        EXPECT_EQ(log, keys) << SDL_GameControllerGetStringForButton(button);
+    }
+    SDL_JoystickDetachVirtual(device);
+    runner.RunFrames(1);
+    EXPECT_EQ(runner.openControllers(), 0u);
+}
+
+TEST_P(Window, HitboxesAreOutlinedWhereTheCollidersAreInTheirColoursAndF3SwitchesThem) {
+    WindowRunner::Options o = options();
+    o.showHitboxes = true;
+    WindowRunner runner(o);
+    const Rgb sky{40, 40, 40};
+    GameObject* root = uiRoot();
+    fill(root, "Sky", {sky.r / 255.f, sky.g / 255.f, sky.b / 255.f, 1}, {}, 720, 1280, -10);
+    struct Box {
+        const char* name;
+        const char* tag;
+        Vector3 at;
+        Vector2 size;
+        bool body, trigger;
+        Color color;
+        BoxCollider* collider = nullptr;
+    } boxes[] = {
+        {"Obstacle", "Obstacle", {-150, 300, 0}, {200, 60}, false, false, WindowRunner::kObstacleBox},
+        {"Coin", "Coin", {150, 300, 0}, {80, 80}, false, true, WindowRunner::kCoinBox},
+        {"Hero", "", {0, -300, 0}, {100, 60}, true, false, WindowRunner::kDroneBox},
+        {"GodModeScript", "", {0, 0, 0}, {600, 200}, true, true, WindowRunner::kZoneBox},
+    };
+    for (Box& b : boxes) {
+        GameObject* object = GameObject::Create(b.name, root);
+        object->setTag(b.tag);
+        object->transform().setLocalPosition(b.at);
+        b.collider = object->AddComponent<BoxCollider>();
+        b.collider->size = {b.size.x, b.size.y, 1};
+        b.collider->isTrigger = b.trigger;
+        if (b.body) object->AddComponent<Rigidbody>();
+    }
+    auto leftEdge = [](const Box& b) { return Vector2{b.at.x - b.size.x / 2 + 1.5f, b.at.y}; };
+    auto outside = [](const Box& b) { return Vector2{b.at.x - b.size.x / 2 - 8, b.at.y}; };
+
+    Screenshot shot = runner.RunAndCapture(2);
+    for (const Box& b : boxes) {
+        EXPECT_TRUE(outlinedNear(shot, leftEdge(b), rgb(b.color))) << b.name;
+        EXPECT_TRUE(looksLike(pixelAt(shot, outside(b)), sky)) << b.name << ": nothing beside the box";
+        EXPECT_TRUE(looksLike(pixelAt(shot, {b.at.x, b.at.y + b.size.y / 4}), sky)) << b.name << ": hollow";
+    }
+    SyntheticInput::Press(SyntheticInput::Key::F3);
+    shot = runner.RunAndCapture(1);
+    for (const Box& b : boxes)
+        EXPECT_TRUE(looksLike(pixelAt(shot, leftEdge(b)), sky)) << b.name << ": F3 hides";
+    SyntheticInput::Press(SyntheticInput::Key::F3);
+    shot = runner.RunAndCapture(1);
+    EXPECT_TRUE(outlinedNear(shot, leftEdge(boxes[0]), rgb(WindowRunner::kObstacleBox))) << "F3 shows again";
+
+    // The drone crashes into the obstacle: the obstacle stays outlined where it was.
+    Box& obstacle = boxes[0];
+    Box& drone = boxes[2];
+    drone.collider->gameObject().AddComponent<Crasher>();
+    drone.collider->transform().setLocalPosition(obstacle.at);
+    shot = runner.RunAndCapture(1);
+    ASSERT_FALSE(obstacle.collider->gameObject().activeSelf());
+    EXPECT_TRUE(outlinedNear(shot, leftEdge(obstacle), rgb(WindowRunner::kObstacleBox))) << "pinned";
+    EXPECT_TRUE(looksLike(pixelAt(shot, {obstacle.at.x - drone.size.x / 2 + 1.5f, obstacle.at.y}), sky))
+        << "the drone's collider is off: no green box";
+    drone.collider->setEnabled(true);  // the next run
+    shot = runner.RunAndCapture(1);
+    EXPECT_TRUE(looksLike(pixelAt(shot, leftEdge(obstacle)), sky)) << "the pin goes with the next run";
+}
+
+TEST_P(Window, TheWindowOpensWithTheSizeAndPlaceItClosedWith) {
+    if (onSharedDisplay(GetParam())) GTEST_SKIP() << "where a window goes is the window manager's";
+    TempDir dir;
+    DataPaths::overrideDataDir(dir.path());
+    const auto file = dir.path() / WindowGeometry::kFileName;
+    WindowRunner::Options remembering = options();
+    remembering.width = remembering.height = 0;
+    remembering.rememberGeometry = true;
+    auto geometry = [](WindowRunner& runner) {
+        WindowGeometry::Rect r;
+        SDL_GetWindowPosition(runner.window(), &r.x, &r.y);
+        SDL_GetWindowSize(runner.window(), &r.width, &r.height);
+        return r;
+    };
+    const WindowGeometry::Rect placed{30, 40, 300, 540};
+    {
+        WindowRunner runner(remembering);
+        SDL_SetWindowSize(runner.window(), placed.width, placed.height);
+        SDL_SetWindowPosition(runner.window(), placed.x, placed.y);
+        runner.Run(1);
+    }
+    {
+        WindowRunner runner(remembering);
+        EXPECT_EQ(geometry(runner), placed);
+        runner.End();
+    }
+    for (const char* damaged : {"{\"x\": 30,", R"({"x": 30, "y": 40, "width": 30, "height": 54})"}) {
+        std::ofstream(file, std::ios::trunc) << damaged;
+        PlatformLog::Capture log;
+        WindowRunner runner(remembering);
+        EXPECT_NE(geometry(runner), placed) << damaged << ": opens as on a first run";
+        const auto lines = log.lines(PlatformLog::Level::Info);
+        ASSERT_EQ(lines.size(), 1u) << damaged;
+        EXPECT_EQ(lines[0].rfind("ignoring the saved window geometry in " + file.string(), 0), 0u)
+            << lines[0];
+        runner.End();
+        EXPECT_EQ(WindowGeometry::Load(file, {{0, 0, 16384, 16384}}, WindowRunner::kMinWidth,
+                                       WindowRunner::kMinHeight),
+                  geometry(runner))
+            << "replaced at the close";
+    }
+    std::filesystem::remove(file);
+    WindowRunner(options()).End();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "only a runner that remembers writes it";
+    DataPaths::clearOverride();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Window, ::testing::Values("x11", "offscreen", "dummy"),

@@ -1,0 +1,34 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The window's size and position between runs: a small JSON file in the data directory,
+// {"x": 40, "y": 60, "width": 405, "height": 720}, replaced atomically when the window
+// closes and read when it opens. A file that cannot be used is ignored with a log line and
+// replaced at the next close; it never stops the game.
+class WindowGeometry {
+public:
+    static constexpr const char* kFileName = "window.json";
+    static constexpr int kMaxSide = 16384;  // larger than any display; beyond it, a damaged value
+
+    // In desktop coordinates (those of SDL_GetDisplayBounds).
+    struct Rect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Rect&) const = default;
+    };
+
+    // The remembered rectangle, if the file holds one at least minWidth x minHeight that
+    // shows a fair part of itself on one of the displays. None when the file is missing
+    // (quietly) or damaged or absurd (with an information line in the platform log).
+    static std::optional<Rect> Load(const std::filesystem::path& file, const std::vector<Rect>& displays,
+                                    int minWidth, int minHeight);
+    // Replaces the file; a failure is logged, not thrown (it happens as the program ends).
+    static void Save(const std::filesystem::path& file, const Rect& rect);
+
+private:
+    // Why the rectangle cannot be used, or empty when it can.
+    static std::string Problem(const Rect& rect, const std::vector<Rect>& displays, int minWidth,
+                               int minHeight);
+};
