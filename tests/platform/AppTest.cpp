@@ -51,10 +51,14 @@ public:
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (!env.contains(entry.substr(0, entry.find('=')))) environment.push_back(entry);
+            const std::string name = entry.substr(0, entry.find('='));
+            if (!env.contains(name) && name != "XDG_DATA_HOME") environment.push_back(entry);
         }
         for (const auto& [name, value] : env)
             if (!value.empty()) environment.push_back(name + "=" + value);
+        // What the program saves goes to the test's folder, never the user's.
+        if (!env.contains("XDG_DATA_HOME"))
+            environment.push_back("XDG_DATA_HOME=" + (dir_.path / "data").string());
         std::vector<std::string> argv;
         if (!wrapper.empty()) argv = {"/bin/sh", "-c", wrapper + "; exec \"$0\" \"$@\""};
         argv.push_back(DRONE_APP);
