@@ -127,7 +127,7 @@ private:
     Subsystems subsystems_;
     SystemClock systemClock_;
     PausableClock pausableClock_{systemClock_};
-    ManualClock frameClock_;
+    ManualClock frameClock_{ManualClock::kFixedWallStart};
     bool fixedFrameClock_;
     bool rememberGeometry_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;

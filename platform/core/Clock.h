@@ -24,6 +24,11 @@ public:
 
 class ManualClock final : public Clock {
 public:
+    // The wall time at which repeatable runs start (scripted, screenshot and plain headless
+    // runs): what the game derives from the calendar clock repeats with them.
+    static inline const std::chrono::system_clock::time_point kFixedWallStart =
+        std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
+
     explicit ManualClock(std::chrono::system_clock::time_point wallStart = std::chrono::system_clock::now())
         : wallStart_(wallStart) {}
     double monotonicSeconds() const override { return elapsed_; }

@@ -55,7 +55,7 @@ HeadlessStepper::Options stepperOptions(std::uint32_t seed, const ScriptRunner::
     HeadlessStepper::Options o;
     o.seed = seed;
     o.wrapClock = hooks.wrapClock;
-    o.wallStart = ScriptRunner::kWallStart;
+    o.wallStart = ManualClock::kFixedWallStart;
     o.throwOnError = false;
     return o;
 }

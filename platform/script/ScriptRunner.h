@@ -17,7 +17,7 @@
 // `frames 1` after them lets them happen. A run stops early when the game quits.
 //
 // The run is the same for the same seed and script: a manual clock, a wall clock that
-// starts at kWallStart, the log, the sound and the ad calls recorded instead of printed or
+// starts at ManualClock::kFixedWallStart, the log, the sound and the ad calls recorded instead of printed or
 // played.
 //
 // In a test:
@@ -32,8 +32,6 @@ public:
     static constexpr int kGameError = 1;    // game code threw (Engine::uncaughtErrors)
     static constexpr int kScriptError = 2;  // a bad command; the message names its line
 
-    static inline const std::chrono::system_clock::time_point kWallStart =
-        std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
 
     struct Options {
         std::uint32_t seed = 1;

@@ -151,25 +151,29 @@ TEST(App, ScreenshotRendersTheWindowAndSavesTheLastFrame) {
 }
 
 TEST(App, ScreenshotsOfTheSameSeedAndFrameCountAreIdentical) {
-    // Long enough for the scene's motion to show any difference of clock.
-    const TempDir dir;
-    std::vector<Screenshot> shots;
-    for (const char* name : {"a.png", "b.png"}) {
-        const auto file = dir.path / name;
-        // Each run is a first start (the menu shows its privacy notice once).
-        const auto data = dir.path / (std::string(name) + ".data");
-        ASSERT_EQ(runProgram({"--screenshot", file.string(), "--frames", "90", "--seed", "7", "--data-dir",
-                              data.string()},
-                             kOffscreen),
-                  0);
-        shots.push_back(Screenshot::LoadPng(file));
+    // Long enough for the scene's motion to show any difference of clock; the game's course
+    // also shows any difference of the calendar clock, which seeds its lane order.
+    for (const char* scene : {"SplashScene", "InGameScene"}) {
+        SCOPED_TRACE(scene);
+        const TempDir dir;
+        std::vector<Screenshot> shots;
+        for (const char* name : {"a.png", "b.png"}) {
+            const auto file = dir.path / name;
+            // Each run is a first start (the menu shows its privacy notice once).
+            const auto data = dir.path / (std::string(name) + ".data");
+            ASSERT_EQ(runProgram({"--screenshot", file.string(), "--frames", "90", "--seed", "7", "--scene", scene,
+                                  "--data-dir", data.string()},
+                                 kOffscreen),
+                      0);
+            shots.push_back(Screenshot::LoadPng(file));
+        }
+        ASSERT_EQ(shots[0].width(), shots[1].width());
+        ASSERT_EQ(shots[0].height(), shots[1].height());
+        int differing = 0;
+        for (int y = 0; y < shots[0].height(); ++y)
+            for (int x = 0; x < shots[0].width(); ++x) differing += shots[0].pixel(x, y) != shots[1].pixel(x, y);
+        EXPECT_EQ(differing, 0);
     }
-    ASSERT_EQ(shots[0].width(), shots[1].width());
-    ASSERT_EQ(shots[0].height(), shots[1].height());
-    int differing = 0;
-    for (int y = 0; y < shots[0].height(); ++y)
-        for (int x = 0; x < shots[0].width(); ++x) differing += shots[0].pixel(x, y) != shots[1].pixel(x, y);
-    EXPECT_EQ(differing, 0);
 }
 
 TEST(App, AScreenshotThatCannotBeSavedFailsWithTheReasonAndKeepsTheOldFile) {
