@@ -8,7 +8,11 @@
 
 #include "app/GameDigest.h"
 #include "platform/ads/AdSettings.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/MixerAudioBackend.h"
 #include "platform/backend/HeadlessStepper.h"
+#include "platform/backend/StopSignals.h"
+#include "platform/backend/WindowRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/script/ScriptError.h"
@@ -78,7 +82,8 @@ void ReplayModes::Attach(ReplayRecorder& recorder, Engine& engine) {
     engine.setFrameObserver(&recorder);
 }
 
-int ReplayModes::Play(const std::filesystem::path& file, const std::function<void(Engine&)>& loadScenes) {
+int ReplayModes::Play(const std::filesystem::path& file, bool watch,
+                      const std::function<void(Engine&)>& loadScenes) {
     ReplayFile replayFile;
     try {
         replayFile = ReplayFile::Read(file);
@@ -88,6 +93,12 @@ int ReplayModes::Play(const std::filesystem::path& file, const std::function<voi
         return 2;
     }
     const replay::Header& header = replayFile.header;
+    const bool scripted = header.mode == "script";
+    if (watch && scripted) {
+        std::fprintf(stderr, "drone-climb: --watch: %s is a scripted run, which plays back headless only\n",
+                     file.c_str());
+        return 2;
+    }
     if (header.version != DRONE_VERSION)
         std::fprintf(stderr, "drone-climb: note: the replay was recorded by drone-climb %s, this is %s\n",
                      header.version.c_str(), DRONE_VERSION);
@@ -97,12 +108,16 @@ int ReplayModes::Play(const std::filesystem::path& file, const std::function<voi
     auto wrap = [&](const Clock&) { return player.MakeClock(); };
 
     // A scripted run is played back by the script's runner, which repeats its actions on the
-    // ads and the dialog; any other run by the plain stepper.
+    // ads and the dialog; a watched one in the window, at the pace of its frames; any other
+    // by the plain stepper, as fast as it goes.
     std::ostringstream unusedDumps;
     std::unique_ptr<ScriptRunner> runner;
-    std::unique_ptr<HeadlessStepper> plain;
-    HeadlessStepper* stepper;
-    if (header.mode == "script") {
+    std::unique_ptr<HeadlessStepper> stepper;
+    std::unique_ptr<MixerAudioBackend> sound;
+    std::unique_ptr<WindowRunner> window;
+    std::function<bool()> step;
+    Engine* engine;
+    if (scripted) {
         runner = std::make_unique<ScriptRunner>(
             ScriptRunner::Options{.seed = header.seed, .dumps = &unusedDumps, .errors = &std::cerr},
             ScriptRunner::ReplayHooks{.wrapClock = wrap, .onEnvironmentCommand = {}});
@@ -113,38 +128,63 @@ int ReplayModes::Play(const std::filesystem::path& file, const std::function<voi
                 runner->engine().errorSink()("the replay's action '" + action + "'", std::make_exception_ptr(e));
             }
         });
-        stepper = &runner->stepper();
+        engine = &runner->engine();
+        step = [&] {
+            runner->stepper().runFrames(1);
+            return true;
+        };
+    } else if (watch) {
+        sound = std::make_unique<MixerAudioBackend>();
+        AudioOutput::install(sound.get());
+        WindowRunner::Options options;
+        options.seed = header.seed;
+        options.wrapClock = wrap;
+        window = std::make_unique<WindowRunner>(options);
+        engine = &window->engine();
+        step = [&] { return window->RunFrames(1); };
     } else {
         HeadlessStepper::Options options;
         options.seed = header.seed;
         options.throwOnError = false;
         options.wrapClock = wrap;
-        plain = std::make_unique<HeadlessStepper>(options);
-        stepper = plain.get();
+        stepper = std::make_unique<HeadlessStepper>(options);
+        engine = &stepper->engine();
+        step = [&] {
+            stepper->runFrames(1);
+            return true;
+        };
     }
-    Engine& engine = stepper->engine();
-    player.setEngine(&engine);
-    engine.setFrameObserver(&player);
+    player.setEngine(engine);
+    engine->setFrameObserver(&player);
     Application::clearQuitRequest();
     try {
-        loadScenes(engine);
-        engine.LoadScene(header.scene);
+        loadScenes(*engine);
+        engine->LoadScene(header.scene);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: the replay's first scene \"%s\": %s\n", header.scene.c_str(), e.what());
         return 2;
     }
-    while (!player.done(engine.framesRun()) && !player.divergence()) stepper->runFrames(1);
-    engine.RaiseApplicationQuit();
-    engine.setFrameObserver(nullptr);
+    bool closed = false;
+    while (!player.done(engine->framesRun()) && !player.divergence() && !StopSignals::received())
+        if (!step()) {
+            closed = true;  // the watcher closed the window
+            break;
+        }
+    if (window)
+        window->End();
+    else
+        engine->RaiseApplicationQuit();
+    engine->setFrameObserver(nullptr);
 
     const replay::Digest result = GameDigest::Result();
-    std::printf("replayed %ld frames: %s\n", engine.framesRun(), describe(result).c_str());
+    std::printf("replayed %ld frames: %s\n", engine->framesRun(), describe(result).c_str());
     if (replayFile.cutAt) std::printf("the replay stops early: %s\n", replayFile.cutAt->c_str());
-    int status = engine.uncaughtErrors().empty() ? 0 : 1;
+    if (StopSignals::received()) return StopSignals::exitStatus();
+    int status = engine->uncaughtErrors().empty() ? 0 : 1;
     if (player.divergence()) {
         std::fprintf(stderr, "drone-climb: the replay diverged at %s\n", player.divergence()->c_str());
         status = 1;
-    } else if (replayFile.result && *replayFile.result != result) {
+    } else if (!closed && replayFile.result && *replayFile.result != result) {
         std::fprintf(stderr, "drone-climb: the replay ended with %s, recorded %s\n", describe(result).c_str(),
                      describe(*replayFile.result).c_str());
         status = 1;

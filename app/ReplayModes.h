@@ -10,7 +10,7 @@
 class Engine;
 
 // The program's replays: `--record FILE` writes a run as it happens, `--replay FILE` plays
-// one back headless and checks it against its recorded digests.
+// one back and checks it against its recorded digests.
 class ReplayModes {
 public:
     // A recorder for a run that starts now: the header names the program's version, the
@@ -23,8 +23,10 @@ public:
     // Attaches the recorder to the run's engine, with the game's digest.
     static void Attach(ReplayRecorder& recorder, Engine& engine);
 
-    // Plays the replay headless on a scratch copy of its stored data; `loadScenes` registers
-    // the program's scenes. Prints the result; returns 0 when the run repeated, 1 when it
-    // diverged or game code threw, 2 when the file cannot be played.
-    static int Play(const std::filesystem::path& file, const std::function<void(Engine&)>& loadScenes);
+    // Plays the replay on a scratch copy of its stored data: headless as fast as it goes, or
+    // with `watch` in the window at the pace of its frames; `loadScenes` registers the
+    // program's scenes. Prints the result; returns 0 when the run repeated (or the watcher
+    // closed the window), 1 when it diverged or game code threw, 2 when the file cannot be
+    // played.
+    static int Play(const std::filesystem::path& file, bool watch, const std::function<void(Engine&)>& loadScenes);
 };

@@ -51,6 +51,7 @@ struct Options {
     std::optional<std::filesystem::path> botCsv;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
+    bool watch = false;
 };
 
 // The data directory, created with its parents if missing, and proven writable by
@@ -167,7 +168,10 @@ int runWindowed(const Options& options) {
     windowOptions.fixedFrameClock = options.screenshot.has_value();
     windowOptions.rememberGeometry = !options.screenshot;
     windowOptions.showHitboxes = options.showHitboxes;
+    Recording recording;
+    windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
     WindowRunner runner(windowOptions);
+    recording.Attach(runner.engine());
     loadFirstScene(runner.engine(), options);
     try {
         if (options.screenshot)
@@ -178,6 +182,7 @@ int runWindowed(const Options& options) {
         // A signal before the screenshot's frame ends the run like any other.
         if (!StopSignals::received()) throw;
     }
+    recording.Finish();
     if (StopSignals::received()) return StopSignals::exitStatus();
     return runner.engine().uncaughtErrors().empty() ? 0 : 1;
 }
@@ -233,14 +238,16 @@ int main(int argc, char** argv) {
     app.add_option("--scene", options.scene, "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
         ->check(CLI::IsMember(kFirstScenes));
     auto* record = app.add_option("--record", options.record,
-                                  "Write the run to FILE as it happens, for --replay (headless and scripted runs)");
-    app.add_option("--replay", options.replay,
+                                  "Write the run to FILE as it happens (window, headless and scripted runs)");
+    auto* replay = app.add_option("--replay", options.replay,
                    "Play back the run recorded in FILE, headless and as fast as it goes, and check that it "
                    "repeats: exit 1 at the first difference. Its data, seed and ad settings are the recording's")
         ->excludes(record)
         ->excludes(frames)
         ->excludes(seconds)
         ->excludes(headless);
+    app.add_flag("--watch", options.watch, "With --replay: play it back in the window, at the recorded pace")
+        ->needs(replay);
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
@@ -258,7 +265,7 @@ int main(int argc, char** argv) {
                      badValue ? "" : "Run drone-climb --help for the options.\n");
         return 2;
     }
-    if (options.replay) return ReplayModes::Play(*options.replay, &Scenes::RegisterAll);
+    if (options.replay) return ReplayModes::Play(*options.replay, options.watch, &Scenes::RegisterAll);
     try {
         if (options.dataDir) DataPaths::overrideDataDir(checkedDataDir(*options.dataDir));
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));

@@ -117,8 +117,9 @@ WindowRunner::WindowRunner(Options options)
     if (options.paced) pacer_ = std::make_unique<FramePacer>(kFramesPerSecond);
     Application::clearQuitRequest();
     Application::setUrlLauncher(&Application::LaunchWithDesktopHandler);
-    engine_ = std::make_unique<Engine>(
-        fixedFrameClock_ ? static_cast<const Clock&>(frameClock_) : pausableClock_, options.seed);
+    const Clock& windowClock = fixedFrameClock_ ? static_cast<const Clock&>(frameClock_) : pausableClock_;
+    if (options.wrapClock) engineClock_ = options.wrapClock(windowClock);
+    engine_ = std::make_unique<Engine>(engineClock_ ? *engineClock_ : windowClock, options.seed);
     hitboxes_.visible = options.showHitboxes;
     hitboxes_.tagColors = {{"Obstacle", kObstacleBox}, {"Coin", kCoinBox}};
     hitboxes_.solidBodyColor = kDroneBox;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +61,9 @@ public:
         // time, so the same seed and frame count give the same pictures (screenshots).
         bool fixedFrameClock = false;
         bool showHitboxes = false;  // the overlay's state at the start; F3 switches it
+        // The clock the engine reads, made around the window's own (a recorder's or a
+        // replay's); none: the window's clock itself.
+        std::function<std::unique_ptr<Clock>(const Clock& window)> wrapClock;
         // Open at the size and place of the last run's window (unless width and height are
         // given) and remember them at the end. Off for screenshots, which have a fixed size.
         bool rememberGeometry = false;
@@ -136,6 +140,7 @@ private:
     std::unique_ptr<FramePacer> pacer_;
     std::map<int, std::unique_ptr<SDL_GameController, SdlDeleter>> controllers_;  // by instance id
     HitboxOverlay hitboxes_;
+    std::unique_ptr<Clock> engineClock_;  // the wrapped clock, when there is one
     std::unique_ptr<Engine> engine_;
     std::optional<double> deadline_;  // of Run's seconds, on the system clock
     bool focused_ = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,6 +80,27 @@ TEST_F(ReplayProgram, ARecordedScriptedRunRepeatsWithItsResult) {
     EXPECT_EQ(played.out.find("stops early"), std::string::npos);
     // The playback ran on a copy: the recording's data folder is as the run left it.
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "preferences.json"));
+}
+
+TEST_F(ReplayProgram, AWindowRunRecordsItsRealClockAndPlaysBackHeadlessOrWatched) {
+    // SDL's offscreen drivers: a real window run, with a real clock, on no display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ProgramPipes window({"--data-dir", (dir.path() / "data").string(), "--seed", "3", "--scene", "InGameScene",
+                         "--frames", "90", "--record", replay.string()});
+    ASSERT_EQ(window.wait(), 0) << window.errors();
+    EXPECT_GT(Lines().size(), 90u) << "a real clock's readings are written for every frame";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--replay", replay.string()},
+                                                 std::vector<std::string>{"--replay", replay.string(), "--watch"}}) {
+        ProgramPipes played(args);
+        EXPECT_EQ(played.wait(), 0) << played.errors();
+        EXPECT_NE(played.rest().find("replayed 90 frames: "), std::string::npos) << played.rest();
+    }
+
+    Record();  // a scripted run plays back headless only
+    ProgramPipes watched({"--replay", replay.string(), "--watch"});
+    EXPECT_EQ(watched.wait(), 2);
+    EXPECT_NE(watched.errors().find("plays back headless only"), std::string::npos) << watched.errors();
 }
 
 TEST_F(ReplayProgram, AnInputMovedByAFrameIsNamedAtTheFrameItShowsIn) {
