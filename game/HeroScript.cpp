@@ -16,6 +16,7 @@
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UISpriteAnimation.h"
 #include "storage/Settings.h"
+#include "ui/CountdownStep.h"
 #include "util/Util.h"
 
 namespace {
@@ -136,12 +137,7 @@ Routine HeroScript::ShowCountDown() {
 }
 
 void HeroScript::UpdateText(std::string count, Vector3 fromPos, Vector3 toPos, Vector3 scale, float fDelay) {
-    GameObject& label = m_lbl_CountDown->gameObject();
-    label.transform().setLocalScale(Vector3{2, 2, 2});
-    TweenPosition::Begin(label, 0, fromPos)->method = UITweener::Method::Linear;
-    m_lbl_CountDown->text = std::move(count);
-    TweenPosition::Begin(label, fDelay, toPos)->method = UITweener::Method::Linear;
-    TweenScale::Begin(label, fDelay, scale)->method = UITweener::Method::Linear;
+    CountdownStep::Show(*m_lbl_CountDown, std::move(count), fromPos, toPos, scale, fDelay);
 }
 
 void HeroScript::BoxCollider() {

@@ -12,10 +12,10 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/system/PlatformLog.h"
-#include "platform/ui/TweenScale.h"
 #include "platform/ui/UILabel.h"
 #include "screens/ScreenSupport.h"
 #include "storage/Settings.h"
+#include "ui/CountdownStep.h"
 #include "util/Util.h"
 
 namespace {
@@ -104,12 +104,7 @@ Routine DroneGameOverScript::ShowCountDown() {
 
 void DroneGameOverScript::UpdateText(std::string count, Vector3 fromPos, Vector3 toPos, Vector3 scale,
                                      float fDelay) {
-    GameObject& label = m_lbl_CountDown->gameObject();
-    label.transform().setLocalScale({2, 2, 2});
-    ScreenSupport::MoveTo(label, fromPos, 0);
-    m_lbl_CountDown->text = std::move(count);
-    ScreenSupport::MoveTo(label, toPos, fDelay);
-    TweenScale::Begin(label, fDelay, scale)->method = UITweener::Method::Linear;
+    CountdownStep::Show(*m_lbl_CountDown, std::move(count), fromPos, toPos, scale, fDelay);
 }
 
 void DroneGameOverScript::GameResume() {

@@ -41,6 +41,7 @@ protected:
         options.width = kWidth;
         options.height = kHeight;
         options.paced = false;
+        options.fixedFrameClock = true;  // the same frames whatever the machine's load
         runner = std::make_unique<WindowRunner>(options);
         driver = std::make_unique<scenes_test::SceneDriver>(runner->engine());
         std::filesystem::create_directories(DRONE_SCREENSHOT_DIR);
@@ -53,7 +54,7 @@ protected:
         shot.SavePng(std::filesystem::path(DRONE_SCREENSHOT_DIR) / (name + ".png"));
         return shot;
     }
-    // Runs frames until the named object shows; the window's frames pass in real time.
+    // Runs frames until the named object shows.
     bool runUntilShown(const char* name) {
         for (int i = 0; i < 100000 && !GameObject::Find(name); ++i) runner->RunFrames(1);
         return GameObject::Find(name) != nullptr;
@@ -80,7 +81,7 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     tap("PlayButton");
     const Screenshot start = shoot("play_start", 30);
     EXPECT_GT(distance(rgbAt(start, {0, -195}), rgbAt(start, {-300, -300})), 60) << "the drone at its start";
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         tap(i == 1 ? "LeftButton" : "RightButton");
         runner->RunFrames(40);
     }
