@@ -31,9 +31,11 @@ public:
 
     // Store links of the main menu: the maker's page listing its apps, the two sister apps'
     // pages, and this app's page in the desktop's software centre (its own link scheme,
-    // with the app's desktop id).
-    static constexpr const char* MORE_APP_URL = "https://drone-climb.games/apps";
-    static constexpr const char* CORVALE_APP_URL = "https://drone-climb.games/apps/corvale";
-    static constexpr const char* PELLINOR_APP_URL = "https://drone-climb.games/apps/pellinor";
-    static constexpr const char* RATE_US_URL = "appstream://games.drone_climb.DroneClimb.desktop";
+    // with the desktop id that packaging/ installs). The web pages stand under the reserved
+    // .example domain until the project has a site of its own: a link must never lead to a
+    // stranger's page.
+    static constexpr const char* MORE_APP_URL = "https://drone-climb.example/apps";
+    static constexpr const char* CORVALE_APP_URL = "https://drone-climb.example/apps/corvale";
+    static constexpr const char* PELLINOR_APP_URL = "https://drone-climb.example/apps/pellinor";
+    static constexpr const char* RATE_US_URL = "appstream://drone-climb.desktop";
 };
