@@ -9,7 +9,9 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,10 +44,23 @@ Duration threadCpuTime() {
 
 struct Counts {
     long objects = 0, colliders = 0, enabledColliders = 0;
+    std::uint64_t state = 14695981039346656037u;  // FNV-1a of every object's transform and activity
 };
+
+template <class T>
+void mix(std::uint64_t& hash, const T& value) {
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211u;
+}
 
 void count(const GameObject& object, Counts& counts) {
     ++counts.objects;
+    const Transform& t = object.transform();
+    mix(counts.state, t.localPosition());
+    mix(counts.state, t.localRotation());
+    mix(counts.state, t.localScale());
+    mix(counts.state, object.activeSelf());
     for (const auto& c : object.components())
         if (auto* box = dynamic_cast<const BoxCollider*>(c.get())) {
             ++counts.colliders;
@@ -74,7 +89,10 @@ struct Figures {
 };
 
 Figures measure(int height) {
-    HeadlessStepper stepper;
+    // A fixed wall clock: the course's lanes are shuffled from it, so every run plays the same.
+    HeadlessStepper::Options options;
+    options.wallStart = std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 55));
+    HeadlessStepper stepper(options);
     Scenes::RegisterAll(stepper.engine());
     stepper.engine().LoadScene(InGameScene::kName);
     stepper.runFrames(2);
@@ -132,19 +150,22 @@ int main(int argc, char** argv) {
     std::printf(
         "InGameScene headless, %ld frames a height; CPU time of one frame (engine, game, draw list), ms\n",
         kFrames);
-    std::printf("%7s %7s %7s %11s | %7s %7s %7s | %9s %6s | %8s\n", "built", "climbed", "objects",
-                "colliders", "median", "p99", "max", "draw list", "share", "wall p99");
+    std::printf("%7s %7s %7s %11s | %7s %7s %7s | %9s %6s | %8s | %s\n", "built", "climbed", "objects",
+                "colliders", "median", "p99", "max", "draw list", "share", "wall p99", "end state");
     for (int height : heights) {
         const Figures f = measure(height);
-        std::printf(
-            "%7d %7d %7ld %5ld (%3ld) | %7.3f %7.3f %7.3f | %9.3f %5.0f%% | %8.3f\n", height, f.climbed,
-            f.counts.objects, f.counts.colliders, f.counts.enabledColliders, f.frame.percentileMs(0.5),
-            f.frame.percentileMs(0.99), f.frame.percentileMs(1), f.drawList.percentileMs(0.5),
-            100.0 * static_cast<double>(f.drawListTotal.count()) / static_cast<double>(f.frameTotal.count()),
-            f.wall.percentileMs(0.99));
+        const double drawShare =
+            100.0 * static_cast<double>(f.drawListTotal.count()) / static_cast<double>(f.frameTotal.count());
+        std::printf("%7d %7d %7ld %5ld (%3ld) | %7.3f %7.3f %7.3f | %9.3f %5.0f%% | %8.3f | %016llx\n",
+                    height, f.climbed, f.counts.objects, f.counts.colliders, f.counts.enabledColliders,
+                    f.frame.percentileMs(0.5), f.frame.percentileMs(0.99), f.frame.percentileMs(1),
+                    f.drawList.percentileMs(0.5), drawShare, f.wall.percentileMs(0.99),
+                    static_cast<unsigned long long>(f.counts.state));
     }
     std::printf(
         "colliders: all (enabled on active objects); draw list: its median, and its share of all frame "
-        "time\n");
+        "time;\n"
+        "end state: a hash of every object's transform and activity after the run (equal runs, equal "
+        "hash)\n");
     DataPaths::clearOverride();
 }
