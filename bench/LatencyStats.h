@@ -19,6 +19,9 @@ public:
 
     // "median 1.234 ms, p99 2.345 ms, max 3.456 ms over 1000"
     std::string summary() const;
+    // The sample at fraction p (0.5: the median, 1: the maximum) of the sorted samples, in
+    // milliseconds; 0 with no samples.
+    double percentileMs(double p) const;
 
 private:
     std::vector<std::chrono::steady_clock::duration> samples_;

@@ -77,4 +77,5 @@ private:
     bool started_ = false;
     bool inEnabledState_ = false;  // OnEnable has been called without a matching OnDisable
     bool destroyed_ = false;
+    bool updates_ = true;  // its class has an Update of its own (the engine calls no other)
 };

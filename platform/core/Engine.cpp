@@ -157,9 +157,9 @@ void Engine::runStarts() {
 }
 
 void Engine::runUpdates() {
-    const size_t count = components_.size();
+    const size_t count = updaters_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c->started_ && !c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy_)
             callHook(*c, "Update", [c] { c->Update(); });
     }
@@ -167,6 +167,7 @@ void Engine::runUpdates() {
 
 void Engine::registerComponent(Component& c) {
     components_.push_back(&c);
+    if (c.updates_) updaters_.push_back(&c);
     pendingStart_.push_back(&c);
     if (buildDepth_ > 0)
         pendingWake_.push_back(&c);
@@ -283,6 +284,7 @@ void Engine::destroyNow(GameObject& object) {
     std::unordered_set<Component*> dead(retired_.begin(), retired_.end());
     retired_.clear();
     std::erase_if(components_, [&](Component* c) { return dead.contains(c); });
+    std::erase_if(updaters_, [&](Component* c) { return dead.contains(c); });
     std::erase_if(pendingStart_, [&](Component* c) { return dead.contains(c); });
     owned.reset();
 }
@@ -291,6 +293,7 @@ void Engine::destroyNow(Component& component) {
     retire(component);
     retired_.clear();
     std::erase(components_, &component);
+    std::erase(updaters_, &component);
     std::erase(pendingStart_, &component);
     auto& list = component.owner_->components_;
     std::erase_if(list, [&](const auto& p) { return p.get() == &component; });

@@ -166,6 +166,7 @@ private:
     std::vector<std::unique_ptr<FrameService>> services_;  // outlive the scene's teardown
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> components_;  // creation order; compacted after destructions
+    std::vector<Component*> updaters_;    // those of components_ with an Update of their own
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingWake_;
     std::vector<Component*> retired_;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -46,6 +47,9 @@ public:
     T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        // A class whose Update is still the empty one of Component is left out of the
+        // frame's Update pass: &T::Update names the Update that T has by lookup.
+        raw->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         attach(std::move(component));
         return raw;
     }

@@ -22,6 +22,13 @@ public:
     Bounds worldBounds() const;
     bool hasBody() const;  // a Rigidbody on this object or an ancestor
 
+    // Both at once, in one walk up the parents (the contacts' per-frame look at every box).
+    struct Placement {
+        Bounds bounds;
+        bool body;
+    };
+    Placement placement() const;
+
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -27,7 +27,10 @@ void ContactSystem::Step(const ErrorSink& onError) {
     };
     std::vector<Placed> placed;
     placed.reserve(colliders_.size());
-    for (const auto& r : colliders_) placed.push_back({r, r.collider->worldBounds(), r.collider->hasBody()});
+    for (const auto& r : colliders_) {
+        const BoxCollider::Placement p = r.collider->placement();
+        placed.push_back({r, p.bounds, p.body});
+    }
 
     std::set<std::pair<std::uint64_t, std::uint64_t>> now;
     struct Began {

@@ -74,18 +74,37 @@ void UIDrawList::Walk(const GameObject& object, const UIAffine& placement, Panel
     const float reach = linearReach(placement);
     for (size_t i = 0; i < object.childCount(); ++i) {
         const GameObject& child = *object.child(i);
-        if (LeafOffScreen(child, placement, reach)) continue;
+        if (SubtreeOffScreen(child, placement, reach)) continue;
         Walk(child, placement * UIAffine::Local(child.transform()), panel);
     }
 }
 
-// A cheap test that gives the same list as walking the leaf: true only when Walk would add
-// nothing for it, because it is inactive or everything it draws lies surely off the screen.
-bool UIDrawList::LeafOffScreen(const GameObject& leaf, const UIAffine& parent, float parentReach) {
-    if (!leaf.activeInHierarchy()) return true;
-    if (leaf.childCount() > 0) return false;
-    float extent = 0;  // of the widgets' rectangles, |x| + |y| at their farthest corner
-    for (const auto& component : leaf.components()) {
+namespace {
+// A child with more objects below it than this, or deeper ones, is walked, not bounded.
+constexpr int kBoundedObjects = 8;
+constexpr int kBoundedLevels = 2;
+
+// How far a quaternion's rotation can stretch a vector, for any quaternion (the rotation
+// applies v + 2w(u x v) + 2u x (u x v) as it stands, unit length or not).
+float turnOf(const Quaternion& q) {
+    const float u = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+    return 1 + 2 * std::fabs(q.w) * u + 2 * u * u;
+}
+float largest(Vector3 s) {
+    return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
+}  // namespace
+
+// Whether the object and what lies below it, down to `levels` levels and `budget` objects,
+// can be bounded: then `extent` is at least the distance from the object's origin of every
+// point its widgets draw, in its own units before its rotation and scale (|x| + |y| of a
+// rectangle's farthest corner, |x| + |y| + |z| of a child's position), and `draws` tells
+// whether there is any. Not bounded: panels (the walk numbers them), particles, tap
+// targets, widgets that may draw beyond their rectangle, deeper or more objects.
+bool UIDrawList::Reach(const GameObject& object, int levels, int& budget, float& extent, bool& draws) {
+    extent = 0;
+    draws = false;
+    for (const auto& component : object.components()) {
         switch (component->kind()) {
             case Component::Kind::Panel:
             case Component::Kind::Particles:
@@ -98,23 +117,47 @@ bool UIDrawList::LeafOffScreen(const GameObject& leaf, const UIAffine& parent, f
                 const UIRect r = widget->localRect();
                 extent = std::max(extent, std::max(std::fabs(r.xMin), std::fabs(r.xMax)) +
                                               std::max(std::fabs(r.yMin), std::fabs(r.yMax)));
+                draws = true;
                 break;
             }
             default:
                 break;
         }
     }
-    if (extent == 0) return false;  // nothing drawn, or a point: let the walk decide
-    const Transform& t = leaf.transform();
-    const Quaternion q = t.localRotation();
-    const Vector3 s = t.localScale();
-    // How far a local unit vector can be stretched by the leaf's rotation and scale and then
-    // by its parent's placement, with room to spare for rounding.
-    const float u = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
-    const float turn = 1 + 2 * std::fabs(q.w) * u + 2 * u * u;
-    const float radius =
-        extent * turn * std::max(std::fabs(s.x), std::fabs(s.y)) * parentReach * 1.001f + 0.01f;
+    if (object.childCount() > 0 && levels == 0) return false;
+    budget -= static_cast<int>(object.childCount());
+    if (budget < 0) return false;
+    for (size_t i = 0; i < object.childCount(); ++i) {
+        const GameObject& child = *object.child(i);
+        if (!child.activeInHierarchy()) continue;
+        float childExtent;
+        bool childDraws;
+        if (!Reach(child, levels - 1, budget, childExtent, childDraws)) return false;
+        if (!childDraws) continue;
+        const Transform& t = child.transform();
+        const Vector3 p = t.localPosition();
+        extent = std::max(extent, std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) +
+                                      childExtent * turnOf(t.localRotation()) * largest(t.localScale()));
+        draws = true;
+    }
+    return true;
+}
+
+// A cheap test that gives the same list as walking the object: true only when Walk would
+// add nothing for it, because it is inactive or everything it and the few levels below it
+// draw lies surely off the screen.
+bool UIDrawList::SubtreeOffScreen(const GameObject& top, const UIAffine& parent, float parentReach) {
+    if (!top.activeInHierarchy()) return true;
+    float extent;
+    bool draws;
+    int budget = kBoundedObjects;
+    if (!Reach(top, kBoundedLevels, budget, extent, draws) || !draws || extent == 0) return false;
+    const Transform& t = top.transform();
     const Vector3 origin = parent.Apply(t.localPosition());
+    // How far a local vector can be stretched by the object's rotation and scale and then by
+    // its parent's placement, with room to spare for rounding, also of far-off coordinates.
+    const float radius = extent * turnOf(t.localRotation()) * largest(t.localScale()) * parentReach * 1.001f +
+                         0.01f + 1e-5f * (std::fabs(origin.x) + std::fabs(origin.y));
     return !onScreen({origin.x - radius, origin.y - radius, origin.x + radius, origin.y + radius});
 }
 

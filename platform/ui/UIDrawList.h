@@ -44,7 +44,8 @@ private:
         int depth, index;
     };
     void Walk(const GameObject& object, const UIAffine& placement, Panel panel);
-    static bool LeafOffScreen(const GameObject& leaf, const UIAffine& parent, float parentReach);
+    static bool SubtreeOffScreen(const GameObject& top, const UIAffine& parent, float parentReach);
+    static bool Reach(const GameObject& object, int levels, int& budget, float& extent, bool& draws);
 
     std::vector<WidgetItem> widgets_;
     std::vector<ParticleItem> behind_;

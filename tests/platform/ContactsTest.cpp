@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -93,6 +98,58 @@ TEST_F(Contacts, BoxesAreScaledAndPlacedThroughTheParents) {
     course->transform().setLocalPosition({0, -490, 0});  // world y -10: the boxes meet
     stepper.runFrames(1);
     EXPECT_EQ(contacts(), (Log{"Hero:Collision:Obstacle", "Obstacle:Collision:Hero"}));
+}
+
+namespace {
+// The bounds from the transforms' own arithmetic: the world centre of the box and its
+// half size through the world scale.
+BoxCollider::Bounds boundsFromTransforms(const BoxCollider& box) {
+    const Vector3 c = box.transform().TransformPoint(box.center);
+    const Vector3 s = box.transform().lossyScale();
+    const float hx = std::fabs(s.x * box.size.x) * 0.5f, hy = std::fabs(s.y * box.size.y) * 0.5f;
+    return {c.x - hx, c.y - hy, c.x + hx, c.y + hy};
+}
+
+bool sameBits(const BoxCollider::Bounds& a, const BoxCollider::Bounds& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
+// The contacts place every box in one walk up its parents; that must give the very bits
+// the transforms give (contacts at the edges and replays depend on them), for turned,
+// mirrored, oddly scaled and deep chains alike, and tell bodies the same way.
+TEST_F(Contacts, APlacementIsTheTransformsBoundsToTheBit) {
+    struct Level {
+        Vector3 position, scale, euler;
+    };
+    const std::vector<Level> levels = {{{0.1f, -1e5f, 0}, {1, 1, 1}, {0, 0, 0}},
+                                       {{-0.f, 3.3f, 7}, {0.3f, 1.7f, 2}, {0, 0, 33}},
+                                       {{12.5f, 1e5f + 0.3f, -0.f}, {-1, 1, 1}, {0, 0, 0}},
+                                       {{1, 2, 3}, {1e-3f, 1e3f, 1}, {10, 200, 30}},
+                                       {{-7, 0, 0}, {1, -2, 1}, {0, 90, 0}}};
+    GameObject* parent = nullptr;
+    std::vector<BoxCollider*> boxes;
+    for (int depth = 0; depth < 40; ++depth) {  // past the depth whose scales the walk notes
+        const Level& l = levels[depth % levels.size()];
+        GameObject* o = GameObject::Create("level" + std::to_string(depth), parent);
+        o->transform().setLocalPosition(l.position);
+        o->transform().setLocalScale(l.scale);
+        o->transform().setLocalEulerAngles(l.euler);
+        if (depth == 7) o->AddComponent<Rigidbody>();
+        auto* b = o->AddComponent<BoxCollider>();
+        b->size = {3 + depth * 0.1f, 5, 1};
+        b->center = {depth % 3 ? 0.f : 1.5f, -0.25f, 0};
+        boxes.push_back(b);
+        parent = o;
+    }
+    for (BoxCollider* b : boxes) {
+        const BoxCollider::Placement p = b->placement();
+        EXPECT_TRUE(sameBits(p.bounds, boundsFromTransforms(*b))) << b->gameObject().name();
+        EXPECT_TRUE(sameBits(b->worldBounds(), p.bounds)) << b->gameObject().name();
+        EXPECT_EQ(p.body, b->hasBody()) << b->gameObject().name();
+    }
+    EXPECT_FALSE(boxes[6]->placement().body);
+    EXPECT_TRUE(boxes[7]->placement().body);
 }
 
 namespace {

@@ -66,6 +66,43 @@ TEST(Lifecycle, ComponentsAddedDuringUpdateStartNextFrame) {
     EXPECT_EQ(log, (Log{"late:Awake", "late:OnEnable", "late:Start", "late:Update"}));
 }
 
+// The Update pass calls only classes with an Update of their own, found by lookup: one
+// inherited from a base that has one counts; the other hooks reach every class.
+TEST(Lifecycle, UpdateReachesEveryClassWithAnUpdateInCreationOrder) {
+    Log log;
+    HeadlessStepper stepper;
+    struct Inherits : Recorder {
+        using Recorder::Recorder;
+    };
+    struct Quiet : Component {
+        Log* log;
+        void Start() override { log->push_back("quiet:Start"); }
+    };
+    GameObject* a = GameObject::Create("a");
+    a->AddComponent<Recorder>(log, "first");
+    a->AddComponent<Quiet>()->log = &log;
+    GameObject* b = GameObject::Create("b");
+    b->AddComponent<Inherits>(log, "inherits");
+    b->AddComponent<Quiet>()->log = &log;
+    a->AddComponent<Recorder>(log, "last");
+    stepper.runFrames(1);
+    log.clear();
+    stepper.runFrames(1);
+    EXPECT_EQ(log, (Log{"first:Update", "inherits:Update", "last:Update"}));
+
+    // Destroying an object takes its components out of the pass, the others stay in order.
+    Object::Destroy(b);
+    stepper.runFrames(1);
+    log.clear();
+    stepper.runFrames(1);
+    EXPECT_EQ(log, (Log{"first:Update", "last:Update"}));
+    Object::Destroy(a->GetComponent<Recorder>());
+    stepper.runFrames(1);
+    log.clear();
+    stepper.runFrames(1);
+    EXPECT_EQ(log, (Log{"last:Update"}));
+}
+
 TEST(Lifecycle, TemplatesWakeTheirComponentsAfterWiring) {
     HeadlessStepper stepper;
     struct Wired : Component {

@@ -75,3 +75,45 @@ TEST(UIDrawListCulling, OnlyWidgetsThatReachTheScreenAreListed) {
     UIRoot::DispatchTap({10, 10});
     EXPECT_EQ(taps, 1);
 }
+
+// Small groups (a row holding its obstacle) are passed over as a whole when all they draw
+// lies surely off the screen; what a group's children draw is placed through the child's
+// position, rotation and scale, and a label or a tap target anywhere inside keeps it.
+TEST(UIDrawListCulling, GroupsAreListedExactlyAsTheirWidgetsReachTheScreen) {
+    HeadlessStepper stepper;
+    GameObject* root = GameObject::Create("root");
+    root->AddComponent<UIRoot>();
+    GameObject* course = GameObject::Create("course", root);
+    auto group = [&](const char* name, Vector3 at) {
+        GameObject* g = GameObject::Create(name, course);
+        g->transform().setLocalPosition(at);
+        return g;
+    };
+    widget<UIColorRect>(group("row far above", {0, 3000, 0}), "obstacle far above", {0, 0, 0});
+    widget<UIColorRect>(group("row above", {0, 760, 0}), "obstacle brought down", {0, -150, 0});
+    GameObject* scaled = group("row scaled", {0, 1000, 0});
+    scaled->transform().setLocalScale({1, 2, 1});
+    widget<UIColorRect>(scaled, "obstacle scaled into view", {0, -150, 0});  // centre at 700, reaches 600
+    GameObject* turned = group("row turned", {0, 900, 0});
+    turned->transform().setLocalEulerAngles({0, 0, 180});
+    widget<UIColorRect>(turned, "obstacle turned into view", {0, 300, 0});  // centre at 600
+    GameObject* deep = GameObject::Create("middle", group("group with a label", {0, -3000, 0}));
+    widget<UILabel>(deep, "a label deep below", {0, 0, 0})->text = "runs over";
+    UIClickListener::Get(
+        widget<UIColorRect>(group("group with a button", {3000, 0, 0}), "a button in a group", {0, 0, 0})
+            ->gameObject());
+    GameObject* many = group("a big group", {0, -4000, 0});
+    for (int i = 0; i < 12; ++i) widget<UIColorRect>(many, "one of many", {0, i * 100.f, 0});
+
+    EXPECT_EQ(listed(), (std::vector<std::string>{"obstacle brought down", "obstacle scaled into view",
+                                                  "obstacle turned into view", "a label deep below",
+                                                  "a button in a group"}));
+
+    course->transform().setLocalPosition({0, -3000, 0});
+    EXPECT_EQ(listed(),
+              (std::vector<std::string>{"obstacle far above", "a label deep below", "a button in a group"}));
+    course->transform().setLocalPosition({0, 3500, 0});  // the big group from -500 to 600
+    std::vector<std::string> below{"a label deep below", "a button in a group"};
+    below.insert(below.end(), 12, "one of many");
+    EXPECT_EQ(listed(), below);
+}
