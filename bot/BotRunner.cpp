@@ -66,11 +66,10 @@ std::vector<BotBox> seen(const char* tag) {
 bool tapIfShown(HeadlessStepper& stepper, const char* name) {
     const GameObject* target = GameObject::Find(name);
     if (!target) return false;
-    const Vector3 world = target->transform().position();
-    const Vector2 point{world.x / UIRoot::kWorldUnitsPerLayoutUnit,
-                        world.y / UIRoot::kWorldUnitsPerLayoutUnit};
-    if (UIRoot::Collect().HitTest(point) != target) return false;
-    stepper.tap(point);
+    const UIDrawList& shown = UIRoot::Collect();
+    const std::optional<Vector2> point = shown.CentreOf(*target);
+    if (!point || shown.HitTest(*point) != target) return false;
+    stepper.tap(*point);
     return true;
 }
 

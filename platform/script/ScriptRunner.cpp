@@ -83,15 +83,9 @@ std::string point(Vector2 p) {
 
 // Why a tap at the centre of `object` does not reach it, or nothing when it does.
 std::string tapProblem(const UIDrawList& list, const GameObject& object, Vector2& centre) {
-    const UIDrawList::WidgetItem* item = nullptr;
-    for (const auto& w : list.widgets())
-        if (&w.widget->gameObject() == &object) {
-            item = &w;
-            break;
-        }
-    if (!item) return quoted(object) + " is not drawn (no enabled widget under an active UI root)";
-    const UIRect r = item->widget->localRect();
-    centre = item->basis.Map((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2);
+    const std::optional<Vector2> drawnAt = list.CentreOf(object);
+    if (!drawnAt) return quoted(object) + " is not drawn (no enabled widget under an active UI root)";
+    centre = *drawnAt;
     if (!UIViewport::layoutRect().Contains(centre))
         return "the centre of " + quoted(object) + " " + point(centre) + " is off the screen";
     const GameObject* hit = list.HitTest(centre);

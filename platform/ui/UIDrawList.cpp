@@ -167,6 +167,15 @@ void UIDrawList::Draw(UICanvas& canvas) const {
     for (const ParticleItem& item : front_) item.system->Draw(canvas, item.basis);
 }
 
+std::optional<Vector2> UIDrawList::CentreOf(const GameObject& object) const {
+    for (const WidgetItem& item : widgets_)
+        if (&item.widget->gameObject() == &object) {
+            const UIRect r = item.widget->localRect();
+            return item.basis.Map((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2);
+        }
+    return std::nullopt;
+}
+
 GameObject* UIDrawList::HitTest(Vector2 layoutPoint) const {
     for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
         GameObject& object = it->widget->gameObject();

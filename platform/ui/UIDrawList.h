@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -38,6 +39,9 @@ public:
     void Draw(UICanvas& canvas) const;
     // The topmost object with an enabled click listener whose own widget holds the point.
     GameObject* HitTest(Vector2 layoutPoint) const;
+    // The centre of the object's own widget in layout units, where a tap meant for it goes;
+    // none when the object has no widget in the list.
+    std::optional<Vector2> CentreOf(const GameObject& object) const;
 
 private:
     struct Panel {

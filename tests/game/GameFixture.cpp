@@ -23,6 +23,7 @@
 #include "platform/ui/ParticleSystem.h"
 #include "platform/ui/TweenRotation.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIFactory.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UISpriteAnimation.h"
@@ -41,13 +42,7 @@ constexpr int kBackgroundTile = 256;
 
 template <class W>
 W* widget(GameObject& parent, const char* name, Vector3 at, int width, int height, int depth = 0) {
-    GameObject* object = GameObject::Create(name, &parent);
-    object->transform().setLocalPosition(at);
-    W* w = object->AddComponent<W>();
-    w->width = width;
-    w->height = height;
-    w->depth = depth;
-    return w;
+    return UIFactory::Widget<W>(parent, name, at, width, height, depth);
 }
 
 BoxCollider* collider(GameObject& object, int width, int height, bool trigger) {

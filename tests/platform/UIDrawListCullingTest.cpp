@@ -7,6 +7,7 @@
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
+#include "platform/ui/UIFactory.h"
 #include "platform/ui/UIRoot.h"
 
 namespace {
@@ -18,11 +19,7 @@ std::vector<std::string> listed() {
 
 template <class W>
 W* widget(GameObject* parent, const char* name, Vector3 at, int size = 100) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->transform().setLocalPosition(at);
-    W* w = o->AddComponent<W>();
-    w->width = w->height = size;
-    return w;
+    return UIFactory::Widget<W>(*parent, name, at, size, size, 0);
 }
 }  // namespace
 

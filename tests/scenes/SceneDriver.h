@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,6 @@ inline std::vector<GameObject*> objectsNamed(const Engine& engine, const std::st
         if (o.name() == name) found.push_back(&o);
     });
     return found;
-}
-
-// The layout point at the centre of an object under a UI root at the origin.
-inline Vector2 layoutPoint(const GameObject& object) {
-    const Vector3 world = object.transform().position();
-    return {world.x / UIRoot::kWorldUnitsPerLayoutUnit, world.y / UIRoot::kWorldUnitsPerLayoutUnit};
 }
 
 // What a tap at `point` would hit now.
@@ -72,12 +67,16 @@ public:
     bool tap(const std::string& name) {
         GameObject* target = active(name);
         if (!target) return false;
-        const Vector2 point = layoutPoint(*target);
-        GameObject* hit = hitAt(point);
+        const std::optional<Vector2> point = UIRoot::Collect().CentreOf(*target);
+        if (!point) {
+            ADD_FAILURE() << "\"" << name << "\" is not drawn";
+            return false;
+        }
+        GameObject* hit = hitAt(*point);
         EXPECT_EQ(hit, target) << "\"" << name << "\" is covered by \"" << (hit ? hit->name() : "nothing")
                                << "\"";
         if (hit != target) return false;
-        engine_.input().tap(point);
+        engine_.input().tap(*point);
         return true;
     }
 

@@ -51,15 +51,11 @@ void ScreensTest::enterGame() {
 void ScreensTest::tap(const Ref<GameObject>& button) {
     ASSERT_TRUE(button) << "no button";
     const UIDrawList& shown = UIRoot::Collect();
-    for (const auto& item : shown.widgets()) {
-        if (&item.widget->gameObject() != button.get()) continue;
-        const Vector2 centre = item.basis.origin;
-        ASSERT_EQ(shown.HitTest(centre), button.get()) << button->name() << " is covered";
-        stepper.tap(centre);
-        frames(1);
-        return;
-    }
-    FAIL() << button->name() << " is not shown";
+    const std::optional<Vector2> centre = shown.CentreOf(*button);
+    ASSERT_TRUE(centre) << button->name() << " is not shown";
+    ASSERT_EQ(shown.HitTest(*centre), button.get()) << button->name() << " is covered";
+    stepper.tap(*centre);
+    frames(1);
 }
 
 void ScreensTest::pressBack() {
