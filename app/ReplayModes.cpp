@@ -19,6 +19,7 @@
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/ScratchDir.h"
 
 namespace {
 constexpr const char* kPreferencesFile = "preferences.json";
@@ -44,23 +45,16 @@ std::string describe(const replay::Digest& digest) {
 // anything opens the preference store.
 class ScratchData {
 public:
-    explicit ScratchData(const std::optional<std::string>& preferences) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "drone-climb-replay-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder for the replay");
-        dir_ = pattern;
-        if (preferences) std::ofstream(dir_ / kPreferencesFile, std::ios::binary) << *preferences;
-        DataPaths::overrideDataDir(dir_);
+    explicit ScratchData(const std::optional<std::string>& preferences) : dir_("drone-climb-replay") {
+        if (preferences) std::ofstream(dir_.path() / kPreferencesFile, std::ios::binary) << *preferences;
+        DataPaths::overrideDataDir(dir_.path());
     }
-    ~ScratchData() {
-        DataPaths::clearOverride();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    ~ScratchData() { DataPaths::clearOverride(); }
     ScratchData(const ScratchData&) = delete;
     ScratchData& operator=(const ScratchData&) = delete;
 
 private:
-    std::filesystem::path dir_;
+    ScratchDir dir_;
 };
 }  // namespace
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/LatencyStats.h"
-#include "bench/ScratchDir.h"
+#include "platform/system/ScratchDir.h"
 #include "game/HeroScript.h"
 #include "game/ParallaxBgScript.h"
 #include "platform/backend/HeadlessStepper.h"
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     std::vector<int> heights{0, 10'000, 100'000};
     if (argc > 1) heights.clear();
     for (int i = 1; i < argc; ++i) heights.push_back(std::stoi(argv[i]));
-    ScratchDir scratch;
+    ScratchDir scratch("drone-climb-bench");
     DataPaths::overrideDataDir(scratch.path());
     std::printf(
         "InGameScene headless, %ld frames a height; CPU time of one frame (engine, game, draw list), ms\n",

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "bench/LatencyStats.h"
-#include "bench/ScratchDir.h"
+#include "platform/system/ScratchDir.h"
 #include "platform/prefs/PreferenceStore.h"
 
 int main() try {
-    const ScratchDir dir;
+    const ScratchDir dir("drone-climb-bench");
     PreferenceStore store(dir.path() / "preferences.json");
     for (int i = 0; i < 16; ++i) store.SetInt("SETTING_" + std::to_string(i), i);
     store.SetString("__KEYS", std::string(300, 'k'));

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "bench/LatencyStats.h"
-#include "bench/ScratchDir.h"
+#include "platform/system/ScratchDir.h"
 #include "bench/SqliteRowWriter.h"
 #include "platform/system/DataPaths.h"
 #include "storage/JSONLocalStorage.h"
@@ -13,7 +13,7 @@
 
 int main() try {
     constexpr int kWrites = 1000;
-    const ScratchDir dir;
+    const ScratchDir dir("drone-climb-bench");
     // Everything below lives in the scratch directory, as in a fresh data directory.
     DataPaths::overrideDataDir(dir.path());
 

@@ -21,6 +21,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/ScratchDir.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
@@ -73,16 +74,12 @@ bool tapIfShown(HeadlessStepper& stepper, const char* name) {
     return true;
 }
 
-std::filesystem::path makeScratchDir() {
-    // Memory-backed where there is such a folder: the game commits its store at every step.
-    std::filesystem::path base = "/dev/shm";
+// Memory-backed where there is such a folder: the game commits its store at every step.
+std::filesystem::path scratchBase() {
+    const std::filesystem::path memory = "/dev/shm";
     std::error_code ec;
-    if (!std::filesystem::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0)
-        base = std::filesystem::temp_directory_path();
-    std::string pattern = (base / "drone-climb-bot-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a scratch folder in " + base.string());
-    return pattern;
+    return std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0 ? memory
+                                                                                            : std::filesystem::path();
 }
 
 int percentile(std::vector<int> sorted, double p) {
@@ -95,21 +92,17 @@ int percentile(std::vector<int> sorted, double p) {
 
 BotRunner::BotRunner(Options options) : options_(options) {
     if (options_.useDataDir) return;
-    scratch_ = makeScratchDir();
-    DataPaths::overrideDataDir(*scratch_);
+    scratch_ = std::make_unique<ScratchDir>("drone-climb-bot", scratchBase());
+    DataPaths::overrideDataDir(scratch_->path());
     // The store is made once per process: it must be the scratch folder's.
-    if (PreferenceStore::shared().file().parent_path() != *scratch_) {
+    if (PreferenceStore::shared().file().parent_path() != scratch_->path()) {
         DataPaths::clearOverride();
-        std::filesystem::remove_all(*scratch_);
         throw std::logic_error("the bot needs the game's store unopened before it starts");
     }
 }
 
 BotRunner::~BotRunner() {
-    if (!scratch_) return;
-    DataPaths::clearOverride();
-    std::error_code ec;
-    std::filesystem::remove_all(*scratch_, ec);
+    if (scratch_) DataPaths::clearOverride();
 }
 
 std::vector<BotRunner::Run> BotRunner::PlayAll() {

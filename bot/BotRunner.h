@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "bot/BotPolicy.h"
+#include "platform/system/ScratchDir.h"
 
 // Plays the real game headless with BotPolicy: each run on a fresh HeadlessStepper with
 // its own seed, from the menu's play button into "InGameScene". The policy flies the
@@ -59,5 +61,5 @@ public:
 
 private:
     Options options_;
-    std::optional<std::filesystem::path> scratch_;
+    std::unique_ptr<ScratchDir> scratch_;  // none: the data directory already in effect
 };

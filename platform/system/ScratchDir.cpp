@@ -1,13 +1,13 @@
-#include "bench/ScratchDir.h"
+#include "platform/system/ScratchDir.h"
 
 #include <stdlib.h>
 
 #include <cerrno>
-#include <string>
 #include <system_error>
 
-ScratchDir::ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "drone-climb-bench-XXXXXX").string();
+ScratchDir::ScratchDir(const std::string& prefix, const std::filesystem::path& base) {
+    const std::filesystem::path parent = base.empty() ? std::filesystem::temp_directory_path() : base;
+    std::string tmpl = (parent / (prefix + "-XXXXXX")).string();
     if (!::mkdtemp(tmpl.data()))
         throw std::system_error(errno, std::generic_category(), "cannot create " + tmpl);
     path_ = tmpl;
