@@ -1,5 +1,6 @@
 #include "platform/replay/ReplayRecorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/core/FrameService.h"
@@ -12,8 +11,7 @@
 #include "platform/dialog/AlertDialog.h"
 #include "platform/script/ScriptError.h"
 #include "platform/system/Application.h"
-#include "platform/system/AtomicFile.h"
-#include "platform/system/DataPaths.h"
+#include "platform/system/Device.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UIRoot.h"
@@ -98,19 +96,6 @@ std::string tapProblem(const UIDrawList& list, const GameObject& object, Vector2
     return quoted(object) + " is covered by " + quoted(*hit) + " at its centre " + point(centre);
 }
 
-void seedDeviceIdentifier(std::uint32_t seed) {
-    // The file Device::uniqueIdentifier keeps its identifier in, in its format.
-    const auto file = DataPaths::dataDir() / "device-id";
-    if (std::filesystem::exists(file)) return;
-    std::mt19937 generator(seed);
-    std::string id;
-    for (int i = 0; i < 4; ++i) {
-        char part[9];
-        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(generator()));
-        id += part;
-    }
-    AtomicFile::Write(file, id + "\n");
-}
 }  // namespace
 
 ScriptRunner::ScriptRunner(Options options, ReplayHooks hooks)
@@ -244,7 +229,7 @@ int ScriptRunner::RunProgram(const std::string& script, Options options,
             return kScriptError;
         }
     }
-    seedDeviceIdentifier(options.seed);
+    Device::SeedIdentifier(options.seed);
     ScriptRunner runner(options, std::move(hooks));
     try {
         loadFirstScene(runner.engine());

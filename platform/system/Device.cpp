@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -18,25 +19,35 @@ bool isIdentifier(const std::string& s) {
     return true;
 }
 
-std::string newIdentifier() {
-    std::random_device rd;
+std::filesystem::path identifierFile() {
+    return DataPaths::dataDir() / "device-id";
+}
+
+template <class Generator>
+std::string newIdentifier(Generator&& generate) {
     std::string id;
     for (int i = 0; i < 4; ++i) {
         char part[9];
-        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(rd()));
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(generate()));
         id += part;
     }
     return id;
 }
 }  // namespace
 
+void Device::SeedIdentifier(std::uint32_t seed) {
+    const auto file = identifierFile();
+    if (std::filesystem::exists(file)) return;
+    AtomicFile::Write(file, newIdentifier(std::mt19937(seed)) + "\n");
+}
+
 std::string Device::uniqueIdentifier() {
-    const auto file = DataPaths::dataDir() / "device-id";
+    const auto file = identifierFile();
     std::string id;
     if (std::ifstream in(file); in) std::getline(in, id);
     if (isIdentifier(id)) return id;
     if (!id.empty()) PlatformLog::Error("device-id file is damaged; generating a new identifier");
-    id = newIdentifier();
+    id = newIdentifier(std::random_device());
     AtomicFile::Write(file, id + "\n");
     return id;
 }
