@@ -108,7 +108,6 @@ struct Recording {
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
-    stepperOptions.wallStart = ManualClock::kFixedWallStart;
     Recording recording;
     if (options.script) {
         ScriptRunner::ReplayHooks hooks;

@@ -89,10 +89,9 @@ struct Figures {
 };
 
 Figures measure(int height) {
-    // A fixed wall clock: the course's lanes are shuffled from it, so every run plays the same.
-    HeadlessStepper::Options options;
-    options.wallStart = std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 55));
-    HeadlessStepper stepper(options);
+    // The stepper's fixed calendar start: the course's lanes are shuffled from it, so every
+    // run plays the same.
+    HeadlessStepper stepper;
     Scenes::RegisterAll(stepper.engine());
     stepper.engine().LoadScene(InGameScene::kName);
     stepper.runFrames(2);

@@ -137,7 +137,6 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     stepperOptions.seed = seed;
     stepperOptions.throwOnError = false;
     // The course's lane order follows the wall clock: the same start makes the same course.
-    stepperOptions.wallStart = ManualClock::kFixedWallStart;
     HeadlessStepper stepper(stepperOptions);
     Engine& engine = stepper.engine();
     Scenes::RegisterAll(engine);

@@ -8,7 +8,7 @@
 #include "platform/core/Engine.h"
 
 // Runs the engine without a window: every frame advances a manual clock by a fixed frame
-// length of real time, so a run is the same every time. Tests and `drone-climb --headless`
+// length of real time from a fixed calendar time, so a run is the same every time. Tests and `drone-climb --headless`
 // drive the game with it.
 class HeadlessStepper {
 public:
@@ -16,7 +16,7 @@ public:
 
     struct Options {
         std::uint32_t seed = 1;
-        std::chrono::system_clock::time_point wallStart = std::chrono::system_clock::now();
+        std::chrono::system_clock::time_point wallStart = ManualClock::kFixedWallStart;
         // Tests want a failing hook to fail the test: the first error of a frame is thrown
         // from runFrames once the frame is over.
         bool throwOnError = true;

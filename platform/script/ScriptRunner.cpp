@@ -53,7 +53,6 @@ HeadlessStepper::Options stepperOptions(std::uint32_t seed, const ScriptRunner::
     HeadlessStepper::Options o;
     o.seed = seed;
     o.wrapClock = hooks.wrapClock;
-    o.wallStart = ManualClock::kFixedWallStart;
     o.throwOnError = false;
     return o;
 }
