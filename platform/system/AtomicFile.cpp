@@ -95,6 +95,17 @@ std::size_t AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& targ
     return static_cast<std::size_t>(std::count_if(candidates.begin(), candidates.end(), removeIfAbandoned));
 }
 
+namespace {
+AtomicFile::CommitObserver& commitObserver() {
+    static AtomicFile::CommitObserver observer;
+    return observer;
+}
+}  // namespace
+
+void AtomicFile::setCommitObserver(CommitObserver observer) {
+    commitObserver() = std::move(observer);
+}
+
 void AtomicFile::Write(const std::filesystem::path& target, std::string_view bytes) {
     RemoveStaleTemporaries(target);
     std::filesystem::path tmp;
@@ -116,4 +127,5 @@ void AtomicFile::Write(const std::filesystem::path& target, std::string_view byt
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (commitObserver()) commitObserver()(target);
 }
