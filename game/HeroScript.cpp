@@ -17,7 +17,7 @@
 #include "platform/ui/UISpriteAnimation.h"
 #include "storage/Settings.h"
 #include "ui/CountdownStep.h"
-#include "util/Util.h"
+#include "util/UtilCore.h"
 
 namespace {
 constexpr float kCountdownStep = 0.5f;

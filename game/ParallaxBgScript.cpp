@@ -13,7 +13,7 @@
 #include "platform/ui/UIWidget.h"
 #include "storage/Settings.h"
 #include "ui/TweenLabelCounter.h"
-#include "util/Util.h"
+#include "util/UtilSequence.h"
 
 namespace {
 constexpr float kScoreCountTime = 0.3f;

@@ -16,7 +16,7 @@
 #include "screens/ScreenSupport.h"
 #include "storage/Settings.h"
 #include "ui/CountdownStep.h"
-#include "util/Util.h"
+#include "util/UtilCore.h"
 
 namespace {
 constexpr int kContinuationPrice = 50;
