@@ -20,7 +20,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/backend/HeadlessStepper.h"
-#include "platform/backend/NumberOption.h"
+#include "platform/cli/NumberOption.h"
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/script/ScriptRunner.h"

@@ -1,4 +1,4 @@
-#include "platform/backend/NumberOption.h"
+#include "platform/cli/NumberOption.h"
 
 #include <charconv>
 #include <cmath>
