@@ -19,18 +19,11 @@
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/FileText.h"
 #include "platform/system/ScratchDir.h"
 
 namespace {
 constexpr const char* kPreferencesFile = "preferences.json";
-
-std::optional<std::string> readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string describe(const replay::Digest& digest) {
     auto field = [&](const char* name) {
@@ -67,7 +60,7 @@ std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesyste
     header.scene = scene;
     header.mode = mode;
     header.ads = AdSettings::active().ToJson();
-    header.prefs = readText(DataPaths::dataDir() / kPreferencesFile);
+    header.prefs = FileText::ReadIfExists(DataPaths::dataDir() / kPreferencesFile);
     return std::make_unique<ReplayRecorder>(file, std::move(header), inner);
 }
 

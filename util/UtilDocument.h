@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/core/Resources.h"
-#include "platform/prefs/FileText.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/FileText.h"
 #include "util/CastError.h"
 #include "util/UtilCore.h"
 #include "util/Value.h"

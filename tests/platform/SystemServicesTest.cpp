@@ -12,6 +12,7 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/Device.h"
+#include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
 
 namespace {
@@ -110,6 +111,43 @@ TEST_F(TempDir, AWriteOrALoadRemovesTheTemporariesThatDeadWritersLeft) {
     EXPECT_EQ(read(file), "whole");
     ::close(live);
     EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(file), 1u) << "its writer is gone";
+}
+
+TEST_F(TempDir, AWholeFileReadTellsAMissingFileFromOneThatCannotBeRead) {
+    std::string bytes(200000, 'x');  // longer than one read
+    bytes[7] = '\0';
+    AtomicFile::Write(dir / "data.bin", bytes);
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        std::filesystem::path file;
+        std::optional<std::string> content;  // absent: missing
+        bool throws;
+    };
+    const Case cases[] = {
+        {dir / "data.bin", bytes, false},
+        {dir / "none.bin", std::nullopt, false},
+        {dir / "none" / "data.bin", std::nullopt, false},
+        {dir / "data.bin" / "inside", std::nullopt, false},  // a file on the way, not a folder
+        {dir / "folder", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        if (c.throws) {
+            EXPECT_THROW(FileText::ReadIfExists(c.file), std::system_error);
+        } else {
+            EXPECT_EQ(FileText::ReadIfExists(c.file), c.content);
+        }
+        if (c.content) {
+            EXPECT_EQ(FileText::Read(c.file), *c.content);
+        } else {
+            try {
+                FileText::Read(c.file);
+                ADD_FAILURE() << "read what is not there";
+            } catch (const std::system_error& e) {
+                EXPECT_NE(std::string(e.what()).find(c.file.string()), std::string::npos) << e.what();
+            }
+        }
+    }
 }
 
 TEST(Application, UrlsAreRecordedAndQuitIsAsked) {

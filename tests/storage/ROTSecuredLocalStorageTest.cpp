@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "platform/prefs/FileText.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
 #include "tests/storage/ChildProcess.h"
 #include "tests/storage/TempDir.h"
