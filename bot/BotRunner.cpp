@@ -151,7 +151,7 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     HeroScript& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
     const InGameScript& flight = *hero._InGameScript;
     const Transform& course = hero._ParallaxBgScript->transform();
-    const DroneGameOverScript& screens = *flight._DroneGameOverScript;
+    const auto& screens = dynamic_cast<const DroneGameOverScript&>(*flight._DroneGameOverScript);
     BotPolicy policy(options_.policy);
     const int coinsAtStart = settings.iCoin();
     bool crashNoted = false, paying = false;

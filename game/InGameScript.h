@@ -1,12 +1,12 @@
 #pragma once
 #include <vector>
 
+#include "game/PauseScreenState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/schedule/Routine.h"
 
-class DroneGameOverScript;
 class GameObject;
 class HeroScript;
 class Loop_BG_Sound_Manager;
@@ -30,8 +30,8 @@ public:
     Ref<GameObject> m_RightButton;
     Ref<GameObject> m_Hero;
     Ref<HeroScript> _HeroScript;
-    Ref<DroneGameOverScript> _DroneGameOverScript;  // only its pause screen is read
-    Ref<GameObject> m_ParllexaPlatForm;             // the course
+    Ref<PauseScreenState> _DroneGameOverScript;  // the screens controller
+    Ref<GameObject> m_ParllexaPlatForm;          // the course
     Ref<ParallaxBgScript> _ParallaxBgScript;
     Ref<SoundManager> _SoundManager;
 

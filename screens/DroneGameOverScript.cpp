@@ -62,6 +62,10 @@ void DroneGameOverScript::Update() {
     CrashWatch();
 }
 
+bool DroneGameOverScript::PauseScreenShows() const {
+    return m_PauseScreen->activeInHierarchy();
+}
+
 AdController* DroneGameOverScript::Ads() {
     return AdController::Instance.get();
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/core/Component.h"
+#include "game/PauseScreenState.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/schedule/Routine.h"
@@ -23,7 +23,7 @@ class UILabel;
 // ends its routine and countdown, so no game-over screen follows later; a play while the
 // next run is already on its way (a continuation's half second) is ignored. Without an ad
 // controller (the scene started on its own) no video is offered and no interstitial shown.
-class DroneGameOverScript : public Component {
+class DroneGameOverScript : public PauseScreenState {
 public:
     // Scene-wired, in this order.
     Ref<UILabel> m_lbl_SaveMeCountDown;
@@ -53,6 +53,7 @@ public:
 
     void Start() override;
     void Update() override;
+    bool PauseScreenShows() const override;
 
     // Pause side.
     void PauseButtonOnTap(GameObject* go);
