@@ -136,7 +136,8 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = seed;
     stepperOptions.throwOnError = false;
-    // The course's lane order follows the wall clock: the same start makes the same course.
+    // The stepper's calendar clock starts at the seed's fixed time: the course's lane order,
+    // which follows it, repeats with the seed and differs between seeds.
     HeadlessStepper stepper(stepperOptions);
     Engine& engine = stepper.engine();
     Scenes::RegisterAll(engine);

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 HeadlessStepper::HeadlessStepper(Options options)
-    : clock_(options.wallStart),
+    : clock_(ManualClock::FixedWallStart(options.seed)),
       engineClock_(options.wrapClock ? options.wrapClock(clock_) : nullptr),
       engine_(engineClock_ ? *engineClock_ : clock_, options.seed),
       throwOnError_(options.throwOnError) {}

@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,15 +7,15 @@
 #include "platform/core/Engine.h"
 
 // Runs the engine without a window: every frame advances a manual clock by a fixed frame
-// length of real time from a fixed calendar time, so a run is the same every time. Tests and `drone-climb --headless`
-// drive the game with it.
+// length of real time from a fixed calendar time that depends on the seed
+// (ManualClock::FixedWallStart), so a run on the same seed is the same every time. Tests
+// and `drone-climb --headless` drive the game with it.
 class HeadlessStepper {
 public:
     static constexpr double kFrameLength = 1.0 / 60.0;
 
     struct Options {
         std::uint32_t seed = 1;
-        std::chrono::system_clock::time_point wallStart = ManualClock::kFixedWallStart;
         // Tests want a failing hook to fail the test: the first error of a frame is thrown
         // from runFrames once the frame is over.
         bool throwOnError = true;

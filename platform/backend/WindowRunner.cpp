@@ -90,7 +90,9 @@ void WindowRunner::SdlDeleter::operator()(SDL_GameController* controller) const 
 }
 
 WindowRunner::WindowRunner(Options options)
-    : fixedFrameClock_(options.fixedFrameClock), rememberGeometry_(options.rememberGeometry) {
+    : frameClock_(ManualClock::FixedWallStart(options.seed)),
+      fixedFrameClock_(options.fixedFrameClock),
+      rememberGeometry_(options.rememberGeometry) {
     const std::filesystem::path font = FontLocator::DejaVuSans();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     std::optional<SDL_Rect> place;

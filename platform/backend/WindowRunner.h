@@ -58,7 +58,8 @@ public:
         std::uint32_t seed = std::random_device{}();
         bool paced = true;  // false: no vsync and no cap, frames as fast as they come (screenshots, tests)
         // true: the engine's clock advances by exactly 1/60 s each frame, whatever the real
-        // time, so the same seed and frame count give the same pictures (screenshots).
+        // time, from the seed's fixed calendar start (ManualClock::FixedWallStart), so the
+        // same seed and frame count give the same pictures (screenshots).
         bool fixedFrameClock = false;
         bool showHitboxes = false;  // the overlay's state at the start; F3 switches it
         // The clock the engine reads, made around the window's own (a recorder's or a
@@ -131,7 +132,7 @@ private:
     Subsystems subsystems_;
     SystemClock systemClock_;
     PausableClock pausableClock_{systemClock_};
-    ManualClock frameClock_{ManualClock::kFixedWallStart};
+    ManualClock frameClock_;
     bool fixedFrameClock_;
     bool rememberGeometry_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;

@@ -17,8 +17,8 @@
 // `frames 1` after them lets them happen. A run stops early when the game quits.
 //
 // The run is the same for the same seed and script: a manual clock, a wall clock that
-// starts at ManualClock::kFixedWallStart, the log, the sound and the ad calls recorded instead of printed or
-// played.
+// starts at the seed's ManualClock::FixedWallStart, the log, the sound and the ad calls
+// recorded instead of printed or played.
 //
 // In a test:
 //     ScriptRunner runner({.seed = 7, .dumps = &out, .errors = &err});
