@@ -14,6 +14,7 @@
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/UILabel.h"
 #include "screens/ScreenSupport.h"
+#include "storage/SaturatingCount.h"
 #include "storage/Settings.h"
 #include "ui/CountdownStep.h"
 #include "util/Util.h"
@@ -203,7 +204,7 @@ void DroneGameOverScript::CoinButtonOnTap(GameObject*) {
     LeaveSaveMeOffer();
     CancelInvoke("ShowGameOverScreen");
     Settings& settings = Settings::get();
-    settings.iCoin(settings.iCoin() - kContinuationPrice);
+    settings.iCoin(SaturatingCount::Add(settings.iCoin(), -kContinuationPrice));
     GameMessage message;
     message.Type = GameMessageType::UPDATE_COIN_COUNT;
     MessageBus::Instance().SendMessage(message);
