@@ -156,6 +156,17 @@ int runBot(const Options& options) {
     return 0;
 }
 
+// The hitbox overlay in the game's colours: by tag for the course, by kind for the bodies
+// (the drone is solid, the clearing zone a trigger).
+HitboxOverlay gameHitboxes(bool visible) {
+    HitboxOverlay overlay;
+    overlay.visible = visible;
+    overlay.tagColors = {{"Obstacle", {1, 0, 0, 1}}, {"Coin", {1, 0.8f, 0, 1}}};
+    overlay.solidBodyColor = {0, 1, 0, 1};
+    overlay.triggerBodyColor = {0, 0.4f, 1, 1};
+    return overlay;
+}
+
 int runWindowed(const Options& options) {
     // The sound of the window; it outlives the engine, whose teardown still stops sources.
     MixerAudioBackend audio;
@@ -166,7 +177,7 @@ int runWindowed(const Options& options) {
     windowOptions.paced = !options.screenshot;
     windowOptions.fixedFrameClock = options.screenshot.has_value();
     windowOptions.rememberGeometry = !options.screenshot;
-    windowOptions.showHitboxes = options.showHitboxes;
+    windowOptions.hitboxes = gameHitboxes(options.showHitboxes);
     Recording recording;
     windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
     WindowRunner runner(windowOptions);

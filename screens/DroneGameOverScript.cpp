@@ -13,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/UILabel.h"
+#include "screens/SceneNames.h"
 #include "screens/ScreenSupport.h"
 #include "storage/SaturatingCount.h"
 #include "storage/Settings.h"
@@ -20,7 +21,6 @@
 #include "util/Util.h"
 
 namespace {
-constexpr int kContinuationPrice = 50;
 constexpr int kOfferScore = 400;  // an offer needs a score above this
 constexpr float kNoOfferDelay = 1;
 constexpr float kOfferDelay = 1.1f;
@@ -30,7 +30,6 @@ constexpr float kOfferLength = 4;
 constexpr float kContinuationDelay = 0.5f;
 constexpr float kGameOverMusicVolume = 0.7f;
 constexpr int kGameOverInterstitialCount = 5;
-constexpr Vector3 kCoinButtonBeside{-92, -114, 0}, kVideoButtonBeside{92, -114, 0}, kButtonAlone{0, -114, 0};
 
 // Without an ad controller (the scene started on its own) there is no video to offer.
 bool rewardedAdLoaded(AdController* ads) {
@@ -96,7 +95,7 @@ Routine DroneGameOverScript::ShowCountDown() {
     const float fDelay = 0.5f;
     const Vector3 fromPos{0, 0, 0}, toPos{0, 100, 1}, scale{0.5f, 0.5f, 1};
     m_lbl_CountDown->gameObject().SetActive(true);
-    for (const char* count : {"3", "2", "1", "GO"}) {
+    for (const char* count : CountdownStep::kTexts) {
         UpdateText(count, fromPos, toPos, scale, fDelay);
         co_await WaitForSecondsRealtime(fDelay);
     }
@@ -118,7 +117,7 @@ void DroneGameOverScript::GameResume() {
 void DroneGameOverScript::ExitButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
     Time::setTimeScale(1);
-    SceneManager::LoadScene("SplashScene");
+    SceneManager::LoadScene(SceneNames::kMenu);
 }
 
 // ---- Crash side ----

@@ -10,6 +10,7 @@
 #include "platform/dialog/AlertDialog.h"
 #include "platform/system/Application.h"
 #include "platform/ui/UILabel.h"
+#include "screens/SceneNames.h"
 #include "screens/ScreenSupport.h"
 #include "storage/Constants.h"
 #include "storage/Settings.h"
@@ -164,5 +165,5 @@ void DroneSplashScene::RateusBackButtonOnTap(GameObject*) {
 
 void DroneSplashScene::PlayButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
-    SceneManager::LoadScene("InGameScene");
+    SceneManager::LoadScene(SceneNames::kGame);
 }

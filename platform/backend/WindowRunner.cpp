@@ -122,10 +122,7 @@ WindowRunner::WindowRunner(Options options)
     const Clock& windowClock = fixedFrameClock_ ? static_cast<const Clock&>(frameClock_) : pausableClock_;
     if (options.wrapClock) engineClock_ = options.wrapClock(windowClock);
     engine_ = std::make_unique<Engine>(engineClock_ ? *engineClock_ : windowClock, options.seed);
-    hitboxes_.visible = options.showHitboxes;
-    hitboxes_.tagColors = {{"Obstacle", kObstacleBox}, {"Coin", kCoinBox}};
-    hitboxes_.solidBodyColor = kDroneBox;
-    hitboxes_.triggerBodyColor = kZoneBox;
+    hitboxes_ = std::move(options.hitboxes);
     engine_->contacts().setCollisionObserver(
         [this](const BoxCollider& a, const BoxCollider& b) { hitboxes_.NoteCollision(a, b); });
 }

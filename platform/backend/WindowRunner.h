@@ -61,7 +61,9 @@ public:
         // time, from the seed's fixed calendar start (ManualClock::FixedWallStart), so the
         // same seed and frame count give the same pictures (screenshots).
         bool fixedFrameClock = false;
-        bool showHitboxes = false;  // the overlay's state at the start; F3 switches it
+        // The hitbox overlay: its colours (the game's own) and whether it shows at the
+        // start; F3 switches it.
+        HitboxOverlay hitboxes;
         // The clock the engine reads, made around the window's own (a recorder's or a
         // replay's); none: the window's clock itself.
         std::function<std::unique_ptr<Clock>(const Clock& window)> wrapClock;
@@ -94,9 +96,6 @@ public:
     SDL_Window* window() { return window_.get(); }
     HitboxOverlay& hitboxes() { return hitboxes_; }
     size_t openControllers() const { return controllers_.size(); }
-    // The colours of the overlay: by tag for the course, by kind for the bodies.
-    static constexpr Color kObstacleBox{1, 0, 0, 1}, kCoinBox{1, 0.8f, 0, 1}, kDroneBox{0, 1, 0, 1},
-        kZoneBox{0, 0.4f, 1, 1};
 
 private:
     // One frame; false once the loop is to end. With a place for it, the frame's picture
