@@ -17,8 +17,6 @@
 
 #include "bot/BotRunner.h"
 #include "platform/ads/AdOptions.h"
-#include "platform/audio/AudioOutput.h"
-#include "platform/audio/MixerAudioBackend.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/backend/NumberOption.h"
 #include "platform/backend/StopSignals.h"
@@ -26,6 +24,7 @@
 #include "platform/script/ScriptRunner.h"
 #include "app/GameDigest.h"
 #include "app/ReplayModes.h"
+#include "app/RunDrivers.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
 #include "scenes/InGameScene.h"
@@ -131,9 +130,7 @@ int runHeadless(const Options& options) {
     loadFirstScene(stepper.engine(), options);
     // --seconds counts game time here: the frames that cover it.
     const long frames = options.frames.value_or(HeadlessStepper::FramesIn(options.seconds.value_or(10.0)));
-    for (long i = 0; i < frames && !Application::quitRequested() && !StopSignals::received(); ++i)
-        stepper.runFrames(1);
-    stepper.engine().RaiseApplicationQuit();
+    RunFrames(stepper, [&] { return stepper.engine().framesRun() >= frames; });
     recording.Finish();
     std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
                 stepper.engine().time().time);
@@ -168,9 +165,6 @@ HitboxOverlay gameHitboxes(bool visible) {
 }
 
 int runWindowed(const Options& options) {
-    // The sound of the window; it outlives the engine, whose teardown still stops sources.
-    MixerAudioBackend audio;
-    AudioOutput::install(&audio);
     WindowRunner::Options windowOptions;
     if (options.seed) windowOptions.seed = *options.seed;
     // A screenshot wants its frames, each 1/60 s of game time, not the pace of a player.
@@ -180,7 +174,8 @@ int runWindowed(const Options& options) {
     windowOptions.hitboxes = gameHitboxes(options.showHitboxes);
     Recording recording;
     windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
-    WindowRunner runner(windowOptions);
+    SoundWindow driver(windowOptions);
+    WindowRunner& runner = driver.window();
     recording.Attach(runner.engine());
     loadFirstScene(runner.engine(), options);
     try {

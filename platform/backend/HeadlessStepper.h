@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/backend/FrameDriver.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 
@@ -10,7 +11,7 @@
 // length of real time from a fixed calendar time that depends on the seed
 // (ManualClock::FixedWallStart), so a run on the same seed is the same every time. Tests
 // and `drone-climb --headless` drive the game with it.
-class HeadlessStepper {
+class HeadlessStepper final : public FrameDriver {
 public:
     static constexpr double kFrameLength = 1.0 / 60.0;
 
@@ -26,7 +27,10 @@ public:
     HeadlessStepper() : HeadlessStepper(Options{}) {}
     explicit HeadlessStepper(Options options);
 
-    Engine& engine() { return engine_; }
+    Engine& engine() override { return engine_; }
+    // One frame; false, without one, once the game has asked to quit.
+    bool StepFrame() override;
+    void Stop() override;
     ManualClock& clock() { return clock_; }
 
     void runFrames(long frames);
@@ -41,4 +45,5 @@ private:
     std::unique_ptr<Clock> engineClock_;  // declared before the engine, which reads it
     Engine engine_;
     bool throwOnError_;
+    bool stopped_ = false;
 };

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "platform/backend/FrameDriver.h"
 #include "platform/backend/PausableClock.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/core/Clock.h"
@@ -46,7 +47,7 @@ class FramePacer;
 //
 // Any SDL video driver works (x11, wayland, or offscreen and dummy for machines without a
 // display); SDL_VIDEODRIVER chooses, as SDL_RENDER_DRIVER chooses the renderer.
-class WindowRunner {
+class WindowRunner final : public FrameDriver {
 public:
     static constexpr double kFramesPerSecond = 60;
     static constexpr int kMinWidth = 270, kMinHeight = 480;  // 9:16, three eighths of the layout
@@ -73,11 +74,14 @@ public:
     };
 
     explicit WindowRunner(Options options);
-    ~WindowRunner();
+    ~WindowRunner() override;
     WindowRunner(const WindowRunner&) = delete;
     WindowRunner& operator=(const WindowRunner&) = delete;
 
-    Engine& engine() { return *engine_; }
+    Engine& engine() override { return *engine_; }
+    // One frame; false once the window was closed or the game quit.
+    bool StepFrame() override { return RunFrames(1); }
+    void Stop() override { End(); }
 
     // The program's run: until the window closes or the game quits, or until the given
     // number of frames or seconds of real time have passed; then raises the quit hooks.

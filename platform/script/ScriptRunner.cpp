@@ -212,7 +212,7 @@ int ScriptRunner::Run(std::istream& script) {
 }
 
 int ScriptRunner::finish() {
-    engine().RaiseApplicationQuit();
+    Stop();
     for (const std::string& error : engine().uncaughtErrors()) *options_.errors << error << '\n';
     options_.errors->flush();
     return engine().uncaughtErrors().empty() ? kSuccess : kGameError;

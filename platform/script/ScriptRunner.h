@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/backend/FrameDriver.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/script/ScriptCommand.h"
 #include "platform/script/ScriptRecorder.h"
@@ -26,7 +27,7 @@
 //     runner.engine().LoadScene("Menu");
 //     std::istringstream script("tap PlayButton\nframes 1\ndump\n");
 //     EXPECT_EQ(runner.Run(script), ScriptRunner::kSuccess);
-class ScriptRunner {
+class ScriptRunner final : public FrameDriver {
 public:
     static constexpr int kSuccess = 0;
     static constexpr int kGameError = 1;    // game code threw (Engine::uncaughtErrors)
@@ -46,12 +47,15 @@ public:
         std::function<void(const ScriptCommand&)> onEnvironmentCommand;
     };
     explicit ScriptRunner(Options options, ReplayHooks hooks = {});
-    ~ScriptRunner();
+    ~ScriptRunner() override;
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
     HeadlessStepper& stepper() { return stepper_; }
-    Engine& engine() { return *engine_; }
+    Engine& engine() override { return *engine_; }
+    // One frame without a command (a replay of a scripted run repeats its commands' actions).
+    bool StepFrame() override { return stepper_.StepFrame(); }
+    void Stop() override { stepper_.Stop(); }
 
     // Reads and carries out the commands line by line as they arrive, then raises the quit
     // hooks. Returns kScriptError at the first bad command (the message goes to `errors`),
