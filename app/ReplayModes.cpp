@@ -148,7 +148,7 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch,
     const replay::Digest result = GameDigest::Result();
     std::printf("replayed %ld frames: %s\n", engine.framesRun(), describe(result).c_str());
     if (replayFile.cutAt) std::printf("the replay stops early: %s\n", replayFile.cutAt->c_str());
-    if (StopSignals::received()) return StopSignals::exitStatus();
+    if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     int status = engine.uncaughtErrors().empty() ? 0 : 1;
     if (player.divergence()) {
         std::fprintf(stderr, "drone-climb: the replay diverged at %s\n", player.divergence()->c_str());

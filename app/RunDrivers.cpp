@@ -13,7 +13,7 @@ SoundWindow::InstalledSound::~InstalledSound() {
 
 bool RunFrames(FrameDriver& driver, const std::function<bool()>& done) {
     bool ended = false;
-    while (!done() && !StopSignals::received())
+    while (!done() && !StopSignals::receivedSignal())
         if (!driver.StepFrame()) {
             ended = true;
             break;

@@ -134,7 +134,7 @@ int runHeadless(const Options& options) {
     recording.Finish();
     std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
                 stepper.engine().time().time);
-    if (StopSignals::received()) return StopSignals::exitStatus();
+    if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return stepper.engine().uncaughtErrors().empty() ? 0 : 1;
 }
 
@@ -185,10 +185,10 @@ int runWindowed(const Options& options) {
             runner.Run(options.frames, options.seconds);
     } catch (...) {
         // A signal before the screenshot's frame ends the run like any other.
-        if (!StopSignals::received()) throw;
+        if (!StopSignals::receivedSignal()) throw;
     }
     recording.Finish();
-    if (StopSignals::received()) return StopSignals::exitStatus();
+    if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return runner.engine().uncaughtErrors().empty() ? 0 : 1;
 }
 }  // namespace

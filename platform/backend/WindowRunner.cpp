@@ -162,7 +162,7 @@ Screenshot WindowRunner::RunAndCapture(long frames) {
 }
 
 bool WindowRunner::Stopping() const {
-    return closeRequested_ || Application::quitRequested() || StopSignals::received() ||
+    return closeRequested_ || Application::quitRequested() || StopSignals::receivedSignal() ||
            (deadline_ && systemClock_.monotonicSeconds() >= *deadline_);
 }
 

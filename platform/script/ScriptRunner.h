@@ -7,11 +7,11 @@
 #include "platform/backend/FrameDriver.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/script/ScriptCommand.h"
-#include "platform/script/ScriptRecorder.h"
+#include "platform/script/ScriptReport.h"
 
 // Plays the game headless by a script (see ScriptCommand for the commands): a program, a
 // test or a bot drives the frames and the player's input, and reads the state back as
-// lines of JSON (ScriptRecorder).
+// lines of JSON (ScriptReport).
 //
 // tap, key, `ads reward`, `ads close` and dialog act in the next frame, where the engine
 // itself would deliver them, so the game's handlers run inside a frame as in real play;
@@ -85,6 +85,6 @@ private:
     ReplayHooks hooks_;
     HeadlessStepper stepper_;
     Engine* engine_;
-    ScriptRecorder recorder_;
+    ScriptReport report_;
     PendingActions* actions_;
 };
