@@ -84,7 +84,7 @@ struct PrivacyNotice {
 };
 
 PrivacyNotice buildPrivacyNotice(GameObject& root) {
-    SceneLook::Screen screen = SceneLook::MakeScreen(root, "PrivacyContainer", "Privacy", kPrivacyWidth,
+    SceneLook::Screen screen = SceneLook::MakeScreen(root, SplashScene::kPrivacyScreen, "Privacy", kPrivacyWidth,
                                                      kPrivacyHeight, kPrivacyDepth);
     float y = kPrivacyFirstLineY;
     for (const char* line : kPrivacyLines) {
@@ -109,7 +109,7 @@ struct SettingsScreen {
 };
 
 SettingsScreen buildSettingsScreen(GameObject& root) {
-    SceneLook::Screen screen = SceneLook::MakeScreen(root, "SeetingsScreen", "Settings", kSettingsWidth,
+    SceneLook::Screen screen = SceneLook::MakeScreen(root, SplashScene::kSettingsScreen, "Settings", kSettingsWidth,
                                                      kSettingsHeight, kSettingsDepth);
     GameObject& body = *screen.object;
     auto state = [&](const char* name, float y) {
@@ -135,7 +135,7 @@ struct RateUsScreen {
 
 RateUsScreen buildRateUsScreen(GameObject& root) {
     SceneLook::Screen screen =
-        SceneLook::MakeScreen(root, "RateUsScreen", "Rate us", kRateUsWidth, kRateUsHeight, kRateUsDepth);
+        SceneLook::MakeScreen(root, SplashScene::kRateUsScreen, "Rate us", kRateUsWidth, kRateUsHeight, kRateUsDepth);
     GameObject& body = *screen.object;
     SceneLook::Text(body, "Line", "Enjoying the climb?", {0, kRateTextY + 24, 0}, 32, SceneLook::kLight);
     SceneLook::Text(body, "Line", "A rating in the store helps a lot.", {0, kRateTextY - 24, 0}, 30,
@@ -154,7 +154,7 @@ struct MoreGameScreen {
 };
 
 MoreGameScreen buildMoreGameScreen(GameObject& root) {
-    SceneLook::Screen screen = SceneLook::MakeScreen(root, "MoreGameScreen", "More games", kMoreGamesWidth,
+    SceneLook::Screen screen = SceneLook::MakeScreen(root, SplashScene::kMoreGamesScreen, "More games", kMoreGamesWidth,
                                                      kMoreGamesHeight, kMoreGamesDepth);
     GameObject& body = *screen.object;
     return {screen,

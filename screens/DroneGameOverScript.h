@@ -46,6 +46,13 @@ public:
     Ref<SoundManager> _SoundManager;
     Ref<Loop_BG_Sound_Manager> loop_BG_Sound_Manager;  // looked up at start; may stay empty
 
+    // What a continuation costs, in coins.
+    static constexpr int kContinuationPrice = 50;
+    // Where the save-me offer's buttons stand: side by side when both are offered, else the
+    // one offered alone in the middle (where the word between them stands).
+    static constexpr Vector3 kCoinButtonBeside{-92, -114, 0}, kVideoButtonBeside{92, -114, 0},
+        kButtonAlone{0, -114, 0};
+
     // The time scales the controller sets.
     static constexpr float kPausedTimeScale = 0;
     static constexpr float kCountdownTimeScale = 0.000001f;

@@ -87,6 +87,30 @@ TEST_F(Pickups, FivePickupsInHalfASecondEndOnTheFinalCount) {
     EXPECT_EQ(f.coinImage->transform().localScale(), Vector3::one());
 }
 
+// Near the limit of its 32 bits the balance stops there: neither the store nor the
+// counter wraps to a negative number.
+TEST_F(Pickups, TheBalanceStopsAtItsLimit) {
+    struct Case {
+        std::int32_t stored;
+        int pickups;
+        std::int32_t balance;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {10, 3, 13, "13"},
+        {2147483646, 3, 2147483647, "2147483647"},
+        {2147483647, 3, 2147483647, "2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " coins and " << c.pickups << " pickups");
+        Settings::get().iCoin(c.stored);
+        for (int i = 0; i < c.pickups; ++i) send(GameMessageType::UPDATE_COIN_COUNT);
+        EXPECT_EQ(Settings::get().iCoin(), c.balance);
+        f.runSeconds(1.2);  // the counter's animation is over
+        EXPECT_EQ(f.coinCount->text, c.shown);
+    }
+}
+
 TEST(PickupsCounter, TheCounterShowsTheStoredCoinsFromTheStart) {
     GameFixture f;
     Settings::get().iCoin(42);

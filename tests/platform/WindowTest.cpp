@@ -474,7 +474,11 @@ TEST_P(Window, AControllerPluggedInWhileTheGameRunsHopsAndGoesWhenUnplugged) {
 
 TEST_P(Window, HitboxesAreOutlinedWhereTheCollidersAreInTheirColoursAndF3SwitchesThem) {
     WindowRunner::Options o = options();
-    o.showHitboxes = true;
+    const Color kObstacleBox{1, 0, 0, 1}, kCoinBox{1, 0.8f, 0, 1}, kDroneBox{0, 1, 0, 1}, kZoneBox{0, 0.4f, 1, 1};
+    o.hitboxes.visible = true;
+    o.hitboxes.tagColors = {{"Obstacle", kObstacleBox}, {"Coin", kCoinBox}};
+    o.hitboxes.solidBodyColor = kDroneBox;
+    o.hitboxes.triggerBodyColor = kZoneBox;
     WindowRunner runner(o);
     const Rgb sky{40, 40, 40};
     GameObject* root = uiRoot();
@@ -488,10 +492,10 @@ TEST_P(Window, HitboxesAreOutlinedWhereTheCollidersAreInTheirColoursAndF3Switche
         Color color;
         BoxCollider* collider = nullptr;
     } boxes[] = {
-        {"Obstacle", "Obstacle", {-150, 300, 0}, {200, 60}, false, false, WindowRunner::kObstacleBox},
-        {"Coin", "Coin", {150, 300, 0}, {80, 80}, false, true, WindowRunner::kCoinBox},
-        {"Hero", "", {0, -300, 0}, {100, 60}, true, false, WindowRunner::kDroneBox},
-        {"GodModeScript", "", {0, 0, 0}, {600, 200}, true, true, WindowRunner::kZoneBox},
+        {"Obstacle", "Obstacle", {-150, 300, 0}, {200, 60}, false, false, kObstacleBox},
+        {"Coin", "Coin", {150, 300, 0}, {80, 80}, false, true, kCoinBox},
+        {"Hero", "", {0, -300, 0}, {100, 60}, true, false, kDroneBox},
+        {"GodModeScript", "", {0, 0, 0}, {600, 200}, true, true, kZoneBox},
     };
     for (Box& b : boxes) {
         GameObject* object = GameObject::Create(b.name, root);
@@ -517,7 +521,7 @@ TEST_P(Window, HitboxesAreOutlinedWhereTheCollidersAreInTheirColoursAndF3Switche
         EXPECT_TRUE(looksLike(pixelAt(shot, leftEdge(b)), sky)) << b.name << ": F3 hides";
     SyntheticInput::Press(SyntheticInput::Key::F3);
     shot = runner.RunAndCapture(1);
-    EXPECT_TRUE(outlinedNear(shot, leftEdge(boxes[0]), rgb(WindowRunner::kObstacleBox))) << "F3 shows again";
+    EXPECT_TRUE(outlinedNear(shot, leftEdge(boxes[0]), rgb(kObstacleBox))) << "F3 shows again";
 
     // The drone crashes into the obstacle: the obstacle stays outlined where it was.
     Box& obstacle = boxes[0];
@@ -526,7 +530,7 @@ TEST_P(Window, HitboxesAreOutlinedWhereTheCollidersAreInTheirColoursAndF3Switche
     drone.collider->transform().setLocalPosition(obstacle.at);
     shot = runner.RunAndCapture(1);
     ASSERT_FALSE(obstacle.collider->gameObject().activeSelf());
-    EXPECT_TRUE(outlinedNear(shot, leftEdge(obstacle), rgb(WindowRunner::kObstacleBox))) << "pinned";
+    EXPECT_TRUE(outlinedNear(shot, leftEdge(obstacle), rgb(kObstacleBox))) << "pinned";
     EXPECT_TRUE(looksLike(pixelAt(shot, {obstacle.at.x - drone.size.x / 2 + 1.5f, obstacle.at.y}), sky))
         << "the drone's collider is off: no green box";
     drone.collider->setEnabled(true);  // the next run

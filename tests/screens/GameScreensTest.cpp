@@ -12,7 +12,7 @@
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UILabel.h"
 #include "screens/DroneGameOverScript.h"
-#include "screens/ScreenSupport.h"
+#include "screens/ScreenActions.h"
 #include "storage/Settings.h"
 #include "tests/screens/ScreensTest.h"
 
@@ -25,7 +25,7 @@ class Game : public ScreensTest {
 public:
     DroneGameOverScript& screens() { return find<DroneGameOverScript>(); }
     HeroScript& hero() { return find<HeroScript>(); }
-    bool shown(const Ref<GameObject>& object) const { return ScreenSupport::IsShown(object); }
+    bool shown(const Ref<GameObject>& object) const { return ScreenActions::IsShown(object); }
     double realtime() { return stepper.engine().realtimeSinceStartup(); }
 
     // In the game with the ads loaded (the rewarded one filled or not), a run going.

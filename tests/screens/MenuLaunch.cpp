@@ -15,7 +15,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/system/DataPaths.h"
 #include "screens/DroneSplashScene.h"
-#include "screens/ScreenSupport.h"
+#include "screens/ScreenActions.h"
 #include "tests/ads/TestAdSettings.h"
 #include "tests/screens/ScreenScenes.h"
 
@@ -74,7 +74,7 @@ int MenuLaunch::Run(std::string_view mode) {
     for (const auto& root : stepper.engine().roots())
         if (!menu) menu = root->GetComponentInChildren<DroneSplashScene>(true);
     if (!menu) return 3;
-    const std::string shown = ScreenSupport::IsShown(menu->m_PrivacyContainer) ? "shown" : "hidden";
+    const std::string shown = ScreenActions::IsShown(menu->m_PrivacyContainer) ? "shown" : "hidden";
     if (::write(STDOUT_FILENO, shown.data(), shown.size()) != static_cast<ssize_t>(shown.size())) return 4;
     if (mode == "kill") std::raise(SIGKILL);
     return 0;

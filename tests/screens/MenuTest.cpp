@@ -13,7 +13,7 @@
 #include "platform/system/DataPaths.h"
 #include "platform/ui/UILabel.h"
 #include "screens/DroneSplashScene.h"
-#include "screens/ScreenSupport.h"
+#include "screens/ScreenActions.h"
 #include "storage/Constants.h"
 #include "storage/Settings.h"
 #include "tests/screens/MenuLaunch.h"
@@ -28,7 +28,7 @@ using Screen = Ref<GameObject> DroneSplashScene::*;
 class Menu : public ScreensTest {
 public:
     DroneSplashScene& menu() { return find<DroneSplashScene>(); }
-    bool shown(Screen screen) { return ScreenSupport::IsShown(menu().*screen); }
+    bool shown(Screen screen) { return ScreenActions::IsShown(menu().*screen); }
     // The audio entries of one kind since the last call, as clip names (or volumes).
     std::vector<HeadlessAudioBackend::Entry> freshAudio(Kind kind) {
         std::vector<HeadlessAudioBackend::Entry> news;

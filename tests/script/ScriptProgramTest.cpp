@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,33 @@ TEST(ScriptProgram, TheSameSeedAndScriptGiveTheSameBytes) {
     }
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_EQ(std::count(outputs[0].begin(), outputs[0].end(), '\n'), 2);
+}
+
+// The course's lanes follow the calendar clock, whose fixed start the seed offsets: other
+// seeds fly other lane orders, and a seed flies its own again.
+TEST(ScriptProgram, TheSeedVariesTheCoursesLanesAndRepeatsThem) {
+    TempDir data;
+    auto coinLanes = [&](std::uint32_t seed) {
+        std::filesystem::remove_all(data.path() / "data");
+        ProgramPipes program({"--headless", "--data-dir", (data.path() / "data").string(), "--seed",
+                              std::to_string(seed), "--scene", "InGameScene", "--script", "-"});
+        program.write("frames 2\ndump\n");
+        const auto dump = nlohmann::json::parse(program.readLine());
+        EXPECT_EQ(program.wait(), 0) << program.errors();
+        std::set<double> lanes;  // of the first rows' coins
+        for (const auto& object : dump["objects"])
+            if (object["tag"] == "Coin") lanes.insert(object["x"].get<double>());
+        return lanes;
+    };
+    const std::uint32_t seeds[] = {1, 2, 3, 4};
+    std::set<std::set<double>> courses;
+    for (std::uint32_t seed : seeds) {
+        const auto lanes = coinLanes(seed);
+        EXPECT_FALSE(lanes.empty()) << "seed " << seed;
+        courses.insert(lanes);
+        EXPECT_EQ(coinLanes(seed), lanes) << "seed " << seed << " again";
+    }
+    EXPECT_GT(courses.size(), 1u) << "every seed flew the same lanes";
 }
 
 TEST(ScriptProgram, ExitStatusesAndMessages) {

@@ -18,12 +18,12 @@ class GameObject;
 //
 // The report has the same bytes for the same run: keys in a fixed order, numbers rounded to
 // millionths, nothing from the wall clock or from process-wide counters.
-class ScriptRecorder {
+class ScriptReport {
 public:
-    explicit ScriptRecorder(Engine& engine);
-    ~ScriptRecorder();
-    ScriptRecorder(const ScriptRecorder&) = delete;
-    ScriptRecorder& operator=(const ScriptRecorder&) = delete;
+    explicit ScriptReport(Engine& engine);
+    ~ScriptReport();
+    ScriptReport(const ScriptReport&) = delete;
+    ScriptReport& operator=(const ScriptReport&) = delete;
 
     // Notes the scene loads and the dialogs that came up; after every frame.
     void Poll();

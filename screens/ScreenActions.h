@@ -6,11 +6,11 @@
 
 class Loop_BG_Sound_Manager;
 
-// What the screen components share: tap wiring, showing and hiding scene objects, jumps and
+// What the screen components do to their objects: tap wiring, showing and hiding, jumps and
 // slides, and finding the persistent music player.
-class ScreenSupport {
+class ScreenActions {
 public:
-    ScreenSupport() = delete;
+    ScreenActions() = delete;
 
     // Adds `handler` of `owner` to the button's tap handlers, after those it already has. The
     // handler is skipped once the owner is gone. An unset button is a MissingReferenceError.

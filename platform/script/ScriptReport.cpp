@@ -1,4 +1,4 @@
-#include "platform/script/ScriptRecorder.h"
+#include "platform/script/ScriptReport.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -46,7 +46,7 @@ bool sameDialog(const AlertDialog::Shown& a, const AlertDialog::Shown& b) {
 void addObjects(const GameObject& object, const std::set<std::string>& names, Json& out) {
     if (names.empty() || names.contains(object.name())) {
         const Transform& t = object.transform();
-        Json o{{"path", ScriptRecorder::PathOf(object)},
+        Json o{{"path", ScriptReport::PathOf(object)},
                {"name", object.name()},
                {"tag", object.tag()},
                {"active", object.activeInHierarchy()},
@@ -77,9 +77,69 @@ Json preferences() {
     }
     return prefs;
 }
+
+// One sound event; a stop or a volume change names the source's last play, or null.
+Json audioEvent(const HeadlessAudioBackend::Entry& e, const std::string& source, const std::string& clip) {
+    using Kind = HeadlessAudioBackend::Kind;
+    switch (e.kind) {
+        case Kind::Play:
+            return {{"event", "play"},
+                    {"source", source},
+                    {"clip", e.clip},
+                    {"loop", e.loop},
+                    {"volume", number(e.volume)}};
+        case Kind::PlayOneShot:
+            return {{"event", "oneshot"},
+                    {"source", source},
+                    {"clip", e.clip},
+                    {"volume", number(e.volume * e.volumeScale)}};
+        case Kind::Stop:
+            return {{"event", "stop"}, {"source", nameOrNull(source)}, {"clip", nameOrNull(clip)}};
+        case Kind::Volume:
+            return {{"event", "volume"},
+                    {"source", nameOrNull(source)},
+                    {"clip", nameOrNull(clip)},
+                    {"volume", number(e.volume)}};
+        case Kind::Mute:
+            return {{"event", "mute"}};
+        case Kind::Unmute:
+            return {{"event", "unmute"}};
+    }
+    return {};
+}
+
+Json logEntries(const std::vector<PlatformLog::Entry>& entries) {
+    Json log = Json::array();
+    for (const PlatformLog::Entry& e : entries)
+        log.push_back({{"level", e.level == PlatformLog::Level::Error ? "error" : "info"}, {"text", e.text}});
+    return log;
+}
+
+Json adCalls(const std::vector<AdSimulator::Call>& calls) {
+    Json ads = Json::array();
+    for (const AdSimulator::Call& call : calls) {
+        Json item{{"call", call.name}};
+        if (call.format) {
+            item["format"] = formatName(*call.format);
+            item["unit"] = call.adUnitId;
+        }
+        ads.push_back(std::move(item));
+    }
+    return ads;
+}
+
+Json dialogsShown(const std::vector<AlertDialog::Shown>& shown) {
+    Json dialogs = Json::array();
+    for (const AlertDialog::Shown& d : shown)
+        dialogs.push_back({{"title", d.title},
+                           {"message", d.message},
+                           {"positive", d.positiveLabel},
+                           {"negative", d.negativeLabel}});
+    return dialogs;
+}
 }  // namespace
 
-ScriptRecorder::ScriptRecorder(Engine& engine)
+ScriptReport::ScriptReport(Engine& engine)
     : engine_(engine),
       previousAudio_(AudioOutput::backend()),
       urlsSeen_(Application::openedUrls().size()),
@@ -90,18 +150,18 @@ ScriptRecorder::ScriptRecorder(Engine& engine)
     ads->setCallObserver([this](const AdSimulator::Call& call) { adCalls_.push_back(call); });
 }
 
-ScriptRecorder::~ScriptRecorder() {
+ScriptReport::~ScriptReport() {
     if (AdSimulator* ads = engine_.findService<AdSimulator>()) ads->setCallObserver(nullptr);
     AudioOutput::install(previousAudio_);
 }
 
-std::string ScriptRecorder::PathOf(const GameObject& object) {
+std::string ScriptReport::PathOf(const GameObject& object) {
     std::string path = object.name();
     for (const GameObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
     return path;
 }
 
-void ScriptRecorder::Poll() {
+void ScriptReport::Poll() {
     for (; loadsSeen_ < engine_.sceneLoadCount(); ++loadsSeen_) loads_.push_back(engine_.activeSceneName());
     const AlertDialog* dialog = engine_.findService<AlertDialog>();
     const std::optional<AlertDialog::Shown> shown = dialog ? dialog->showing() : std::nullopt;
@@ -109,7 +169,7 @@ void ScriptRecorder::Poll() {
     lastDialog_ = shown;
 }
 
-std::string ScriptRecorder::Report(const std::vector<std::string>& names) {
+std::string ScriptReport::Report(const std::vector<std::string>& names) {
     Poll();
     const Engine::TimeState& time = engine_.time();
     Json report{{"frame", time.frameCount},
@@ -124,11 +184,8 @@ std::string ScriptRecorder::Report(const std::vector<std::string>& names) {
     report["objects"] = std::move(objects);
     report["prefs"] = preferences();
 
-    Json log = Json::array();
-    for (const PlatformLog::Entry& e : log_.entries())
-        log.push_back({{"level", e.level == PlatformLog::Level::Error ? "error" : "info"}, {"text", e.text}});
+    report["log"] = logEntries(log_.entries());
     log_.clear();
-    report["log"] = std::move(log);
 
     using Kind = HeadlessAudioBackend::Kind;
     Json audio = Json::array();
@@ -138,67 +195,19 @@ std::string ScriptRecorder::Report(const std::vector<std::string>& names) {
         SourceInfo& source = sources_[e.source];
         if (e.kind == Kind::Play || e.kind == Kind::PlayOneShot) source.name = e.sourceName;
         if (e.kind == Kind::Play) source.clip = e.clip;
-        Json item;
-        switch (e.kind) {
-            case Kind::Play:
-                item = {{"event", "play"},
-                        {"source", source.name},
-                        {"clip", e.clip},
-                        {"loop", e.loop},
-                        {"volume", number(e.volume)}};
-                break;
-            case Kind::PlayOneShot:
-                item = {{"event", "oneshot"},
-                        {"source", source.name},
-                        {"clip", e.clip},
-                        {"volume", number(e.volume * e.volumeScale)}};
-                break;
-            case Kind::Stop:
-                item = {{"event", "stop"},
-                        {"source", nameOrNull(source.name)},
-                        {"clip", nameOrNull(source.clip)}};
-                break;
-            case Kind::Volume:
-                item = {{"event", "volume"},
-                        {"source", nameOrNull(source.name)},
-                        {"clip", nameOrNull(source.clip)},
-                        {"volume", number(e.volume)}};
-                break;
-            case Kind::Mute:
-                item = {{"event", "mute"}};
-                break;
-            case Kind::Unmute:
-                item = {{"event", "unmute"}};
-                break;
-        }
-        audio.push_back(std::move(item));
+        audio.push_back(audioEvent(e, source.name, source.clip));
     }
     report["audio"] = std::move(audio);
 
-    Json ads = Json::array();
-    for (const AdSimulator::Call& call : adCalls_) {
-        Json item{{"call", call.name}};
-        if (call.format) {
-            item["format"] = formatName(*call.format);
-            item["unit"] = call.adUnitId;
-        }
-        ads.push_back(std::move(item));
-    }
+    report["ads"] = adCalls(adCalls_);
     adCalls_.clear();
-    report["ads"] = std::move(ads);
 
     const auto& opened = Application::openedUrls();
     report["urls"] = std::vector<std::string>(opened.begin() + static_cast<long>(urlsSeen_), opened.end());
     urlsSeen_ = opened.size();
 
-    Json dialogs = Json::array();
-    for (const AlertDialog::Shown& d : dialogs_)
-        dialogs.push_back({{"title", d.title},
-                           {"message", d.message},
-                           {"positive", d.positiveLabel},
-                           {"negative", d.negativeLabel}});
+    report["dialogs"] = dialogsShown(dialogs_);
     dialogs_.clear();
-    report["dialogs"] = std::move(dialogs);
     report["scenes"] = std::move(loads_);
     loads_.clear();
 
