@@ -8,8 +8,8 @@
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIWidget.h"
 #include "storage/Settings.h"
-#include "tests/ads/TestAdSettings.h"
 #include "tests/screens/ScreenScenes.h"
+#include "tests/support/TestAdSettings.h"
 
 ScreensTest::ScreensTest() : ads(AdSimulator::Attach(stepper.engine(), testAdSettings())) {
     AudioOutput::install(&audio);

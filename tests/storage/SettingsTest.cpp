@@ -4,8 +4,8 @@
 
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/DataPaths.h"
-#include "tests/storage/ChildProcess.h"
-#include "tests/storage/TempDir.h"
+#include "platform/system/ScratchDir.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 // Every property of the settings, as "name=value" pairs.
@@ -56,7 +56,7 @@ protected:
         return ChildProcess::Run(dir.path(), body);
     }
 
-    TempDir dir;
+    ScratchDir dir;
 };
 }  // namespace
 
