@@ -10,9 +10,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/system/DataPaths.h"
+#include "scenes/Scenes.h"
 #include "screens/DroneSplashScene.h"
 #include "screens/ScreenSupport.h"
-#include "tests/screens/ScreenScenes.h"
 #include "tests/support/ProgramPipes.h"
 #include "tests/support/TestAdSettings.h"
 
@@ -37,7 +37,7 @@ int MenuLaunch::Run(std::string_view mode) {
     DataPaths::overrideDataDir(dir);
     HeadlessStepper stepper;
     AdSimulator::Attach(stepper.engine(), testAdSettings());
-    ScreenScenes::Register();
+    Scenes::RegisterAll(stepper.engine());
     SceneManager::LoadScene("SplashScene");
     stepper.runFrames(2);
     DroneSplashScene* menu = nullptr;

@@ -9,14 +9,18 @@
 #include "platform/ui/UIViewport.h"
 
 namespace offscreen {
-WindowRunner::Options windowOptions() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+WindowRunner::Options windowOptions(const char* videoDriver, int width, int height) {
+    setenv("SDL_VIDEODRIVER", videoDriver, 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     WindowRunner::Options options;
-    options.width = kWidth;
-    options.height = kHeight;
+    options.width = width;
+    options.height = height;
     options.paced = false;
     return options;
+}
+
+WindowRunner::Options windowOptions() {
+    return windowOptions("offscreen", kWidth, kHeight);
 }
 
 void createGameScreen(Color color) {

@@ -11,8 +11,10 @@
 namespace offscreen {
 constexpr int kWidth = 360, kHeight = 640;  // the layout at half size, no bars
 
-// Switches SDL to its offscreen and software drivers; a window of kWidth x kHeight whose
-// frames run as fast as they can.
+// A window of `width` x `height` on SDL's `videoDriver` and its software renderer, whose
+// frames run as fast as they can. The drivers are chosen through the environment.
+WindowRunner::Options windowOptions(const char* videoDriver, int width, int height);
+// The same of kWidth x kHeight on the offscreen driver.
 WindowRunner::Options windowOptions();
 
 // A game screen of one colour over the whole layout.
