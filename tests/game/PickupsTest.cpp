@@ -22,13 +22,21 @@ void send(GameMessageType type) {
     MessageBus::Instance().SendMessage(message);
 }
 
+// An effect with particle systems on its root and on a child: the sort script sets both.
+const Template kLayeredEffect("fx_wall_crashing", [](GameObject& root) {
+    root.AddComponent<ParticleSystem>();
+    root.AddComponent<ParticleSortLayerScript>();
+    GameObject::Create("Sparks", &root)->AddComponent<ParticleSystem>();
+});
+
 class Pickups : public ::testing::Test {
 protected:
     void SetUp() override { f.runFrames(2); }
     // A coin of the course moved onto the drone (or `dx` beside it).
     CoinCollectHandler* coinOnDrone(float dx = 0) {
         GameObject* coin = f.coins().front();
-        coin->transform().setLocalPosition(f.hero->transform().localPosition() + Vector3{dx, 0, 0});
+        coin->transform().setLocalPosition(
+            f.onCourse(f.hero->transform().localPosition() + Vector3{dx, 0, 0}));
         return coin->GetComponent<CoinCollectHandler>();
     }
     static bool available(const CoinCollectHandler& c) {
@@ -165,7 +173,7 @@ TEST_F(Pickups, EffectsDrawOnTheForegroundLayerAtTheirOrder) {
     };
     for (const Case c : {Case{3}, Case{10}, Case{25}}) {
         SCOPED_TRACE(c.order);
-        GameObject* effect = f.crashEffect->Instantiate(f.root);
+        GameObject* effect = kLayeredEffect.Instantiate(f.root);
         effect->GetComponent<ParticleSortLayerScript>()->iSortingOrder = c.order;
         effect->child(0)->GetComponent<ParticleSystem>()->renderer().sortingLayerName = "Default";
         f.runFrames(1);

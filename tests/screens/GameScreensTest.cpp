@@ -61,6 +61,11 @@ public:
         crash();
         until([&] { return shown(screens().m_GameOverScreen); });
     }
+    // A click on a button that a screen covers now, as if a tap got through to it, then a frame.
+    void clickCovered(const Ref<GameObject>& button) {
+        UIClickListener::Get(*button).Click();
+        frames(1);
+    }
     size_t tapSounds() const {
         size_t n = 0;
         for (const auto& e : audio.entries())
@@ -137,7 +142,7 @@ TEST_F(Game, ThePauseButtonDoesNothingWhenDeadOrAlreadyPaused) {
     play();
     tap(screens().m_PauseButton);
     EXPECT_EQ(tapSounds(), 1u);
-    tap(screens().m_PauseButton);
+    clickCovered(screens().m_PauseButton);
     EXPECT_EQ(tapSounds(), 1u) << "already paused: no sound either";
 
     load("InGameScene");
@@ -419,7 +424,7 @@ TEST_F(Game, OnlyTheSixthGameOverScreenShowsAnInterstitial) {
 TEST_F(Game, ThePlayButtonStartsTheFreshRunInsideTheTap) {
     play();
     crashIntoGameOver();
-    tap(screens().m_PauseButton);  // dead: nothing
+    clickCovered(screens().m_PauseButton);  // dead: nothing
     log.clear();
     UIClickListener::Get(*screens().m_PlayButton).Click();
     EXPECT_FALSE(screens().isShowGameOverScreen);

@@ -11,6 +11,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/ScratchDir.h"
 #include "platform/ui/UILabel.h"
 #include "screens/DroneSplashScene.h"
 #include "screens/ScreenActions.h"
@@ -18,7 +19,6 @@
 #include "storage/Settings.h"
 #include "tests/screens/MenuLaunch.h"
 #include "tests/screens/ScreensTest.h"
-#include "tests/storage/TempDir.h"
 
 namespace {
 using Kind = HeadlessAudioBackend::Kind;
@@ -245,7 +245,7 @@ TEST_F(Menu, SendingTheAppToTheBackgroundAndBackChangesNoSetting) {
 
 namespace {
 TEST(PrivacyNotice, AKillBeforeOKDoesNotBringItBack) {
-    TempDir fresh;
+    ScratchDir fresh;
     const MenuLaunch::Result first = MenuLaunch::Start("kill", fresh.path());
     EXPECT_EQ(first.output, "shown") << "a fresh install shows it";
     EXPECT_TRUE(first.killed);

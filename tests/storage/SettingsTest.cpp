@@ -4,9 +4,9 @@
 
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/ScratchDir.h"
 #include "storage/SaturatingCount.h"
-#include "tests/storage/ChildProcess.h"
-#include "tests/storage/TempDir.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 // Every property of the settings, as "name=value" pairs.
@@ -57,7 +57,7 @@ protected:
         return ChildProcess::Run(dir.path(), body);
     }
 
-    TempDir dir;
+    ScratchDir dir;
 };
 }  // namespace
 
