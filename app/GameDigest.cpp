@@ -44,8 +44,11 @@ replay::Digest GameDigest::Take() {
     digest["course"] = position(InGameScene::kCourse);
     digest["timeScale"] = std::to_string(Time::timeScale());
     std::string screens;
-    for (const char* name : kScreens)
-        if (GameObject::Find(name)) screens += (screens.empty() ? "" : " ") + std::string(name);
+    for (const char* name : kScreens) {
+        if (!GameObject::Find(name)) continue;
+        if (!screens.empty()) screens += ' ';
+        screens += name;
+    }
     digest["screens"] = screens.empty() ? "none" : screens;
     return digest;
 }

@@ -26,6 +26,7 @@ constexpr float kNoOfferDelay = 1;
 constexpr float kOfferDelay = 1.1f;
 constexpr float kOfferCountdownDelay = 0.7f;
 constexpr float kOfferStep = 1;
+constexpr int kOfferCountdownFrom = 3;  // the offer's label counts down from it, one a kOfferStep
 constexpr float kOfferLength = 4;
 constexpr float kContinuationDelay = 0.5f;
 constexpr float kGameOverMusicVolume = 0.7f;
@@ -140,7 +141,7 @@ void DroneGameOverScript::CrashWatch() {
 Routine DroneGameOverScript::ShowSaveMeScreen() {
     co_await WaitForSeconds(kOfferDelay);
     ScreenActions::Show(m_SaveMeScreen);
-    m_lbl_SaveMeCountDown->text = "3";
+    m_lbl_SaveMeCountDown->text = std::to_string(kOfferCountdownFrom);
 
     const bool video = rewardedAdLoaded(Ads());
     const bool coins = Settings::get().iCoin() >= kContinuationPrice;
@@ -166,7 +167,7 @@ Routine DroneGameOverScript::ShowSaveMeScreen() {
 
     co_await WaitForSeconds(kOfferCountdownDelay);
     saveMeRoutine_ = {};
-    m_lbl_SaveMeCountDown->text = "3";
+    m_lbl_SaveMeCountDown->text = std::to_string(kOfferCountdownFrom);
     Invoke("UpdateSaveMeCountDownText", kOfferStep, &DroneGameOverScript::UpdateSaveMeCountDownText);
     Invoke("ShowGameOverScreen", kOfferLength, &DroneGameOverScript::ShowGameOverScreen);
 }

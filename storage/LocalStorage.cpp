@@ -128,7 +128,7 @@ std::string LocalStorage::GetSerializedDataJSON(const ValueMap& data) const {
         if (!first) text += ", ";
         first = false;
         const bool bare = value.isInt32() || value.isFloat();
-        text += "\"" + key + "\":" + (bare ? value.toText() : "\"" + value.toText() + "\"");
+        text += "\"" + key + "\":" + (bare ? value.toText() : '"' + value.toText() + '"');
     }
     return text + " }";
 }

@@ -69,7 +69,7 @@ void collectNamed(const GameObject& object, const std::string& name, std::vector
 }
 
 std::string quoted(const GameObject& object) {
-    return "'" + ScriptReport::PathOf(object) + "'";
+    return '\'' + ScriptReport::PathOf(object) + '\'';
 }
 
 std::string point(Vector2 p) {
