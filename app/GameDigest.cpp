@@ -12,9 +12,9 @@
 namespace {
 // The screens and countdowns of both scenes, in a fixed order.
 constexpr const char* kScreens[] = {
-    SplashScene::kPrivacyScreen, SplashScene::kSettingsScreen, SplashScene::kRateUsScreen,
-    SplashScene::kMoreGamesScreen, InGameScene::kPauseScreen, InGameScene::kSaveMeScreen,
-    InGameScene::kGameOverScreen, InGameScene::kResumeCountDown, InGameScene::kReplayCountDown};
+    SplashScene::kPrivacyScreen,   SplashScene::kSettingsScreen,  SplashScene::kRateUsScreen,
+    SplashScene::kMoreGamesScreen, InGameScene::kPauseScreen,     InGameScene::kSaveMeScreen,
+    InGameScene::kGameOverScreen,  InGameScene::kResumeCountDown, InGameScene::kReplayCountDown};
 
 std::string number(double value) {
     char text[32];

@@ -61,7 +61,8 @@ std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool w
             try {
                 if (auto command = ScriptCommand::Parse(action)) runner->Execute(*command);
             } catch (const ScriptError& e) {
-                runner->engine().errorSink()("the replay's action '" + action + "'", std::make_exception_ptr(e));
+                runner->engine().errorSink()("the replay's action '" + action + "'",
+                                             std::make_exception_ptr(e));
             }
         });
         return runner;
@@ -80,9 +81,9 @@ std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool w
 }
 }  // namespace
 
-std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesystem::path& file, std::uint32_t seed,
-                                                            const std::string& scene, const std::string& mode,
-                                                            const Clock& inner) {
+std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesystem::path& file,
+                                                            std::uint32_t seed, const std::string& scene,
+                                                            const std::string& mode, const Clock& inner) {
     replay::Header header;
     header.version = DRONE_VERSION;
     header.seed = seed;
@@ -131,10 +132,12 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch,
         loadScenes(engine);
         engine.LoadScene(header.scene);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "drone-climb: the replay's first scene \"%s\": %s\n", header.scene.c_str(), e.what());
+        std::fprintf(stderr, "drone-climb: the replay's first scene \"%s\": %s\n", header.scene.c_str(),
+                     e.what());
         return 2;
     }
-    const bool ended = RunFrames(*driver, [&] { return player.done(engine.framesRun()) || player.divergence(); });
+    const bool ended =
+        RunFrames(*driver, [&] { return player.done(engine.framesRun()) || player.divergence(); });
     const bool closed = watch && ended;  // the watcher closed the window
     engine.setFrameObserver(nullptr);
 

@@ -21,8 +21,8 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/DataPaths.h"
-#include "platform/system/ScratchDir.h"
 #include "platform/system/PlatformLog.h"
+#include "platform/system/ScratchDir.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
@@ -77,8 +77,9 @@ bool tapIfShown(HeadlessStepper& stepper, const char* name) {
 std::filesystem::path scratchBase() {
     const std::filesystem::path memory = "/dev/shm";
     std::error_code ec;
-    return std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0 ? memory
-                                                                                            : std::filesystem::path();
+    return std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0
+               ? memory
+               : std::filesystem::path();
 }
 
 int percentile(std::vector<int> sorted, double p) {
@@ -171,7 +172,8 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
         }
         if (options_.until && settings.iCurrentScore() >= *options_.until) break;
         const bool offer = screens.m_SaveMeScreen->activeInHierarchy();
-        if (offer && !paying && settings.iCoin() >= DroneGameOverScript::kContinuationPrice && tapIfShown(stepper, "CoinButton")) {
+        if (offer && !paying && settings.iCoin() >= DroneGameOverScript::kContinuationPrice &&
+            tapIfShown(stepper, "CoinButton")) {
             paying = true;
             ++run.continuations;
         }

@@ -224,8 +224,8 @@ struct PauseScreen {
 };
 
 PauseScreen buildPauseScreen(GameObject& root) {
-    Screen screen =
-        SceneLook::MakeScreen(root, InGameScene::kPauseScreen, "Paused", kPauseWidth, kPauseHeight, kPauseDepth);
+    Screen screen = SceneLook::MakeScreen(root, InGameScene::kPauseScreen, "Paused", kPauseWidth,
+                                          kPauseHeight, kPauseDepth);
     SceneLook::Text(*screen.object, "Line", "The drone waits for you.", {0, kPauseLineY, 0}, 30,
                     SceneLook::kLight);
     return {screen,
@@ -247,19 +247,20 @@ struct SaveMeScreen {
 };
 
 SaveMeScreen buildSaveMeScreen(GameObject& root) {
-    Screen screen =
-        SceneLook::MakeScreen(root, InGameScene::kSaveMeScreen, "Save me!", kSaveMeWidth, kSaveMeHeight, kSaveMeDepth);
+    Screen screen = SceneLook::MakeScreen(root, InGameScene::kSaveMeScreen, "Save me!", kSaveMeWidth,
+                                          kSaveMeHeight, kSaveMeDepth);
     GameObject& body = *screen.object;
     SceneLook::Text(body, "Line", "Fly on from where you crashed?", {0, kSaveMeLineY, 0}, 30,
                     SceneLook::kLight);
     UILabel* countDown = SceneLook::Text(body, "lbl_SaveMeCountDown", "3", {0, kSaveMeCountY, 0},
                                          kSaveMeCountSize, SceneLook::kAccent, 200);
-    return {screen, countDown,
-            SceneLook::IconButton(body, "CoinButton", "Button_Coin", "50 coins",
-                                  DroneGameOverScript::kCoinButtonBeside),
-            SceneLook::IconButton(body, "WatchVideoButton", "Button_Video", "Watch video",
-                                  DroneGameOverScript::kVideoButtonBeside),
-            SceneLook::Text(body, "lbl_or", "or", DroneGameOverScript::kButtonAlone, 30, SceneLook::kLight, 60)};
+    return {
+        screen, countDown,
+        SceneLook::IconButton(body, "CoinButton", "Button_Coin", "50 coins",
+                              DroneGameOverScript::kCoinButtonBeside),
+        SceneLook::IconButton(body, "WatchVideoButton", "Button_Video", "Watch video",
+                              DroneGameOverScript::kVideoButtonBeside),
+        SceneLook::Text(body, "lbl_or", "or", DroneGameOverScript::kButtonAlone, 30, SceneLook::kLight, 60)};
 }
 
 // ---- The game-over screen.

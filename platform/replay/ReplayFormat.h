@@ -40,9 +40,9 @@ struct Header {
     std::string scene;  // the first scene
     std::string mode;   // "headless", "script" or "window"
     double frameLength = 1.0 / 60.0;
-    double monoBase = 0;         // the clock's readings when the recording began
-    std::int64_t wallBase = 0;   // nanoseconds since the epoch
-    std::string ads;             // the ad settings as a JSON object
+    double monoBase = 0;               // the clock's readings when the recording began
+    std::int64_t wallBase = 0;         // nanoseconds since the epoch
+    std::string ads;                   // the ad settings as a JSON object
     std::optional<std::string> prefs;  // the preference file's text when the run began
 };
 
@@ -69,8 +69,7 @@ struct Prediction {
     double monoAfter(double previous) const { return previous + frameLength; }
     std::int64_t wallAt(double mono) const {
         using namespace std::chrono;
-        return wallBase +
-               duration_cast<system_clock::duration>(duration<double>(mono - monoBase)).count();
+        return wallBase + duration_cast<system_clock::duration>(duration<double>(mono - monoBase)).count();
     }
 };
 

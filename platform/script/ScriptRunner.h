@@ -33,7 +33,6 @@ public:
     static constexpr int kGameError = 1;    // game code threw (Engine::uncaughtErrors)
     static constexpr int kScriptError = 2;  // a bad command; the message names its line
 
-
     struct Options {
         std::uint32_t seed = 1;
         std::ostream* dumps = &std::cout;   // the dump lines, flushed one by one

@@ -159,8 +159,8 @@ TEST(SaturatingCount, StopsAtTheLimitsInsteadOfWrapping) {
     struct Sum {
         std::int32_t count, amount, result;
     };
-    const Sum sums[] = {{100, 1, 101},     {kMax - 1, 1, kMax}, {kMax, 1, kMax},    {kMax, kMax, kMax},
-                        {kMin, -1, kMin},  {50, -50, 0},        {kMax, -50, kMax - 50}};
+    const Sum sums[] = {{100, 1, 101},    {kMax - 1, 1, kMax}, {kMax, 1, kMax},       {kMax, kMax, kMax},
+                        {kMin, -1, kMin}, {50, -50, 0},        {kMax, -50, kMax - 50}};
     for (const Sum& s : sums)
         EXPECT_EQ(SaturatingCount::Add(s.count, s.amount), s.result) << s.count << " + " << s.amount;
     struct Distance {

@@ -114,8 +114,8 @@ TEST(App, ScreenshotsOfTheSameSeedAndFrameCountAreIdentical) {
             const auto file = dir.path() / name;
             // Each run is a first start (the menu shows its privacy notice once).
             const auto data = dir.path() / (std::string(name) + ".data");
-            ASSERT_EQ(runProgram({"--screenshot", file.string(), "--frames", "90", "--seed", "7", "--scene", scene,
-                                  "--data-dir", data.string()},
+            ASSERT_EQ(runProgram({"--screenshot", file.string(), "--frames", "90", "--seed", "7", "--scene",
+                                  scene, "--data-dir", data.string()},
                                  kOffscreen),
                       0);
             shots.push_back(Screenshot::LoadPng(file));
@@ -124,7 +124,8 @@ TEST(App, ScreenshotsOfTheSameSeedAndFrameCountAreIdentical) {
         ASSERT_EQ(shots[0].height(), shots[1].height());
         int differing = 0;
         for (int y = 0; y < shots[0].height(); ++y)
-            for (int x = 0; x < shots[0].width(); ++x) differing += shots[0].pixel(x, y) != shots[1].pixel(x, y);
+            for (int x = 0; x < shots[0].width(); ++x)
+                differing += shots[0].pixel(x, y) != shots[1].pixel(x, y);
         EXPECT_EQ(differing, 0);
     }
 }

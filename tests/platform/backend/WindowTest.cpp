@@ -474,7 +474,8 @@ TEST_P(Window, AControllerPluggedInWhileTheGameRunsHopsAndGoesWhenUnplugged) {
 
 TEST_P(Window, HitboxesAreOutlinedWhereTheCollidersAreInTheirColoursAndF3SwitchesThem) {
     WindowRunner::Options o = options();
-    const Color kObstacleBox{1, 0, 0, 1}, kCoinBox{1, 0.8f, 0, 1}, kDroneBox{0, 1, 0, 1}, kZoneBox{0, 0.4f, 1, 1};
+    const Color kObstacleBox{1, 0, 0, 1}, kCoinBox{1, 0.8f, 0, 1}, kDroneBox{0, 1, 0, 1},
+        kZoneBox{0, 0.4f, 1, 1};
     o.hitboxes.visible = true;
     o.hitboxes.tagColors = {{"Obstacle", kObstacleBox}, {"Coin", kCoinBox}};
     o.hitboxes.solidBodyColor = kDroneBox;

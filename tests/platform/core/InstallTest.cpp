@@ -48,7 +48,8 @@ protected:
     fs::path prefix() const { return dir_.path() / "prefix"; }
     // The installed program, keeping what it saves in the test's folder, not the user's.
     std::string game(const fs::path& prefix, const std::string& args) const {
-        return "XDG_DATA_HOME=" + quoted(dir_.path() / "data") + " " + quoted(prefix / "bin/drone-climb") + " " + args;
+        return "XDG_DATA_HOME=" + quoted(dir_.path() / "data") + " " + quoted(prefix / "bin/drone-climb") +
+               " " + args;
     }
 
 private:

@@ -62,7 +62,8 @@ TEST_F(ReplayProgram, ARecordedScriptedRunRepeatsWithItsResult) {
     EXPECT_NE(lines.back().find("\"end\":"), std::string::npos);
     EXPECT_NE(std::string(kScript).find("ads rewarded fail"), std::string::npos);
     bool actionNoted = false;
-    for (const auto& line : lines) actionNoted |= line.find("\"act\":[\"ads rewarded fail\"]") != std::string::npos;
+    for (const auto& line : lines)
+        actionNoted |= line.find("\"act\":[\"ads rewarded fail\"]") != std::string::npos;
     EXPECT_TRUE(actionNoted);
 
     const Played played = Play();
@@ -81,8 +82,9 @@ TEST_F(ReplayProgram, AWindowRunRecordsItsRealClockAndPlaysBackHeadlessOrWatched
                                     "InGameScene", "--frames", "90", "--record", replay.string()});
     ASSERT_EQ(window.wait(), 0) << window.errors();
     EXPECT_GT(ReplayLines::Read(replay).size(), 90u) << "a real clock's readings are written for every frame";
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--replay", replay.string()},
-                                                 std::vector<std::string>{"--replay", replay.string(), "--watch"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--replay", replay.string()},
+          std::vector<std::string>{"--replay", replay.string(), "--watch"}}) {
         ProgramPipes played(DRONE_APP, args);
         EXPECT_EQ(played.wait(), 0) << played.errors();
         EXPECT_NE(played.rest().find("replayed 90 frames: "), std::string::npos) << played.rest();

@@ -43,8 +43,11 @@ replay::Digest digest() {
     const Walker& w = *Walker::last;
     char real[32];
     std::snprintf(real, sizeof real, "%.9f", w.realSum);
-    return {{"x", std::to_string(w.x)}, {"taps", std::to_string(w.taps)},
-            {"wall", std::to_string(w.wallSum)}, {"real", real}, {"time", std::to_string(Time::time())}};
+    return {{"x", std::to_string(w.x)},
+            {"taps", std::to_string(w.taps)},
+            {"wall", std::to_string(w.wallSum)},
+            {"real", real},
+            {"time", std::to_string(Time::time())}};
 }
 
 void build(Engine& engine) {
@@ -71,8 +74,9 @@ struct Input {
     long frame;
     KeyCode key;
 };
-const std::vector<Input> kScript = {{3, KeyCode::LeftArrow},   {40, KeyCode::RightArrow}, {41, KeyCode::RightArrow},
-                                    {95, KeyCode::LeftArrow},  {130, KeyCode::RightArrow}, {200, KeyCode::LeftArrow}};
+const std::vector<Input> kScript = {{3, KeyCode::LeftArrow},    {40, KeyCode::RightArrow},
+                                    {41, KeyCode::RightArrow},  {95, KeyCode::LeftArrow},
+                                    {130, KeyCode::RightArrow}, {200, KeyCode::LeftArrow}};
 constexpr long kFrames = 250;
 
 class ReplayTest : public ::testing::Test {
@@ -224,8 +228,8 @@ TEST_F(ReplayTest, AReplayThatCannotBePlayedIsRefusedWithAReason) {
 
 TEST_F(ReplayTest, AnUnwritableReplayIsAnErrorNamingTheFile) {
     ManualClock clock;
-    for (const std::filesystem::path& target : {dir / "no" / "such" / "dir" / "run.replay",
-                                                std::filesystem::path("/dev/full")}) {
+    for (const std::filesystem::path& target :
+         {dir / "no" / "such" / "dir" / "run.replay", std::filesystem::path("/dev/full")}) {
         SCOPED_TRACE(target.string());
         try {
             ReplayRecorder recorder(target, {}, clock);

@@ -53,8 +53,9 @@ TEST(ScriptProgram, TheSeedVariesTheCoursesLanesAndRepeatsThem) {
     ScratchDir data;
     auto coinLanes = [&](std::uint32_t seed) {
         std::filesystem::remove_all(data.path() / "data");
-        ProgramPipes program(DRONE_APP, {"--headless", "--data-dir", (data.path() / "data").string(), "--seed",
-                                         std::to_string(seed), "--scene", "InGameScene", "--script", "-"});
+        ProgramPipes program(DRONE_APP,
+                             {"--headless", "--data-dir", (data.path() / "data").string(), "--seed",
+                              std::to_string(seed), "--scene", "InGameScene", "--script", "-"});
         program.write("frames 2\ndump\n");
         const auto dump = nlohmann::json::parse(program.readLine());
         EXPECT_EQ(program.wait(), 0) << program.errors();

@@ -5,9 +5,9 @@
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIColorRect.h"
 #include "platform/ui/UIDrawList.h"
+#include "platform/ui/UIFactory.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
-#include "platform/ui/UIFactory.h"
 #include "platform/ui/UIRoot.h"
 
 namespace {
