@@ -16,7 +16,7 @@
 #include "platform/ads/AdOptions.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
-#include "platform/backend/NumberOption.h"
+#include "platform/cli/NumberOption.h"
 #include "platform/backend/SdlCanvas.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/script/ScriptError.h"
