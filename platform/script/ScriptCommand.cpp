@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/script/ScriptError.h"
+#include "platform/system/DecimalText.h"
 
 namespace {
 std::vector<std::string> words(std::string_view line) {
@@ -44,9 +45,9 @@ long frameCount(const std::string& text) {
 }
 
 double secondCount(const std::string& text) {
-    double s = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), s);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(s) || s < 0)
+    const DecimalText::ReadResult read = DecimalText::Read(text);
+    const double s = read.value;
+    if (read.error != std::errc{} || read.used != text.size() || !std::isfinite(s) || s < 0)
         throw ScriptError("'" + text + "' is not a number of seconds (0 or more)");
     return s;
 }
