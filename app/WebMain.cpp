@@ -2,9 +2,9 @@
 // ?script=1 it is still and window.droneClimb.run (platform/web/page.js) plays it by the
 // commands of `drone-climb --headless --script`, on the same fixed frame clock, so the same
 // seed and commands give the same dumps as on the desktop. ?seed=N seeds the random source.
-#include <CLI/CLI.hpp>
 #include <SDL.h>
 #include <emscripten.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +16,9 @@
 #include "platform/ads/AdOptions.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
-#include "platform/cli/NumberOption.h"
 #include "platform/backend/SdlCanvas.h"
 #include "platform/backend/WindowRunner.h"
+#include "platform/cli/NumberOption.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
@@ -51,7 +51,8 @@ std::uint32_t seedOfPage() {
     try {
         app.parse(std::vector<std::string>{*text, "--seed"});
     } catch (const CLI::ParseError& e) {
-        PlatformLog::Error("the page's seed \"" + *text + "\" is refused (" + e.what() + "); using a random one");
+        PlatformLog::Error("the page's seed \"" + *text + "\" is refused (" + e.what() +
+                           "); using a random one");
         return std::random_device{}();
     }
     return seed;

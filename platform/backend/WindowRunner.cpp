@@ -175,8 +175,8 @@ bool WindowRunner::RunFrames(long frames) {
 bool WindowRunner::Step(std::optional<Screenshot>* picture) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
-    // Nothing to show and nothing of the game to run: sleep until the window is back. (A
-    // browser page must not block; it gets no animation frames while hidden.)
+        // Nothing to show and nothing of the game to run: sleep until the window is back. (A
+        // browser page must not block; it gets no animation frames while hidden.)
 #ifdef __EMSCRIPTEN__
     if (hidden_ && !Stopping()) return true;
 #else

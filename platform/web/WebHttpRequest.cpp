@@ -99,7 +99,8 @@ void HttpRequest::finish(int) {
     if (status_ == 0)
         error_ = std::chrono::steady_clock::now() - startedAt_ >= limits_.total
                      ? "ended by " + limitReached() + ": no response"
-                     : "the browser could not reach " + url_ + " (no connection, or the site does not allow this page)";
+                     : "the browser could not reach " + url_ +
+                           " (no connection, or the site does not allow this page)";
     else if (status_ >= 400)
         error_ = "HTTP error " + std::to_string(status_) + (reason_.empty() ? "" : " " + reason_);
 }

@@ -47,7 +47,7 @@ std::optional<std::string> WebPage::QueryParameter(const std::string& name) {
     char* value = reinterpret_cast<char*>(EM_ASM_INT(
         {
             const value = new URLSearchParams(window.location.search).get(UTF8ToString($0));
-            return value === null ? 0 : allocateUTF8(value);
+            return value == = null ? 0 : allocateUTF8(value);
         },
         name.c_str()));
     if (!value) return std::nullopt;
