@@ -2,7 +2,6 @@
 // ?script=1 it is still and window.droneClimb.run (platform/web/page.js) plays it by the
 // commands of `drone-climb --headless --script`, on the same fixed frame clock, so the same
 // seed and commands give the same dumps as on the desktop. ?seed=N seeds the random source.
-#include <SDL.h>
 #include <emscripten.h>
 #include <CLI/CLI.hpp>
 
@@ -16,7 +15,6 @@
 #include "platform/ads/AdOptions.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
-#include "platform/backend/SdlCanvas.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/cli/NumberOption.h"
 #include "platform/script/ScriptError.h"
@@ -26,7 +24,6 @@
 #include "platform/system/DataPaths.h"
 #include "platform/system/Device.h"
 #include "platform/system/PlatformLog.h"
-#include "platform/ui/UIRoot.h"
 #include "platform/web/WebPage.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
@@ -68,8 +65,7 @@ void useDefaultAdSettings(bool scripted) {
 }
 
 void drawScripted() {
-    page->window->canvas().DrawFrame(UIRoot::Collect());
-    SDL_RenderPresent(SDL_GetRenderer(page->window->window()));
+    page->window->ShowCurrent();
     ++page->framesDrawn;
 }
 
@@ -91,7 +87,9 @@ void onAnimationFrame() {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void drone_back() {
-    if (Engine* engine = Engine::tryCurrent()) engine->input().pressKey(KeyCode::Escape);
+    if (!page) return;
+    Engine& engine = page->script ? page->script->engine() : page->window->engine();
+    engine.input().pressKey(KeyCode::Escape);
 }
 
 EMSCRIPTEN_KEEPALIVE long drone_frames_drawn() {
@@ -146,7 +144,6 @@ int main() {
         options.fixedFrameClock = scripted;
         page->window = std::make_unique<WindowRunner>(options);
         WebPage::FitCanvasToPage(page->window->window());
-        Application::setUrlLauncher(&WebPage::OpenInNewTab);
         if (scripted) {
             Device::SeedIdentifier(seed);
             page->script = std::make_unique<ScriptRunner>(

@@ -34,9 +34,11 @@ SDL_Point fittedSize() {
     return {std::max(w, WindowRunner::kMinWidth), std::max(h, WindowRunner::kMinHeight)};
 }
 
+#ifndef __EMSCRIPTEN__
 // How long a hidden window sleeps on the event queue before it looks again for a stop
 // signal or the end of the run's time.
 constexpr Uint32 kHiddenWaitMs = 100;
+#endif
 
 std::filesystem::path geometryFile() {
     return DataPaths::dataDir() / WindowGeometry::kFileName;
@@ -175,11 +177,11 @@ bool WindowRunner::RunFrames(long frames) {
 bool WindowRunner::Step(std::optional<Screenshot>* picture) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
-        // Nothing to show and nothing of the game to run: sleep until the window is back. (A
-        // browser page must not block; it gets no animation frames while hidden.)
 #ifdef __EMSCRIPTEN__
+    // A browser page must not block; it gets no animation frames while hidden anyway.
     if (hidden_ && !Stopping()) return true;
 #else
+    // Nothing to show and nothing of the game to run: sleep until the window is back.
     while (hidden_ && !Stopping())
         if (SDL_WaitEventTimeout(&event, kHiddenWaitMs)) HandleEvent(event);
 #endif
@@ -191,6 +193,11 @@ bool WindowRunner::Step(std::optional<Screenshot>* picture) {
     SDL_RenderPresent(renderer_.get());
     if (pacer_) pacer_->Wait();
     return true;
+}
+
+void WindowRunner::ShowCurrent() {
+    canvas_->DrawFrame(UIRoot::Collect());
+    SDL_RenderPresent(renderer_.get());
 }
 
 void WindowRunner::HandleEvent(const SDL_Event& event) {

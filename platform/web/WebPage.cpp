@@ -31,10 +31,6 @@ void WebPage::FitCanvasToPage(SDL_Window* window) {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, window, EM_FALSE, &onResize);
 }
 
-void WebPage::OpenInNewTab(const std::string& url) {
-    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
-}
-
 void WebPage::NoteDataCommitted() {
     EM_ASM({ Module.dataCommitted(); });
 }
@@ -47,7 +43,7 @@ std::optional<std::string> WebPage::QueryParameter(const std::string& name) {
     char* value = reinterpret_cast<char*>(EM_ASM_INT(
         {
             const value = new URLSearchParams(window.location.search).get(UTF8ToString($0));
-            return value == = null ? 0 : allocateUTF8(value);
+            return value == null ? 0 : allocateUTF8(value);
         },
         name.c_str()));
     if (!value) return std::nullopt;

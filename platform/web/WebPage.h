@@ -10,14 +10,10 @@ namespace WebPage {
 // Where the page keeps the data directory: the browser's persistent storage (IndexedDB),
 // loaded before the program starts.
 inline constexpr const char* kDataDir = "/data";
-// The font, packaged with the page's data.
-inline constexpr const char* kFontFile = "/fonts/DejaVuSans.ttf";
 
 // Keeps the window's canvas the largest 9:16 rectangle that fits the page, now and whenever
 // the page's size changes; the page's own background (the sky) shows beyond it.
 void FitCanvasToPage(SDL_Window* window);
-// Opens the URL in a new tab, never in the game's own.
-void OpenInNewTab(const std::string& url);
 // After a commit to the data directory: the page copies it to persistent storage within a
 // second, never two copies at once.
 void NoteDataCommitted();

@@ -30,7 +30,9 @@ export class Browser {
     ];
     // Chromium refuses to start as root with its sandbox; users never run it so.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
-    const child = spawn(findChromium(), [...args, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    // A process group of its own, so that closing ends its helper processes too.
+    const child = spawn(findChromium(), [...args, 'about:blank'],
+      { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     const browser = new Browser(child, profile);
     const { targetInfos } = await browser.send('Target.getTargets');
     const page = targetInfos.find((t) => t.type === 'page');
@@ -163,11 +165,16 @@ export class Browser {
     await this.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
 
+  // Closes the browser, ends what is left of its process group and removes its profile.
   async close() {
+    const ended = this.child.exitCode !== null ? Promise.resolve() : new Promise((r) => this.child.once('exit', r));
     try {
       await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]);
     } catch { /* already gone */ }
-    this.child.kill('SIGKILL');
-    rmSync(this.profile, { recursive: true, force: true });
+    try {
+      process.kill(-this.child.pid, 'SIGKILL');
+    } catch { /* the group has ended */ }
+    await ended;
+    rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }

@@ -23,7 +23,8 @@ const scratch = mkdtempSync(join(tmpdir(), 'drone-climb-web-test-'));
 after(() => rmSync(scratch, { recursive: true, force: true }));
 
 // Points of the layout as fractions of the game's area (from its left, from its top), with
-// what is there on the menu of a first start.
+// what is there on the menu of a first start. (The 720 x 1280 layout's PlayButton stands at
+// y -60 from its centre, PrivacyOkButton at -200.)
 const kMenuPoints = [
   { name: 'logo', at: [0.5, 0.2] },
   { name: 'play button', at: [0.5, 0.55] },
@@ -34,7 +35,8 @@ const kColourTolerance = 40;  // per channel: scaling and the two renderers' smo
 // The play of one run: through the privacy notice into the game, hops by key and by tap,
 // a pause and a resume, then drifting left into an obstacle and on to the game-over screen.
 const kRun = [
-  ['frames 61', 'dump PrivacyOkButton PlayButton', 'tap PrivacyOkButton', 'frames 1', 'tap PlayButton', 'frames 2'],
+  ['frames 61', 'dump PrivacyOkButton PlayButton'],
+  ['tap PrivacyOkButton', 'frames 1', 'tap PlayButton', 'frames 2'],
   ['key left', 'frames 17', 'key right', 'frames 17', 'tap RightButton', 'frames 17', 'dump Hero'],
   ['tap PauseButton', 'frames 10', 'dump Hero PauseScreen', 'tap ResumeButton', 'frames 10', 'dump Hero'],
   [...Array.from({ length: 30 }, () => ['key left', 'frames 17']).flat(), 'dump Hero'],
@@ -79,7 +81,7 @@ test('a run in the page gives the desktop dumps, and a reload keeps what was won
       const text = await browser.evaluate(`window.droneClimb.run(${JSON.stringify(chunk.join('\n'))})`);
       pageDumps.push(...text.split('\n').filter((l) => l));
       if (i === 0) writeFileSync(join(outDir, 'web-menu.png'), await browser.screenshot());
-      if (i === 1) writeFileSync(join(outDir, 'web-play.png'), await browser.screenshot());
+      if (i === 2) writeFileSync(join(outDir, 'web-play.png'), await browser.screenshot());
     }
     const desktop = desktopDumps(kRun.flat());
     assert.equal(pageDumps.length, desktop.length, 'as many dumps in the page as on the desktop');
@@ -141,7 +143,7 @@ test('on a phone, touches play the game', { timeout: 120_000 }, async () => {
     assert.ok(Math.abs(area.width / area.height - 9 / 16) < 0.01, `the game fills the page at 9:16 (${area.width} x ${area.height})`);
     const touchAt = ([fx, fy]) => browser.touch(area.left + fx * area.width, area.top + fy * area.height);
     const menu = readPng(await browser.screenshot());
-    await touchAt([0.5, 0.7]);  // the privacy notice's OK
+    await touchAt([0.5, 0.656]);  // the privacy notice's OK
     await browser.waitFor('true', 'a frame');
     await touchAt([0.5, 0.55]);  // play
     const framesAtPlay = await browser.evaluate('window.droneClimb.frames()');
