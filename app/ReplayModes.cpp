@@ -14,6 +14,7 @@
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/core/Engine.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRunner.h"
@@ -22,16 +23,6 @@
 #include "platform/system/ScratchDir.h"
 
 namespace {
-constexpr const char* kPreferencesFile = "preferences.json";
-
-std::optional<std::string> readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string describe(const replay::Digest& digest) {
     auto field = [&](const char* name) {
         auto it = digest.find(name);
@@ -40,13 +31,15 @@ std::string describe(const replay::Digest& digest) {
     return "score " + field("score") + ", best " + field("best") + ", coins " + field("coins");
 }
 
-// A data folder of its own for the playback, holding the recorded preferences, removed
+// A data folder of its own for the playback, holding the recorded preferences (in the JSON
+// form that the store takes over when it opens), removed
 // when the playback ends: a replay never touches the player's saved data. Made before
 // anything opens the preference store.
 class ScratchData {
 public:
     explicit ScratchData(const std::optional<std::string>& preferences) : dir_("drone-climb-replay") {
-        if (preferences) std::ofstream(dir_.path() / kPreferencesFile, std::ios::binary) << *preferences;
+        if (preferences)
+            std::ofstream(dir_.path() / PreferenceStore::kJsonFile, std::ios::binary) << *preferences;
         DataPaths::overrideDataDir(dir_.path());
     }
     ~ScratchData() { DataPaths::clearOverride(); }
@@ -58,16 +51,17 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesystem::path& file, std::uint32_t seed,
-                                                            const std::string& scene, const std::string& mode,
-                                                            const Clock& inner) {
+std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesystem::path& file,
+                                                            std::uint32_t seed, const std::string& scene,
+                                                            const std::string& mode, const Clock& inner) {
     replay::Header header;
     header.version = DRONE_VERSION;
     header.seed = seed;
     header.scene = scene;
     header.mode = mode;
     header.ads = AdSettings::active().ToJson();
-    header.prefs = readText(DataPaths::dataDir() / kPreferencesFile);
+    const PreferenceStore& prefs = PreferenceStore::shared();
+    if (!prefs.Keys().empty()) header.prefs = prefs.ToJson();
     return std::make_unique<ReplayRecorder>(file, std::move(header), inner);
 }
 
@@ -119,7 +113,8 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch,
             try {
                 if (auto command = ScriptCommand::Parse(action)) runner->Execute(*command);
             } catch (const ScriptError& e) {
-                runner->engine().errorSink()("the replay's action '" + action + "'", std::make_exception_ptr(e));
+                runner->engine().errorSink()("the replay's action '" + action + "'",
+                                             std::make_exception_ptr(e));
             }
         });
         engine = &runner->engine();
@@ -155,7 +150,8 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch,
         loadScenes(*engine);
         engine->LoadScene(header.scene);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "drone-climb: the replay's first scene \"%s\": %s\n", header.scene.c_str(), e.what());
+        std::fprintf(stderr, "drone-climb: the replay's first scene \"%s\": %s\n", header.scene.c_str(),
+                     e.what());
         return 2;
     }
     bool closed = false;

@@ -21,8 +21,8 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/DataPaths.h"
-#include "platform/system/ScratchDir.h"
 #include "platform/system/PlatformLog.h"
+#include "platform/system/ScratchDir.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
@@ -78,8 +78,9 @@ bool tapIfShown(HeadlessStepper& stepper, const char* name) {
 std::filesystem::path scratchBase() {
     const std::filesystem::path memory = "/dev/shm";
     std::error_code ec;
-    return std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0 ? memory
-                                                                                            : std::filesystem::path();
+    return std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0
+               ? memory
+               : std::filesystem::path();
 }
 
 int percentile(std::vector<int> sorted, double p) {
@@ -95,7 +96,7 @@ BotRunner::BotRunner(Options options) : options_(options) {
     scratch_ = std::make_unique<ScratchDir>("drone-climb-bot", scratchBase());
     DataPaths::overrideDataDir(scratch_->path());
     // The store is made once per process: it must be the scratch folder's.
-    if (PreferenceStore::shared().file().parent_path() != scratch_->path()) {
+    if (PreferenceStore::shared().directory() != scratch_->path()) {
         DataPaths::clearOverride();
         throw std::logic_error("the bot needs the game's store unopened before it starts");
     }

@@ -38,8 +38,8 @@ protected:
 
     void Record() {
         std::ofstream(dir.path() / "play.txt") << kScript;
-        ProgramPipes program({"--headless", "--data-dir", (dir.path() / "data").string(), "--seed", "5", "--script",
-                              (dir.path() / "play.txt").string(), "--record", replay.string()});
+        ProgramPipes program({"--headless", "--data-dir", (dir.path() / "data").string(), "--seed", "5",
+                              "--script", (dir.path() / "play.txt").string(), "--record", replay.string()});
         ASSERT_EQ(program.wait(), 0) << program.errors();
     }
     std::vector<std::string> Lines() {
@@ -71,7 +71,8 @@ TEST_F(ReplayProgram, ARecordedScriptedRunRepeatsWithItsResult) {
     EXPECT_NE(lines.back().find("\"end\":"), std::string::npos);
     EXPECT_NE(std::string(kScript).find("ads rewarded fail"), std::string::npos);
     bool actionNoted = false;
-    for (const auto& line : lines) actionNoted |= line.find("\"act\":[\"ads rewarded fail\"]") != std::string::npos;
+    for (const auto& line : lines)
+        actionNoted |= line.find("\"act\":[\"ads rewarded fail\"]") != std::string::npos;
     EXPECT_TRUE(actionNoted);
 
     const Played played = Play();
@@ -79,19 +80,20 @@ TEST_F(ReplayProgram, ARecordedScriptedRunRepeatsWithItsResult) {
     EXPECT_NE(played.out.find("replayed 394 frames: score "), std::string::npos) << played.out;
     EXPECT_EQ(played.out.find("stops early"), std::string::npos);
     // The playback ran on a copy: the recording's data folder is as the run left it.
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "preferences.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "preferences-1.log"));
 }
 
 TEST_F(ReplayProgram, AWindowRunRecordsItsRealClockAndPlaysBackHeadlessOrWatched) {
     // SDL's offscreen drivers: a real window run, with a real clock, on no display.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ProgramPipes window({"--data-dir", (dir.path() / "data").string(), "--seed", "3", "--scene", "InGameScene",
-                         "--frames", "90", "--record", replay.string()});
+    ProgramPipes window({"--data-dir", (dir.path() / "data").string(), "--seed", "3", "--scene",
+                         "InGameScene", "--frames", "90", "--record", replay.string()});
     ASSERT_EQ(window.wait(), 0) << window.errors();
     EXPECT_GT(Lines().size(), 90u) << "a real clock's readings are written for every frame";
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--replay", replay.string()},
-                                                 std::vector<std::string>{"--replay", replay.string(), "--watch"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--replay", replay.string()},
+          std::vector<std::string>{"--replay", replay.string(), "--watch"}}) {
         ProgramPipes played(args);
         EXPECT_EQ(played.wait(), 0) << played.errors();
         EXPECT_NE(played.rest().find("replayed 90 frames: "), std::string::npos) << played.rest();

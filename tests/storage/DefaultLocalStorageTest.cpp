@@ -15,7 +15,7 @@ protected:
     PreferenceStore committed() const { return PreferenceStore(file); }
 
     TempDir dir;
-    std::filesystem::path file = dir.path() / "preferences.json";
+    std::filesystem::path file = dir.path();  // the store's folder
     PreferenceStore prefs{file};
     DefaultLocalStorage store{prefs};
 };

@@ -41,14 +41,14 @@ std::string properties(const Settings& s) {
 
 // What the preference file holds now, read as a new launch would.
 PreferenceStore committed() {
-    return PreferenceStore(DataPaths::dataDir() / "preferences.json");
+    return PreferenceStore(DataPaths::dataDir());
 }
 
 class SettingsTest : public ::testing::Test {
 protected:
     // Stores integers in the preference file before the launch under test.
     void seed(const std::vector<std::pair<std::string, int>>& values) {
-        PreferenceStore prefs(dir.path() / "preferences.json");
+        PreferenceStore prefs(dir.path());
         for (const auto& [key, value] : values) prefs.SetInt(key, value);
         prefs.Save();
     }
@@ -144,11 +144,11 @@ TEST_F(SettingsTest, LaterGetsReturnTheSameObjectAndWriteNothing) {
     EXPECT_EQ(launch([] {
                   Settings& first = Settings::get();
                   first.iShowStatrUpIntAdCount = 3;
-                  std::filesystem::remove(DataPaths::dataDir() / "preferences.json");
+                  const auto commits = PreferenceStore::shared().commits();
                   Settings& second = Settings::get();
                   return std::to_string(&first == &second) + " " +
                          std::to_string(second.iShowStatrUpIntAdCount) + " " +
-                         std::to_string(std::filesystem::exists(DataPaths::dataDir() / "preferences.json"));
+                         std::to_string(PreferenceStore::shared().commits() - commits);
               }),
               "1 3 0");
 }
