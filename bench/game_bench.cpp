@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "bench/LatencyStats.h"
-#include "platform/system/ScratchDir.h"
 #include "game/HeroScript.h"
 #include "game/ParallaxBgScript.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/ScratchDir.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UIRoot.h"
 #include "scenes/InGameScene.h"
