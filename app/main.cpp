@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/GameDigest.h"
+#include "app/ReplayModes.h"
 #include "bot/BotRunner.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/audio/AudioOutput.h"
@@ -23,9 +25,8 @@
 #include "platform/backend/NumberOption.h"
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
-#include "app/GameDigest.h"
-#include "app/ReplayModes.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
 #include "scenes/InGameScene.h"
@@ -54,12 +55,17 @@ struct Options {
     bool watch = false;
 };
 
-// The data directory, created with its parents if missing, and proven writable by
-// creating a file in it.
-std::filesystem::path checkedDataDir(const std::string& text) {
-    auto refuse = [&](const std::string& why) { throw std::runtime_error("--data-dir: " + why); };
-    if (text.empty()) refuse("the path is empty");
-    const std::filesystem::path dir = std::filesystem::absolute(text);
+// A data directory, created with its parents if missing, and whether it can be written in
+// (proven by creating a file in it): the reason when it cannot. `what` names it in messages.
+struct DataDirCheck {
+    std::filesystem::path dir;
+    std::optional<std::string> unwritable;
+};
+
+DataDirCheck checkDataDir(const std::filesystem::path& path, const std::string& what) {
+    auto refuse = [&](const std::string& why) { throw std::runtime_error(what + ": " + why); };
+    if (path.empty()) refuse("the path is empty");
+    const std::filesystem::path dir = std::filesystem::absolute(path);
     std::error_code ec;
     if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
         refuse(dir.string() + " is a file, not a directory");
@@ -67,10 +73,25 @@ std::filesystem::path checkedDataDir(const std::string& text) {
     if (ec) refuse("cannot create " + dir.string() + ": " + ec.message());
     std::string probe = (dir / ".write-test-XXXXXX").string();
     const int fd = ::mkstemp(probe.data());
-    if (fd < 0) refuse("cannot write in " + dir.string() + ": " + std::strerror(errno));
+    if (fd < 0) return {dir, "cannot write in " + dir.string() + ": " + std::strerror(errno)};
     ::close(fd);
     ::unlink(probe.c_str());
-    return dir;
+    return {dir, std::nullopt};
+}
+
+// --data-dir must be writable; the default folder may be read-only: the game then plays
+// without saving, and says so on the screen.
+void useDataDir(const Options& options) {
+    if (options.dataDir) {
+        const DataDirCheck checked = checkDataDir(*options.dataDir, "--data-dir");
+        if (checked.unwritable) throw std::runtime_error("--data-dir: " + *checked.unwritable);
+        DataPaths::overrideDataDir(checked.dir);
+        return;
+    }
+    const DataDirCheck checked = checkDataDir(DataPaths::defaultDataDir(), "the data folder");
+    if (checked.unwritable)
+        std::fprintf(stderr, "drone-climb: the data folder: %s; playing without saving\n",
+                     checked.unwritable->c_str());
 }
 
 // The scenes the program may open with; the first one opens unless --scene names another.
@@ -90,7 +111,7 @@ struct Recording {
     std::unique_ptr<ReplayRecorder> recorder;
 
     std::function<std::unique_ptr<Clock>(const Clock&)> ClockMaker(const Options& options, std::uint32_t seed,
-                                                                    const char* mode) {
+                                                                   const char* mode) {
         if (!options.record) return {};
         return [this, &options, seed, mode](const Clock& inner) {
             recorder = ReplayModes::StartRecording(*options.record, seed, firstScene(options), mode, inner);
@@ -105,6 +126,16 @@ struct Recording {
     }
 };
 
+// A run whose progress could not always be saved says so in its summary, and fails.
+bool reportSaveFailures() {
+    const PreferenceStore& prefs = PreferenceStore::shared();
+    if (prefs.failures() == 0) return false;
+    std::printf("save failures   %llu (last: %s); the progress was kept in memory only\n",
+                static_cast<unsigned long long>(prefs.failures()), prefs.lastFailure().value_or("?").c_str());
+    std::fflush(stdout);
+    return true;
+}
+
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
@@ -113,7 +144,9 @@ int runHeadless(const Options& options) {
         ScriptRunner::ReplayHooks hooks;
         hooks.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "script");
         if (options.record)
-            hooks.onEnvironmentCommand = [&](const ScriptCommand& c) { recording.recorder->NoteAction(c.line); };
+            hooks.onEnvironmentCommand = [&](const ScriptCommand& c) {
+                recording.recorder->NoteAction(c.line);
+            };
         const int status = ScriptRunner::RunProgram(
             *options.script, {.seed = stepperOptions.seed},
             [&](Engine& engine) {
@@ -137,8 +170,9 @@ int runHeadless(const Options& options) {
     recording.Finish();
     std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
                 stepper.engine().time().time);
+    const bool saveFailed = reportSaveFailures();
     if (StopSignals::received()) return StopSignals::exitStatus();
-    return stepper.engine().uncaughtErrors().empty() ? 0 : 1;
+    return stepper.engine().uncaughtErrors().empty() && !saveFailed ? 0 : 1;
 }
 
 // --bot: the play-testing bot's runs, a line per run, then the table.
@@ -152,8 +186,10 @@ int runBot(const Options& options) {
     BotRunner bot(botOptions);
     const std::vector<BotRunner::Run> runs = bot.PlayAll();
     BotRunner::PrintSummary(runs, std::cout);
+    std::cout.flush();
+    const bool saveFailed = reportSaveFailures();
     if (options.botCsv) BotRunner::WriteCsv(runs, *options.botCsv);
-    return 0;
+    return saveFailed ? 1 : 0;
 }
 
 int runWindowed(const Options& options) {
@@ -199,11 +235,12 @@ int main(int argc, char** argv) {
         app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
                        ->check(NumberOption::Whole(1, kMaxFrames));
-    auto* seconds = app.add_option("--seconds", options.seconds,
-                   "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
-                   "window, seconds of real time")
-        ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
-        ->excludes(frames);
+    auto* seconds =
+        app.add_option("--seconds", options.seconds,
+                       "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
+                       "window, seconds of real time")
+            ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
+            ->excludes(frames);
     app.add_option("--data-dir", options.dataDir,
                    "Keep saved data in DIR instead of the per-user data folder (created if missing)");
     app.add_option("--seed", options.seed, "Seed the random source for a repeatable run (0 to 4294967295)")
@@ -234,17 +271,20 @@ int main(int argc, char** argv) {
         ->needs(bot)
         ->check(NumberOption::Whole(1, INT_MAX));
     app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")->needs(bot);
-    app.add_option("--scene", options.scene, "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
+    app.add_option("--scene", options.scene,
+                   "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
         ->check(CLI::IsMember(kFirstScenes));
     auto* record = app.add_option("--record", options.record,
                                   "Write the run to FILE as it happens (window, headless and scripted runs)");
-    auto* replay = app.add_option("--replay", options.replay,
-                   "Play back the run recorded in FILE, headless and as fast as it goes, and check that it "
-                   "repeats: exit 1 at the first difference. Its data, seed and ad settings are the recording's")
-        ->excludes(record)
-        ->excludes(frames)
-        ->excludes(seconds)
-        ->excludes(headless);
+    auto* replay =
+        app.add_option(
+               "--replay", options.replay,
+               "Play back the run recorded in FILE, headless and as fast as it goes, and check that it "
+               "repeats: exit 1 at the first difference. Its data, seed and ad settings are the recording's")
+            ->excludes(record)
+            ->excludes(frames)
+            ->excludes(seconds)
+            ->excludes(headless);
     app.add_flag("--watch", options.watch, "With --replay: play it back in the window, at the recorded pace")
         ->needs(replay);
     const AdOptions adOptions(app);
@@ -266,7 +306,7 @@ int main(int argc, char** argv) {
     }
     if (options.replay) return ReplayModes::Play(*options.replay, options.watch, &Scenes::RegisterAll);
     try {
-        if (options.dataDir) DataPaths::overrideDataDir(checkedDataDir(*options.dataDir));
+        useDataDir(options);
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());

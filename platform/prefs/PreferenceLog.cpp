@@ -265,8 +265,20 @@ bool PreferenceLog::Append(std::string_view payload) {
 }
 
 void PreferenceLog::fail(std::string problem, std::uint64_t seq) {
+    lastFailure_ = problem;
     problem_ = std::move(problem);
     problemSeq_ = std::max(problemSeq_, seq);
+    ++failures_;
+}
+
+std::uint64_t PreferenceLog::failures() const {
+    std::lock_guard lock(mutex_);
+    return failures_;
+}
+
+std::optional<std::string> PreferenceLog::lastFailure() const {
+    std::lock_guard lock(mutex_);
+    return lastFailure_;
 }
 
 std::optional<std::string> PreferenceLog::Problem() const {

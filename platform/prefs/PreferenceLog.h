@@ -62,6 +62,9 @@ public:
 
     // Why the last commit or sync failed; nothing once a later one has succeeded.
     std::optional<std::string> Problem() const;
+    // How many commits or syncs failed since the log was opened, and the last one's reason.
+    std::uint64_t failures() const;
+    std::optional<std::string> lastFailure() const;
     // Records appended by this log, and how many of them are known to be on the disk.
     std::uint64_t appended() const { return appendedSeq_.load() - firstSeq_; }
     std::uint64_t synced() const { return syncedSeq_.load() - firstSeq_; }
@@ -100,6 +103,8 @@ private:
     bool directoryUnsynced_ = false;
     std::optional<std::string> problem_;
     std::uint64_t problemSeq_ = 0;
+    std::uint64_t failures_ = 0;
+    std::optional<std::string> lastFailure_;
 
     std::uint64_t firstSeq_ = 0;
     std::atomic<std::uint64_t> appendedSeq_{0};

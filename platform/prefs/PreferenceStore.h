@@ -84,6 +84,15 @@ public:
     // Why saving fails, for the player to see; nothing while it works.
     std::optional<std::string> Problem() const;
 
+    // Commits and syncs that failed since the store was opened, and the last one's reason:
+    // what a run reports at its end.
+    std::uint64_t failures() const {
+        return log_.failures();
+    }
+    std::optional<std::string> lastFailure() const {
+        return log_.lastFailure();
+    }
+
     // The values in the JSON form of PreferenceJson.
     std::string ToJson() const;
 
