@@ -251,11 +251,22 @@ bool PreferenceLog::Append(std::string_view payload) {
         fail("the store's log is full", appendedSeq_);
         return false;
     }
-    const ssize_t n =
-        ::pwrite(files_[current_].fd, record.data(), record.size(), static_cast<off_t>(offset_));
-    if (n != static_cast<ssize_t>(record.size())) {
-        // A short write leaves a cut record, which the next commit overwrites.
-        fail(reasonOf(n < 0 ? errno : ENOSPC), appendedSeq_);
+    // One call writes the record unless the disk refuses part of it; the rest is tried once
+    // more, for the refusal's reason. A cut record stays behind, which the next commit
+    // overwrites.
+    const int fd = files_[current_].fd;
+    std::size_t written = 0;
+    for (int attempt = 0; attempt < 2 && written < record.size(); ++attempt) {
+        const ssize_t n = ::pwrite(fd, record.data() + written, record.size() - written,
+                                   static_cast<off_t>(offset_ + written));
+        if (n < 0) {
+            fail(reasonOf(errno), appendedSeq_);
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (written < record.size()) {
+        fail(reasonOf(ENOSPC), appendedSeq_);
         return false;
     }
     offset_ += record.size();

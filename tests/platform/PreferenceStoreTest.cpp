@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -21,6 +19,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
+#include "tests/storage/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 
@@ -185,27 +184,6 @@ std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& 
     return found;
 }
 
-// The commits of a failing disk, for real: the kernel refuses to grow any file beyond the
-// limit (EFBIG) while this lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, previous_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int);
-};
 }  // namespace
 
 // Bytes that hold no whole record are not a log of this store: kept aside, and the store
