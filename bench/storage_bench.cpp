@@ -37,11 +37,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Measured on main before the store moved to its log (commit 839b9a2, this machine, data on
-// /dev/vda; `before_step`: two Settings writes a climbing step, each a whole-file commit).
-constexpr double kBeforeStepMedianMs = 1.62;
-constexpr double kBeforeStepP99Ms = 3.11;
-constexpr double kBeforeSyscallsPerCommit = 20.0;
-constexpr double kBeforeSyncsPerCommit = 4.0;
+// /dev/vda, 2026-12-25; the middle of three runs of a program that made the step as the game
+// did: two Settings writes, each a whole-file commit with its fsyncs; system calls counted with
+// strace). The ratios to SQLite take this run's SQLite figures.
+constexpr double kBeforeStepMedianMs = 1.726;
+constexpr double kBeforeStepP99Ms = 2.602;
+constexpr double kBeforeSyscallsPerStep = 36.1;
+constexpr double kBeforeSyncsPerStep = 4.0;
 constexpr double kBeforeBotRatio = 497.0 / 121.0;  // `--bot 3 --until 10000`: tmpfs / disk
 constexpr double kBeforeGameBenchP99Ms = 3.481;    // game_bench, wall p99 at 100,000 units
 
@@ -247,9 +249,9 @@ int goals(const ScratchDir& scratch) {
          "<= 0.05", true, 0.05);
     goal("score step commit p99, ms (game thread, disk)", kBeforeStepP99Ms, log.percentileMs(0.99), "<= 0.2",
          true, 0.2);
-    goal("system calls a commit (game thread)", kBeforeSyscallsPerCommit,
+    goal("system calls a climbing step's save (game thread)", kBeforeSyscallsPerStep,
          calls ? std::optional(calls->calls) : std::nullopt, "<= 1", true, 1);
-    goal("fsyncs a commit (game thread)", kBeforeSyncsPerCommit,
+    goal("fsyncs a climbing step's save (game thread)", kBeforeSyncsPerStep,
          calls ? std::optional(calls->syncs) : std::nullopt, "0", true, 0);
     goal("commit / SQLite WAL FULL commit, median", kBeforeStepMedianMs / full.percentileMs(0.5),
          log.percentileMs(0.5) / full.percentileMs(0.5), "<= 1.0", true, 1.0);
