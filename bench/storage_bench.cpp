@@ -220,9 +220,8 @@ std::optional<double> botSpeed(const fs::path& dir) {
 std::optional<double> gameBenchP99() {
     std::istringstream out(runProgram("'" + siblingProgram("game_bench").string() + "' 2>&1"));
     for (std::string line; std::getline(out, line);) {
-        if (line.find_first_not_of(' ') == std::string::npos ||
-            line.substr(line.find_first_not_of(' '), 7) != "100000")
-            continue;
+        const auto first = line.find_first_not_of(' ');
+        if (first == std::string::npos || line.compare(first, 7, "100000 ") != 0) continue;
         size_t bar = 0;
         for (int i = 0; i < 3 && bar != std::string::npos; ++i) bar = line.find('|', bar + 1);
         if (bar != std::string::npos) return std::strtod(line.c_str() + bar + 1, nullptr);
