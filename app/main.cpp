@@ -17,14 +17,13 @@
 
 #include "app/GameDigest.h"
 #include "app/ReplayModes.h"
+#include "app/RunDrivers.h"
 #include "bot/BotRunner.h"
 #include "platform/ads/AdOptions.h"
-#include "platform/audio/AudioOutput.h"
-#include "platform/audio/MixerAudioBackend.h"
 #include "platform/backend/HeadlessStepper.h"
-#include "platform/backend/NumberOption.h"
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
+#include "platform/cli/NumberOption.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
@@ -164,14 +163,12 @@ int runHeadless(const Options& options) {
     loadFirstScene(stepper.engine(), options);
     // --seconds counts game time here: the frames that cover it.
     const long frames = options.frames.value_or(HeadlessStepper::FramesIn(options.seconds.value_or(10.0)));
-    for (long i = 0; i < frames && !Application::quitRequested() && !StopSignals::received(); ++i)
-        stepper.runFrames(1);
-    stepper.engine().RaiseApplicationQuit();
+    RunFrames(stepper, [&] { return stepper.engine().framesRun() >= frames; });
     recording.Finish();
     std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
                 stepper.engine().time().time);
     const bool saveFailed = reportSaveFailures();
-    if (StopSignals::received()) return StopSignals::exitStatus();
+    if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return stepper.engine().uncaughtErrors().empty() && !saveFailed ? 0 : 1;
 }
 
@@ -192,20 +189,29 @@ int runBot(const Options& options) {
     return saveFailed ? 1 : 0;
 }
 
+// The hitbox overlay in the game's colours: by tag for the course, by kind for the bodies
+// (the drone is solid, the clearing zone a trigger).
+HitboxOverlay gameHitboxes(bool visible) {
+    HitboxOverlay overlay;
+    overlay.visible = visible;
+    overlay.tagColors = {{"Obstacle", {1, 0, 0, 1}}, {"Coin", {1, 0.8f, 0, 1}}};
+    overlay.solidBodyColor = {0, 1, 0, 1};
+    overlay.triggerBodyColor = {0, 0.4f, 1, 1};
+    return overlay;
+}
+
 int runWindowed(const Options& options) {
-    // The sound of the window; it outlives the engine, whose teardown still stops sources.
-    MixerAudioBackend audio;
-    AudioOutput::install(&audio);
     WindowRunner::Options windowOptions;
     if (options.seed) windowOptions.seed = *options.seed;
     // A screenshot wants its frames, each 1/60 s of game time, not the pace of a player.
     windowOptions.paced = !options.screenshot;
     windowOptions.fixedFrameClock = options.screenshot.has_value();
     windowOptions.rememberGeometry = !options.screenshot;
-    windowOptions.showHitboxes = options.showHitboxes;
+    windowOptions.hitboxes = gameHitboxes(options.showHitboxes);
     Recording recording;
     windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
-    WindowRunner runner(windowOptions);
+    SoundWindow driver(windowOptions);
+    WindowRunner& runner = driver.window();
     recording.Attach(runner.engine());
     loadFirstScene(runner.engine(), options);
     try {
@@ -215,10 +221,10 @@ int runWindowed(const Options& options) {
             runner.Run(options.frames, options.seconds);
     } catch (...) {
         // A signal before the screenshot's frame ends the run like any other.
-        if (!StopSignals::received()) throw;
+        if (!StopSignals::receivedSignal()) throw;
     }
     recording.Finish();
-    if (StopSignals::received()) return StopSignals::exitStatus();
+    if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return runner.engine().uncaughtErrors().empty() ? 0 : 1;
 }
 }  // namespace

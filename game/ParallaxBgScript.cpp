@@ -11,9 +11,10 @@
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UITexture.h"
 #include "platform/ui/UIWidget.h"
+#include "storage/SaturatingCount.h"
 #include "storage/Settings.h"
 #include "ui/TweenLabelCounter.h"
-#include "util/Util.h"
+#include "util/UtilSequence.h"
 
 namespace {
 constexpr float kScoreCountTime = 0.3f;
@@ -39,9 +40,10 @@ void ParallaxBgScript::Start() {
 
 void ParallaxBgScript::updatePos(Vector3 pos) {
     transform().setLocalPosition(pos);
-    const int y = static_cast<int>(pos.y);
-    CheckLevelObject(iIntDistance - y);
-    UpdateScore(-y);
+    // Far beyond any real climb the height stays at the limit of the score.
+    const int y = SaturatingCount::Of(-static_cast<double>(pos.y));
+    CheckLevelObject(SaturatingCount::Add(iIntDistance, y));
+    UpdateScore(y);
 }
 
 void ParallaxBgScript::UpdateScore(int n) {
@@ -72,7 +74,7 @@ void ParallaxBgScript::CheckLevelObject(int d) {
             AddCloudsAt(d);
         }
     }
-    m_tex_TopRepeatBg->height = d + iIntDistance;
+    m_tex_TopRepeatBg->height = SaturatingCount::Add(d, iIntDistance);
 }
 
 void ParallaxBgScript::AddObjectAt(int y) {

@@ -2,7 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "storage/Settings.h"
-#include "util/Util.h"
+#include "util/UtilCore.h"
 
 void GameManager::Awake() {
     GameObject::DontDestroyOnLoad(&gameObject());

@@ -25,8 +25,6 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
-    int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
 
     void SetActive(bool active);
     bool activeSelf() const { return activeSelf_; }
@@ -103,7 +101,6 @@ private:
     Engine* engine_;  // null for a template's inert prototype: no hooks ever run there
     std::string name_;
     std::string tag_ = "Untagged";
-    int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool persistent_ = false;

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "platform/prefs/DamagedFile.h"
-#include "platform/prefs/FileText.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
 
 // A record's payload: the number of values (u32), then for each its type (u8: the index in

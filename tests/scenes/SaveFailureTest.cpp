@@ -13,7 +13,7 @@
 #include "screens/SaveProblemNotice.h"
 #include "storage/Settings.h"
 #include "tests/scenes/SceneDriver.h"
-#include "tests/storage/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 // The real scenes headless, on a data folder whose disk starts refusing writes mid-run.
