@@ -125,6 +125,8 @@ public:
     const ErrorSink& errorSink() const { return errorSink_; }
 
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // Objects made so far: the next one's serial is one more (GameObject::serial).
+    std::uint64_t objectsMade() const { return objectsMade_; }
     size_t componentCount() const { return components_.size(); }
 
 private:
@@ -176,6 +178,7 @@ private:
         double due;
     };
     std::vector<PendingDestroy> pendingDestroy_;
+    std::uint64_t objectsMade_ = 0;
     int buildDepth_ = 0;
     bool inFrame_ = false;
     long framesRun_ = 0;
