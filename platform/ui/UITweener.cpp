@@ -132,6 +132,20 @@ UITweener::Timing UITweener::timing() const {
     return {factor_, enabledAtRealTime_, enabledAtGameTime_, static_cast<signed char>(direction_), false, sampled_};
 }
 
+UITweener::Reached UITweener::Stood(const Timing& t, Style style, float duration) {
+    if (!t.running || t.otherTime <= t.time) return {t.factor, t.direction, false};
+    return Follow(t.factor, t.direction, t.time, style, duration, t.otherTime);
+}
+
+UITweener::Timing UITweener::EnabledAgain(const Timing& stopped, Style style, float duration) {
+    const Reached at = Stood(stopped, style, duration);
+    Timing again = EnabledNow();
+    again.factor = at.factor;
+    again.direction = static_cast<signed char>(at.direction);
+    again.sampled = stopped.sampled;
+    return again;
+}
+
 void UITweener::setTiming(const Timing& t) {
     started_ = t.running;
     if (started_) {
@@ -139,13 +153,9 @@ void UITweener::setTiming(const Timing& t) {
         startTime_ = t.time;
         advancedTo_ = t.otherTime;
         startDirection_ = t.direction;
-        factor_ = startFactor_;
-        direction_ = startDirection_;
-        if (advancedTo_ > startTime_) {
-            const Reached r = Follow(startFactor_, startDirection_, startTime_, style, duration, advancedTo_);
-            factor_ = r.factor;
-            direction_ = r.direction;
-        }
+        const Reached at = Stood(t, style, duration);
+        factor_ = at.factor;
+        direction_ = at.direction;
     } else {
         factor_ = t.factor;
         enabledAtRealTime_ = t.time;
@@ -164,8 +174,7 @@ std::optional<float> UITweener::ShownFactor(const Timing& t, Style style, float 
     const double start = t.running ? t.time : (ignoreTimeScale ? t.time : t.otherTime) + delay;
     if (now < start) {
         if (!t.sampled) return std::nullopt;
-        if (!t.running || t.otherTime <= t.time) return static_cast<float>(t.factor);
-        return static_cast<float>(Follow(t.factor, t.direction, t.time, style, duration, t.otherTime).factor);
+        return static_cast<float>(Stood(t, style, duration).factor);
     }
     return static_cast<float>(Follow(t.factor, t.direction, start, style, duration, now).factor);
 }

@@ -86,6 +86,9 @@ public:
     // now, else the last one it applied.
     void setTiming(const Timing& timing);
 
+    // The timing of a stopped tween (its object inactive) that is enabled again now: it goes
+    // on from where it stood, after its delay once more.
+    static Timing EnabledAgain(const Timing& stopped, Style style, float duration);
     // The factor (before easing) a tween with these settings and that timing shows after
     // this frame's step, or none when it has shown nothing yet.
     static std::optional<float> ShownFactor(const Timing& timing, Style style, float duration, float delay,
@@ -127,6 +130,8 @@ private:
     };
     static Reached Follow(double startFactor, int startDirection, double startTime, Style style, float duration,
                           double now);
+    // Where the tween of that timing stood at its last step.
+    static Reached Stood(const Timing& timing, Style style, float duration);
 
     std::vector<Finished> finished_;
     double factor_ = 0;
