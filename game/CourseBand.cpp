@@ -29,10 +29,6 @@ T& required(T* found, const char* what, const GameObject& where) {
     return *found;
 }
 
-long frameNow() {
-    return Engine::current().time().frameCount;
-}
-
 // The held object's children as its template makes them.
 HeldChildren::Held fromPrototype(const GameObject& prototype) {
     const Transform& t = prototype.transform();
@@ -233,7 +229,7 @@ void CourseBand::makeLive(Kind kind, std::uint32_t index) {
     Placed& placed = record(kind, index);
     placed.live = true;
     place(*made, placed, parentOf(kind));
-    live_.push_back({made, kind, index, frameNow()});
+    live_.push_back({made, kind, index});
 }
 
 bool CourseBand::dying(const GameObject& object) const {
@@ -359,7 +355,6 @@ HeldChildren::Held CourseBand::heldView(Kind kind, std::uint32_t index) const {
 // ---- Messages.
 
 void CourseBand::HandleMessage(const GameMessage& message) {
-    const long frame = frameNow();
     // Only pieces whose templates answer the message come back.
     if (message.Type == GameMessageType::OBSTACLE_SHOW) {
         std::vector<bool> answers;
@@ -380,7 +375,7 @@ void CourseBand::HandleMessage(const GameMessage& message) {
         return;
     }
     for (const Live& l : live_) {
-        if (l.madeInFrame != frame || l.kind == Kind::Cloud) continue;
+        if (l.kind == Kind::Cloud) continue;
         if (GameObject* object = l.object.get())
             for (auto* handler : object->GetComponentsInChildren<MessageHandler>(true)) handler->HandleMessage(message);
     }

@@ -61,8 +61,9 @@ public:
     // Makes the band follow the course: after every move of the course, and every frame for
     // pieces that could not be recorded yet (an effect still plays on them).
     void Refresh();
-    // OBSTACLE_SHOW and COIN_RESET for the held pieces and for those made this frame, which
-    // hear messages only from the next frame on.
+    // OBSTACLE_SHOW and COIN_RESET for the held pieces, and for the live ones too: a piece
+    // made again hears messages only from the frame after it first became active (a coin
+    // made knocked out would never hear its COIN_RESET). A second hearing changes nothing.
     void HandleMessage(const GameMessage& message);
 
     // The children of `parent` (the course or its level objects) in order, live or held.
@@ -102,7 +103,6 @@ private:
         Ref<GameObject> object;
         Kind kind;
         std::uint32_t index;  // in the records of its kind
-        long madeInFrame;
     };
     struct Window {
         float low, high;  // in the parent's units
