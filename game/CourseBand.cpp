@@ -133,20 +133,20 @@ CourseBand::Placed CourseBand::next() {
 }
 
 void CourseBand::AddObstacle(int x, int y, int look) {
-    Obstacle r{next(), x, y, static_cast<std::uint8_t>(look)};
+    Obstacle r{next(), static_cast<std::uint8_t>(look), false, x, y};
     parts_.obstacles.at(static_cast<size_t>(look));  // an unknown look fails here, not later
     obstacles_.push_back(r);
     added(Kind::Obstacle, static_cast<std::uint32_t>(obstacles_.size() - 1));
 }
 
 void CourseBand::AddCoin(int x, int y, int indexInGroup) {
-    coins_.push_back({next(), x, y, static_cast<std::uint8_t>(indexInGroup), Coin::kAvailable,
+    coins_.push_back({next(), static_cast<std::uint8_t>(indexInGroup), Coin::kAvailable, x, y,
                       UITweener::EnabledNow()});
     added(Kind::Coin, static_cast<std::uint32_t>(coins_.size() - 1));
 }
 
 void CourseBand::AddCloud(int x, int y, bool secondLook, bool driftLeft) {
-    clouds_.push_back({next(), x, y, secondLook, driftLeft, UITweener::EnabledNow()});
+    clouds_.push_back({next(), secondLook, driftLeft, x, y, UITweener::EnabledNow()});
     added(Kind::Cloud, static_cast<std::uint32_t>(clouds_.size() - 1));
 }
 

@@ -82,21 +82,22 @@ private:
         std::uint32_t seq;
         bool live = false;
     };
+    // The small fields first: they share the padding at the end of Placed.
     struct Obstacle : Placed {
-        int x, y;
         std::uint8_t look;
         bool hidden = false;  // by a crash or the clearing zone, until the next OBSTACLE_SHOW
+        int x, y;
     };
     struct Coin : Placed {
         enum : std::uint8_t { kVisible = 1, kSpriteOn = 2, kColliderOn = 4, kActive = 8, kAvailable = 15 };
-        int x, y;
         std::uint8_t indexInGroup;
         std::uint8_t state = kAvailable;  // taken: not visible, sprite and collider off; knocked out: inactive
+        int x, y;
         UITweener::Timing spin;
     };
     struct Cloud : Placed {
-        int x, y;
         bool secondLook, driftLeft;
+        int x, y;
         UITweener::Timing drift;
     };
     struct Live {
