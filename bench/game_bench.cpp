@@ -273,19 +273,22 @@ int main(int argc, char** argv) {
         const Summary s = measureApart(height);
         results.push_back(s);
         if (goals) continue;
-        std::printf("%7d %7d %7ld %6ld %5ld (%3ld) | %7.3f %7.3f %7.3f | %9.3f %5.0f%% | %8.3f | %7.1f %7.1f | "
-                    "%016llx\n",
-                    s.height, s.climbed, s.objects, s.held, s.colliders, s.enabledColliders, s.median, s.p99,
-                    s.max, s.drawMedian, s.drawShare, s.wallP99, s.residentMiB, s.peakMiB,
-                    static_cast<unsigned long long>(s.state));
+        std::printf(
+            "%7d %7d %7ld %6ld %5ld (%3ld) | %7.3f %7.3f %7.3f | %9.3f %5.0f%% | %8.3f | %7.1f %7.1f | "
+            "%016llx\n",
+            s.height, s.climbed, s.objects, s.held, s.colliders, s.enabledColliders, s.median, s.p99, s.max,
+            s.drawMedian, s.drawShare, s.wallP99, s.residentMiB, s.peakMiB,
+            static_cast<unsigned long long>(s.state));
         std::fflush(stdout);
     }
     DataPaths::clearOverride();
     if (!goals) {
         std::printf(
-            "objects: live ones; held: the course's pieces kept as records; colliders: all (enabled on active "
+            "objects: live ones; held: the course's pieces kept as records; colliders: all (enabled on "
+            "active "
             "objects);\n"
-            "draw list: its median, and its share of all frame time; memory: resident at the end of the run, and "
+            "draw list: its median, and its share of all frame time; memory: resident at the end of the run, "
+            "and "
             "its peak;\n"
             "end state: a hash of every object's transform and activity after the run (equal runs, equal "
             "hash)\n");

@@ -33,7 +33,8 @@ T& required(T* found, const char* what, const GameObject& where) {
 HeldChildren::Held fromPrototype(const GameObject& prototype) {
     const Transform& t = prototype.transform();
     HeldChildren::Held held{&prototype, prototype.activeSelf(), t.localPosition(), t.localScale(), {}};
-    for (size_t i = 0; i < prototype.childCount(); ++i) held.children.push_back(fromPrototype(*prototype.child(i)));
+    for (size_t i = 0; i < prototype.childCount(); ++i)
+        held.children.push_back(fromPrototype(*prototype.child(i)));
     return held;
 }
 
@@ -140,8 +141,8 @@ void CourseBand::AddObstacle(int x, int y, int look) {
 }
 
 void CourseBand::AddCoin(int x, int y, int indexInGroup) {
-    coins_.push_back({next(), static_cast<std::uint8_t>(indexInGroup), Coin::kAvailable, x, y,
-                      UITweener::EnabledNow()});
+    coins_.push_back(
+        {next(), static_cast<std::uint8_t>(indexInGroup), Coin::kAvailable, x, y, UITweener::EnabledNow()});
     added(Kind::Coin, static_cast<std::uint32_t>(coins_.size() - 1));
 }
 
@@ -287,10 +288,11 @@ GameObject* CourseBand::make(const Coin& r) const {
 void CourseBand::take(Coin& r, const GameObject& coin) const {
     // A coin without the pickup handler (a plain test piece) has only its activity.
     const auto* handler = coin.GetComponent<CoinCollectHandler>();
-    r.state = static_cast<std::uint8_t>((!handler || handler->visible() ? Coin::kVisible : 0) |
-                                        (!handler || handler->spr_Coins->enabled() ? Coin::kSpriteOn : 0) |
-                                        (!handler || handler->_BoxCollider->enabled() ? Coin::kColliderOn : 0) |
-                                        (coin.activeSelf() ? Coin::kActive : 0));
+    r.state =
+        static_cast<std::uint8_t>((!handler || handler->visible() ? Coin::kVisible : 0) |
+                                  (!handler || handler->spr_Coins->enabled() ? Coin::kSpriteOn : 0) |
+                                  (!handler || handler->_BoxCollider->enabled() ? Coin::kColliderOn : 0) |
+                                  (coin.activeSelf() ? Coin::kActive : 0));
     r.spin = required(coin.GetComponentInChildren<TweenRotation>(true), "rotation tween", coin).timing();
 }
 
@@ -343,7 +345,8 @@ HeldChildren::Held CourseBand::heldView(Kind kind, std::uint32_t index) const {
     held.activeSelf = true;
     const Vector3 at{static_cast<float>(r.x), static_cast<float>(r.y), 0};
     held.localPosition = at;
-    if (const auto factor = UITweener::ShownFactor(r.drift, UITweener::Style::PingPong, kCloudDriftTime, 0, true)) {
+    if (const auto factor =
+            UITweener::ShownFactor(r.drift, UITweener::Style::PingPong, kCloudDriftTime, 0, true)) {
         const Vector3 to{at.x + (r.driftLeft ? -kCloudDrift : kCloudDrift), at.y, 0};
         held.localPosition = Vector3::Lerp(
             at, to, UITweener::Shape(UITweener::Method::Linear, AnimationCurve::Linear(), *factor));
@@ -358,7 +361,8 @@ void CourseBand::HandleMessage(const GameMessage& message) {
     // Only pieces whose templates answer the message come back.
     if (message.Type == GameMessageType::OBSTACLE_SHOW) {
         std::vector<bool> answers;
-        for (const Template* look : parts_.obstacles) answers.push_back(look->prototype().GetComponent<ObstacleHandler>());
+        for (const Template* look : parts_.obstacles)
+            answers.push_back(look->prototype().GetComponent<ObstacleHandler>());
         for (Obstacle& r : obstacles_)
             if (!r.live && answers[r.look]) r.hidden = false;
     } else if (message.Type == GameMessageType::COIN_RESET) {
@@ -368,7 +372,8 @@ void CourseBand::HandleMessage(const GameMessage& message) {
                                     "rotation tween", parts_.coin->prototype());
         for (Coin& r : coins_) {
             if (r.live) continue;
-            if (!(r.state & Coin::kActive)) r.spin = UITweener::EnabledAgain(r.spin, spin.style, spin.duration);
+            if (!(r.state & Coin::kActive))
+                r.spin = UITweener::EnabledAgain(r.spin, spin.style, spin.duration);
             r.state = Coin::kAvailable;
         }
     } else {
@@ -377,7 +382,8 @@ void CourseBand::HandleMessage(const GameMessage& message) {
     for (const Live& l : live_) {
         if (l.kind == Kind::Cloud) continue;
         if (GameObject* object = l.object.get())
-            for (auto* handler : object->GetComponentsInChildren<MessageHandler>(true)) handler->HandleMessage(message);
+            for (auto* handler : object->GetComponentsInChildren<MessageHandler>(true))
+                handler->HandleMessage(message);
     }
 }
 

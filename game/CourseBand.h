@@ -91,7 +91,8 @@ private:
     struct Coin : Placed {
         enum : std::uint8_t { kVisible = 1, kSpriteOn = 2, kColliderOn = 4, kActive = 8, kAvailable = 15 };
         std::uint8_t indexInGroup;
-        std::uint8_t state = kAvailable;  // taken: not visible, sprite and collider off; knocked out: inactive
+        std::uint8_t state =
+            kAvailable;  // taken: not visible, sprite and collider off; knocked out: inactive
         int x, y;
         UITweener::Timing spin;
     };

@@ -19,9 +19,9 @@ void ParallaxBgScript::Start() {
     TweenLabelCounter::Begin(m_lbl_LevelCount->gameObject(), 0, 0);
     TweenLabelCounter::Begin(m_lbl_HeightScoreCount->gameObject(), 0, Settings::get().iBestScore());
     fWidth = static_cast<float>(m_Widget->width);
-    band_ = std::make_unique<CourseBand>(CourseBand::Parts{&gameObject(), m_LevelObjectParent.get(),
-                                                           m_pfb_LevelObject, m_pfb_Coin, m_pfb_Clouds1,
-                                                           m_pfb_Clouds2, [this](int y) { return GetScaleValue(y); }});
+    band_ = std::make_unique<CourseBand>(
+        CourseBand::Parts{&gameObject(), m_LevelObjectParent.get(), m_pfb_LevelObject, m_pfb_Coin,
+                          m_pfb_Clouds1, m_pfb_Clouds2, [this](int y) { return GetScaleValue(y); }});
     for (int d = 0; d <= iIntDistance; ++d) CheckLevelObject(d);
 }
 

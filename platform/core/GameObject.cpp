@@ -79,9 +79,9 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 
 size_t GameObject::siblingIndex() const {
     const auto& siblings = parent_ ? parent_->children_ : engine_->roots_;
-    return static_cast<size_t>(std::find_if(siblings.begin(), siblings.end(),
-                                            [&](const auto& p) { return p.get() == this; }) -
-                               siblings.begin());
+    return static_cast<size_t>(
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; }) -
+        siblings.begin());
 }
 
 void GameObject::SetSiblingIndex(size_t index) {

@@ -128,8 +128,10 @@ UITweener::Timing UITweener::EnabledNow() {
 
 UITweener::Timing UITweener::timing() const {
     if (started_)
-        return {startFactor_, startTime_, advancedTo_, static_cast<signed char>(startDirection_), true, sampled_};
-    return {factor_, enabledAtRealTime_, enabledAtGameTime_, static_cast<signed char>(direction_), false, sampled_};
+        return {startFactor_, startTime_, advancedTo_, static_cast<signed char>(startDirection_),
+                true,         sampled_};
+    return {factor_, enabledAtRealTime_, enabledAtGameTime_, static_cast<signed char>(direction_), false,
+            sampled_};
 }
 
 UITweener::Reached UITweener::Stood(const Timing& t, Style style, float duration) {

@@ -72,9 +72,9 @@ public:
     // runs: its factor, direction and the moments it was enabled; once it runs: where and
     // when it started and the time of its last step.
     struct Timing {
-        double factor = 0;         // the factor, or once running the factor at the start
-        double time = 0;           // the real time it was enabled, or once running the start time
-        double otherTime = 0;      // the game time it was enabled, or once running the last step's
+        double factor = 0;          // the factor, or once running the factor at the start
+        double time = 0;            // the real time it was enabled, or once running the start time
+        double otherTime = 0;       // the game time it was enabled, or once running the last step's
         signed char direction = 1;  // the direction, or once running the direction at the start
         bool running = false;
         bool sampled = false;  // it has applied a sample to what it drives
@@ -128,8 +128,8 @@ private:
         int direction;
         bool finished;  // a play-once run at its end
     };
-    static Reached Follow(double startFactor, int startDirection, double startTime, Style style, float duration,
-                          double now);
+    static Reached Follow(double startFactor, int startDirection, double startTime, Style style,
+                          float duration, double now);
     // Where the tween of that timing stood at its last step.
     static Reached Stood(const Timing& timing, Style style, float duration);
 

@@ -61,7 +61,8 @@ Played play(bool everyPieceLive) {
             run("frames 6");
             frames += 6;
             if (frames % 240 == 0) run("dump");
-            played.mostHeld = std::max(played.mostHeld, world.band().recordCount() - world.band().liveCount());
+            played.mostHeld =
+                std::max(played.mostHeld, world.band().recordCount() - world.band().liveCount());
         };
         bool left = false;
         const auto hop = [&] { step((left = !left) ? "key left" : "key right"); };
