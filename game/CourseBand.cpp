@@ -51,19 +51,19 @@ GameObject& obstacleOf(GameObject& row) {
 // Tells the band of the messages that bring obstacles and coins back.
 class CourseMessages : public MessageHandler {
 public:
-    CourseBand* band = nullptr;
+    std::weak_ptr<CourseBand* const> band;
     void HandleMessage(GameMessage message) override {
-        if (band) band->HandleMessage(message);
+        if (const auto alive = band.lock()) (*alive)->HandleMessage(message);
     }
 };
 
 // Lists one parent's children for the dump, held ones among them.
 class HeldCoursePieces : public HeldChildren {
 public:
-    CourseBand* band = nullptr;
+    std::weak_ptr<CourseBand* const> band;
     void ListChildren(const LiveVisitor& live, const HeldVisitor& held) const override {
-        if (band) {
-            band->ListChildren(gameObject(), live, held);
+        if (const auto alive = band.lock()) {
+            (*alive)->ListChildren(gameObject(), live, held);
             return;
         }
         for (size_t i = 0; i < gameObject().childCount(); ++i) live(*gameObject().child(i));
@@ -77,25 +77,21 @@ T* helper(GameObject& object) {
 }
 }  // namespace
 
-CourseBand::CourseBand(Parts parts) : parts_(std::move(parts)) {
+CourseBand::CourseBand(Parts parts)
+    : parts_(std::move(parts)), self_(std::make_shared<CourseBand* const>(this)) {
     const char* allLive = std::getenv("DRONE_COURSE_ALL_LIVE");
     everyPieceLive_ = allLive && std::string_view(allLive) == "1";
-    helper<HeldCoursePieces>(*parts_.course)->band = this;
-    helper<HeldCoursePieces>(*parts_.levelObjects)->band = this;
+    helper<HeldCoursePieces>(*parts_.course)->band = self_;
+    helper<HeldCoursePieces>(*parts_.levelObjects)->band = self_;
     auto* messages = helper<CourseMessages>(*parts_.course);
-    messages->band = this;
+    messages->band = self_;
     auto* subscription = parts_.course->AddComponent<MessageSubscriberController>();
     subscription->MessageTypes = std::make_shared<std::vector<GameMessageType>>(
         std::vector{GameMessageType::OBSTACLE_SHOW, GameMessageType::COIN_RESET});
     subscription->Handler = messages;
 }
 
-CourseBand::~CourseBand() {
-    // The helpers may outlive the course's component by a moment of the scene's teardown.
-    for (GameObject* parent : {parts_.course, parts_.levelObjects})
-        if (auto* pieces = parent->GetComponent<HeldCoursePieces>()) pieces->band = nullptr;
-    if (auto* messages = parts_.course->GetComponent<CourseMessages>()) messages->band = nullptr;
-}
+CourseBand::~CourseBand() = default;
 
 CourseBand::Placed& CourseBand::record(Kind kind, std::uint32_t index) {
     return const_cast<Placed&>(std::as_const(*this).record(kind, index));

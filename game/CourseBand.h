@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "messaging/GameMessage.h"
@@ -141,4 +142,6 @@ private:
     std::uint32_t placedCount_ = 0;
     std::vector<Live> live_;
     std::vector<Ref<GameObject>> dying_;  // recorded this frame, destroyed at its end
+    // The helpers on the course's objects reach the band through this, and not once it is gone.
+    std::shared_ptr<CourseBand* const> self_;
 };
