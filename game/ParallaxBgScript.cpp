@@ -5,9 +5,10 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITexture.h"
 #include "platform/ui/UIWidget.h"
+#include "storage/SaturatingCount.h"
 #include "storage/Settings.h"
 #include "ui/TweenLabelCounter.h"
-#include "util/Util.h"
+#include "util/UtilSequence.h"
 
 namespace {
 constexpr float kScoreCountTime = 0.3f;
@@ -32,9 +33,10 @@ void ParallaxBgScript::Update() {
 
 void ParallaxBgScript::updatePos(Vector3 pos) {
     transform().setLocalPosition(pos);
-    const int y = static_cast<int>(pos.y);
-    CheckLevelObject(iIntDistance - y);
-    UpdateScore(-y);
+    // Far beyond any real climb the height stays at the limit of the score.
+    const int y = SaturatingCount::Of(-static_cast<double>(pos.y));
+    CheckLevelObject(SaturatingCount::Add(iIntDistance, y));
+    UpdateScore(y);
     band_->Refresh();
 }
 
@@ -62,7 +64,7 @@ void ParallaxBgScript::CheckLevelObject(int d) {
             AddCloudsAt(d);
         }
     }
-    m_tex_TopRepeatBg->height = d + iIntDistance;
+    m_tex_TopRepeatBg->height = SaturatingCount::Add(d, iIntDistance);
 }
 
 void ParallaxBgScript::AddObjectAt(int y) {

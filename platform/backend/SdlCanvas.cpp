@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
+#include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/UIAtlas.h"
 #include "platform/ui/UIDrawList.h"
@@ -141,12 +141,16 @@ void SdlCanvas::DrawSprite(const UIAtlas& atlas, const std::string& name, const 
 SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file, int width, int height) {
     auto source = svgSources_.find(file.native());
     if (source == svgSources_.end()) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        source = svgSources_.emplace(file.native(), text.str()).first;
+        std::optional<std::string> text;
+        try {
+            text = FileText::Read(file);
+        } catch (const std::system_error& e) {
+            ReportOnce("cannot draw the sprite " + file.string() + ": " + e.code().message());
+        }
+        source = svgSources_.emplace(file.native(), std::move(text)).first;
     }
-    const std::string& svg = source->second;
+    if (!source->second) return {};
+    const std::string& svg = *source->second;
     SDL_Surface* surface =
         IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())), width, height);
     if (!surface) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -55,7 +56,8 @@ private:
     SdlTextureCache sprites_;
     SdlTextureCache texts_;
     std::map<int, TTF_Font*> fonts_;
-    std::map<std::string, std::string, std::less<>> svgSources_;
+    // Each sprite file's text, read once; absent when it could not be read (reported then).
+    std::map<std::string, std::optional<std::string>, std::less<>> svgSources_;
     std::set<std::string, std::less<>> reported_;
     long frame_ = 0;
 };

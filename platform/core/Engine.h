@@ -52,10 +52,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine& current();
-    static Engine* tryCurrent();
 
     void Frame();
-    bool inFrame() const { return inFrame_; }
     // Frame calls so far, covered frames included (time().frameCount counts scene frames).
     long framesRun() const { return framesRun_; }
     // The one observer of the frames (nullptr: none); it must outlive its attachment.
@@ -127,7 +125,6 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     // Objects made so far: the next one's serial is one more (GameObject::serial).
     std::uint64_t objectsMade() const { return objectsMade_; }
-    size_t componentCount() const { return components_.size(); }
 
 private:
     friend class GameObject;

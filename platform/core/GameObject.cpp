@@ -20,7 +20,6 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     GameObject* raw = object.get();
     if (parent) {
         raw->parent_ = parent;
-        raw->layer_ = parent->layer_;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(object));
     } else {

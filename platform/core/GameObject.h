@@ -26,8 +26,6 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
-    int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
 
     void SetActive(bool active);
     bool activeSelf() const { return activeSelf_; }
@@ -112,7 +110,6 @@ private:
     std::uint64_t serial_;
     std::string name_;
     std::string tag_ = "Untagged";
-    int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool persistent_ = false;

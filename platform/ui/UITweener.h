@@ -45,7 +45,6 @@ public:
 
     // A one-shot callback runs at the next finish only; a persistent one at every finish.
     void AddOnFinished(std::function<void()> callback, bool oneShot = false);
-    void ClearOnFinished() { finished_.clear(); }
 
     float tweenFactor() const { return static_cast<float>(factor_); }
     // Enables the tween, running towards the end (forward) or back towards the start, where
