@@ -28,6 +28,7 @@
 #include "app/ReplayModes.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/StartupTrace.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
@@ -188,6 +189,7 @@ int runWindowed(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartupTrace::Mark("main");
     StopSignals::Install();
     Options options;
     CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles."};

@@ -192,6 +192,7 @@ SdlTextureCache::Entry SdlCanvas::RenderText(const std::string& text, int pixelS
         return {};
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    ++textTexturesMade_;
     const SdlTextureCache::Entry entry{texture, surface->w, surface->h, frame_};
     SDL_FreeSurface(surface);
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -32,6 +32,8 @@ public:
     const UIViewport& viewport() const { return viewport_; }
     // Rasterised sprites and texts held now.
     size_t cachedTextures() const { return sprites_.size() + texts_.size(); }
+    // Text textures made so far: a label whose text changes every frame should make none.
+    long textTexturesMade() const { return textTexturesMade_; }
 
     UIRect visibleRect() const override;
     void FillQuad(const UIQuad& quad, Color color) override;
@@ -58,4 +60,5 @@ private:
     std::map<std::string, std::string, std::less<>> svgSources_;
     std::set<std::string, std::less<>> reported_;
     long frame_ = 0;
+    long textTexturesMade_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
+#include "platform/system/StartupTrace.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIViewport.h"
 
@@ -64,6 +65,7 @@ WindowRunner::Subsystems::Subsystems() {
     // SIGINT and SIGTERM are the program's (StopSignals), not a close of the window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) failWith("cannot open a window");
+    StartupTrace::Mark("video");
     if (TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(std::string("cannot start the font renderer: ") + TTF_GetError());
@@ -105,6 +107,7 @@ WindowRunner::WindowRunner(Options options)
     window_.reset(SDL_CreateWindow(options.title.c_str(), place->x, place->y, place->w, place->h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) failWith("cannot open a window");
+    StartupTrace::Mark("window");
     // Once shown, the window knows its frame: placing it again puts its inside, not its
     // frame, where the last run's inside was (x11), so it does not creep down by a title bar
     // a run.
@@ -113,6 +116,7 @@ WindowRunner::WindowRunner(Options options)
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, options.paced ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) failWith("cannot draw into the window");
+    StartupTrace::Mark("renderer");
     canvas_ = std::make_unique<SdlCanvas>(renderer_.get(), font);
     if (options.paced) pacer_ = std::make_unique<FramePacer>(kFramesPerSecond);
     Application::clearQuitRequest();
@@ -185,6 +189,7 @@ bool WindowRunner::Step(std::optional<Screenshot>* picture) {
     canvas_->DrawFrame(UIRoot::Collect(), [this](UICanvas& canvas) { hitboxes_.Draw(canvas, *engine_); });
     if (picture) *picture = Capture();
     SDL_RenderPresent(renderer_.get());
+    if (++framesShown_ == 1) StartupTrace::Mark("first-frame");
     if (pacer_) pacer_->Wait();
     return true;
 }

@@ -148,4 +148,5 @@ private:
     bool paused_ = false;  // the pause hooks' last word: hidden or unfocused
     bool closeRequested_ = false;
     bool ended_ = false;
+    long framesShown_ = 0;
 };
