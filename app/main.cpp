@@ -161,6 +161,7 @@ int runWindowed(const Options& options) {
     // The sound of the window; it outlives the engine, whose teardown still stops sources.
     MixerAudioBackend audio;
     AudioOutput::install(&audio);
+    StartupTrace::Mark("audio");
     WindowRunner::Options windowOptions;
     if (options.seed) windowOptions.seed = *options.seed;
     // A screenshot wants its frames, each 1/60 s of game time, not the pace of a player.
@@ -173,6 +174,7 @@ int runWindowed(const Options& options) {
     WindowRunner runner(windowOptions);
     recording.Attach(runner.engine());
     loadFirstScene(runner.engine(), options);
+    StartupTrace::Mark("scene");
     try {
         if (options.screenshot)
             runner.RunAndSaveScreenshot(*options.frames, *options.screenshot);

@@ -35,6 +35,7 @@ float distance(Vector2 a, Vector2 b) {
 }
 
 constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
+constexpr const char* kDigits = "0123456789";
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile)
@@ -45,6 +46,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile)
 SdlCanvas::~SdlCanvas() {
     sprites_.Clear();
     texts_.Clear();
+    digitStrips_.Clear();
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
 }
 
@@ -65,6 +67,7 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
     if (++frame_ % kEvictEvery == 0) {
         sprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         texts_.EvictUnusedSince(frame_ - kKeepUnusedFor);
+        digitStrips_.EvictUnusedSince(frame_ - kKeepUnusedFor);
     }
 }
 
@@ -169,18 +172,62 @@ void SdlCanvas::DrawText(const std::string& text, int fontSize, const UIBasis& b
     const float wanted = static_cast<float>(fontSize) * unitsToPixels;
     if (wanted < 2) return;
     const int pixelSize = static_cast<int>(std::lround(std::min(stepUp(wanted, 8), 512.f)));
-    const auto& entry = texts_.Get(text, pixelSize, frame_, [&] { return RenderText(text, pixelSize); });
-    if (!entry.texture) return;
     // The texture's pixels back in the label's local units.
     const float toLocal = static_cast<float>(fontSize) / static_cast<float>(pixelSize);
-    const float w = static_cast<float>(entry.width) * toLocal;
-    const float h = static_cast<float>(entry.height) * toLocal;
-    float x = box.xMin;
-    if (alignment == TextAlignment::Center) x = (box.xMin + box.xMax - w) * 0.5f;
-    if (alignment == TextAlignment::Right) x = box.xMax - w;
-    const float y = (box.yMin + box.yMax - h) * 0.5f;
-    DrawQuad(entry.texture, entry.width, entry.height, basis.Map(UIRect{x, y, x + w, y + h}), {0, 0, 1, 1},
+    auto place = [&](int pixelWidth, int pixelHeight) {
+        const float w = static_cast<float>(pixelWidth) * toLocal;
+        const float h = static_cast<float>(pixelHeight) * toLocal;
+        float x = box.xMin;
+        if (alignment == TextAlignment::Center) x = (box.xMin + box.xMax - w) * 0.5f;
+        if (alignment == TextAlignment::Right) x = box.xMax - w;
+        const float y = (box.yMin + box.yMax - h) * 0.5f;
+        return UIRect{x, y, x + w, y + h};
+    };
+    if (text.find_first_not_of(kDigits) == std::string::npos) {
+        const auto& strip =
+            digitStrips_.Get(kDigits, pixelSize, frame_, [&] { return RenderDigitStrip(pixelSize); });
+        if (strip.texture) {
+            // Counting numbers change every frame: cells of one strip, in the places the
+            // text's own rendering gives them, instead of a texture for each number.
+            const int advance = strip.width / 10, count = static_cast<int>(text.size());
+            const UIRect at = place(advance * count, strip.height);
+            const float cell = static_cast<float>(advance) * toLocal;
+            for (int i = 0; i < count; ++i) {
+                const float digit = static_cast<float>(text[i] - '0');
+                DrawQuad(strip.texture, strip.width, strip.height,
+                         basis.Map(UIRect{at.xMin + cell * i, at.yMin, at.xMin + cell * (i + 1), at.yMax}),
+                         {digit / 10, 0, (digit + 1) / 10, 1}, color);
+            }
+            return;
+        }
+    }
+    const auto& entry = texts_.Get(text, pixelSize, frame_, [&] { return RenderText(text, pixelSize); });
+    if (!entry.texture) return;
+    DrawQuad(entry.texture, entry.width, entry.height, basis.Map(place(entry.width, entry.height)), {0, 0, 1, 1},
              color);
+}
+
+SdlTextureCache::Entry SdlCanvas::RenderDigitStrip(int pixelSize) {
+    // Cells of the strip stand for the number's own rendering only if every digit is as
+    // wide as the next (tabular figures), stays inside its cell and no pair is kerned; so
+    // it is with the DejaVu fonts. Otherwise, numbers are drawn as any other text.
+    TTF_Font* font = Font(pixelSize);
+    if (!font) return {};
+    int advance = -1;
+    for (Uint32 d = '0'; d <= '9'; ++d) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, a = 0;
+        if (TTF_GlyphMetrics32(font, d, &minX, &maxX, &minY, &maxY, &a) != 0) return {};
+        if (advance < 0) advance = a;
+        if (a != advance || minX < 0 || maxX > advance) return {};
+        for (Uint32 e = '0'; e <= '9'; ++e)
+            if (TTF_GetFontKerningSizeGlyphs32(font, d, e) != 0) return {};
+    }
+    SdlTextureCache::Entry strip = RenderText(kDigits, pixelSize);
+    if (strip.texture && strip.width != 10 * advance) {
+        SDL_DestroyTexture(strip.texture);
+        return {};
+    }
+    return strip;
 }
 
 SdlTextureCache::Entry SdlCanvas::RenderText(const std::string& text, int pixelSize) {

@@ -18,7 +18,8 @@ class UIDrawList;
 // and background black, nothing drawn outside it), sprites rasterised from their SVG files
 // at about the size they are drawn, text through SDL_ttf. Rasterised sprites and text are
 // cached by content and size, so unchanged widgets cost no new textures; a sprite or text
-// not drawn for a few seconds is dropped. Sizes go in steps (about 9 % for text, 19 % for
+// not drawn for a few seconds is dropped. Numbers are drawn digit by digit from a strip of
+// the ten digits a size, so a counting number makes no texture. Sizes go in steps (about 9 % for text, 19 % for
 // sprites) so a growing or shrinking widget reuses a handful of textures.
 class SdlCanvas final : public UICanvas {
 public:
@@ -31,7 +32,7 @@ public:
     void DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over = {});
     const UIViewport& viewport() const { return viewport_; }
     // Rasterised sprites and texts held now.
-    size_t cachedTextures() const { return sprites_.size() + texts_.size(); }
+    size_t cachedTextures() const { return sprites_.size() + texts_.size() + digitStrips_.size(); }
     // Text textures made so far: a label whose text changes every frame should make none.
     long textTexturesMade() const { return textTexturesMade_; }
 
@@ -48,6 +49,9 @@ private:
                   const UIRect& uv, Color color);
     SdlTextureCache::Entry RasteriseSvg(const std::filesystem::path& file, int width, int height);
     SdlTextureCache::Entry RenderText(const std::string& text, int pixelSize);
+    // The ten digits side by side, each in a cell of the same width; none if the font's
+    // digits do not fit such cells.
+    SdlTextureCache::Entry RenderDigitStrip(int pixelSize);
     TTF_Font* Font(int pixelSize);
     void ReportOnce(const std::string& problem);
 
@@ -56,6 +60,7 @@ private:
     UIViewport viewport_{UIViewport::kLayoutWidth, UIViewport::kLayoutHeight};
     SdlTextureCache sprites_;
     SdlTextureCache texts_;
+    SdlTextureCache digitStrips_;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::string, std::string, std::less<>> svgSources_;
     std::set<std::string, std::less<>> reported_;

@@ -45,7 +45,8 @@ class FramePacer;
 // kept between runs (WindowGeometry, in the data directory).
 //
 // Any SDL video driver works (x11, wayland, or offscreen and dummy for machines without a
-// display); SDL_VIDEODRIVER chooses, as SDL_RENDER_DRIVER chooses the renderer.
+// display); SDL_VIDEODRIVER chooses. The renderer is RendererChoice's: SDL's software one
+// on a machine without a GPU, SDL_RENDER_DRIVER forces one.
 class WindowRunner {
 public:
     static constexpr double kFramesPerSecond = 60;
