@@ -18,6 +18,7 @@ namespace {
 constexpr long kEvictEvery = 60;       // frames
 constexpr long kKeepUnusedFor = 240;   // frames
 constexpr int kMaxTextureSide = 2048;  // pixels
+constexpr size_t kExactSizesPerSprite = 4;
 
 // The size at or above `pixels` in steps of 2^(1/steps).
 float stepUp(float pixels, int stepsPerOctave) {
@@ -39,12 +40,17 @@ constexpr const char* kDigits = "0123456789";
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile)
-    : renderer_(renderer), fontFile_(std::move(fontFile)) {
+    : renderer_(renderer),
+      fontFile_(std::move(fontFile)),
+      atlas_(renderer),
+      sprites_([this](const SdlTextureCache::Entry& entry) { atlas_.Release(entry); }),
+      exactSprites_([this](const SdlTextureCache::Entry& entry) { atlas_.Release(entry); }) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SdlCanvas::~SdlCanvas() {
     sprites_.Clear();
+    exactSprites_.Clear();
     texts_.Clear();
     digitStrips_.Clear();
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
@@ -66,6 +72,7 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (++frame_ % kEvictEvery == 0) {
         sprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
+        exactSprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         texts_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         digitStrips_.EvictUnusedSince(frame_ - kKeepUnusedFor);
     }
@@ -75,35 +82,50 @@ UIRect SdlCanvas::visibleRect() const {
     return UIViewport::layoutRect();
 }
 
-void SdlCanvas::FillQuad(const UIQuad& quad, Color color) {
-    DrawQuad(nullptr, 0, 0, quad, {0, 0, 1, 1}, color);
+SdlCanvas::PixelQuad SdlCanvas::ToPixels(const UIQuad& quad) const {
+    PixelQuad p{viewport_.ToPixels(quad.bl), viewport_.ToPixels(quad.br), viewport_.ToPixels(quad.tr),
+                viewport_.ToPixels(quad.tl)};
+    constexpr float kSnug = 0.01f;  // pixels
+    p.upright = std::fabs(p.bl.y - p.br.y) < kSnug && std::fabs(p.tl.y - p.tr.y) < kSnug &&
+                std::fabs(p.bl.x - p.tl.x) < kSnug && std::fabs(p.br.x - p.tr.x) < kSnug;
+    p.rect = {std::min(p.bl.x, p.br.x), std::min(p.bl.y, p.tl.y), std::fabs(p.br.x - p.bl.x),
+              std::fabs(p.bl.y - p.tl.y)};
+    return p;
 }
 
-void SdlCanvas::DrawQuad(SDL_Texture* texture, int textureWidth, int textureHeight, const UIQuad& quad,
-                         const UIRect& uv, Color color) {
+void SdlCanvas::FillQuad(const UIQuad& quad, Color color) {
+    DrawQuad({}, ToPixels(quad), {0, 0, 1, 1}, color);
+}
+
+void SdlCanvas::DrawQuad(const SdlTextureCache::Entry& image, const PixelQuad& pixels, const UIRect& uv,
+                         Color color, bool oneToOne) {
+    SDL_Texture* texture = image.texture;
     const SDL_Color c = toSdl(color);
     if (c.a == 0) return;
-    const Vector2 bl = viewport_.ToPixels(quad.bl), br = viewport_.ToPixels(quad.br);
-    const Vector2 tr = viewport_.ToPixels(quad.tr), tl = viewport_.ToPixels(quad.tl);
-    constexpr float kSnug = 0.01f;  // pixels
-    const bool upright = std::fabs(bl.y - br.y) < kSnug && std::fabs(tl.y - tr.y) < kSnug &&
-                         std::fabs(bl.x - tl.x) < kSnug && std::fabs(br.x - tr.x) < kSnug;
+    const auto& [bl, br, tr, tl, upright, target] = pixels;
     if (upright) {
         // Most widgets: a plain rectangle, mirrored at most, which renderers copy fastest.
-        const SDL_FRect target{std::min(bl.x, br.x), std::min(bl.y, tl.y), std::fabs(br.x - bl.x),
-                               std::fabs(bl.y - tl.y)};
         if (!texture) {
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(renderer_, &target);
             return;
         }
-        const SDL_Rect source{static_cast<int>(std::lround(uv.xMin * textureWidth)),
-                              static_cast<int>(std::lround(uv.yMin * textureHeight)),
-                              static_cast<int>(std::lround((uv.xMax - uv.xMin) * textureWidth)),
-                              static_cast<int>(std::lround((uv.yMax - uv.yMin) * textureHeight))};
+        const int left = static_cast<int>(std::lround(uv.xMin * image.width));
+        const int top = static_cast<int>(std::lround(uv.yMin * image.height));
+        SDL_Rect source{image.x + left, image.y + top,
+                        static_cast<int>(std::lround((uv.xMax - uv.xMin) * image.width)),
+                        static_cast<int>(std::lround((uv.yMax - uv.yMin) * image.height))};
+        if (oneToOne) {
+            // The part as many pixels as the renderer fills (a rounding apart), so it copies
+            // them without scaling.
+            source.w = std::min(static_cast<int>(target.w), image.width - left);
+            source.h = std::min(static_cast<int>(target.h), image.height - top);
+        }
         const int flip = (br.x < bl.x ? SDL_FLIP_HORIZONTAL : 0) | (bl.y < tl.y ? SDL_FLIP_VERTICAL : 0);
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
+        // An opaque image needs no blending: a plain copy costs the software renderer far less.
+        SDL_SetTextureBlendMode(texture, image.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(renderer_, texture, &source, &target, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         return;
@@ -112,7 +134,12 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, int textureWidth, int textureHeig
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
     }
-    auto vertex = [&](Vector2 p, float u, float v) { return SDL_Vertex{{p.x, p.y}, c, {u, v}}; };
+    // The image's fractions as fractions of the texture it lies in.
+    const float tw = static_cast<float>(std::max(image.textureWidth, 1));
+    const float th = static_cast<float>(std::max(image.textureHeight, 1));
+    auto vertex = [&](Vector2 p, float u, float v) {
+        return SDL_Vertex{{p.x, p.y}, c, {(image.x + u * image.width) / tw, (image.y + v * image.height) / th}};
+    };
     const std::array<SDL_Vertex, 4> vertices{vertex(bl, uv.xMin, uv.yMax), vertex(br, uv.xMax, uv.yMax),
                                              vertex(tr, uv.xMax, uv.yMin), vertex(tl, uv.xMin, uv.yMin)};
     SDL_RenderGeometry(renderer_, texture, vertices.data(), 4, kQuadIndices.data(), 6);
@@ -132,13 +159,32 @@ void SdlCanvas::DrawSprite(const UIAtlas& atlas, const std::string& name, const 
     const float drawnHeight = distance(quad.bl, quad.tl) * ppu / std::max(uv.yMax - uv.yMin, 1e-3f);
     const float scale = std::max(drawnWidth / sprite->width, drawnHeight / sprite->height);
     if (!(scale > 0)) return;
+    const PixelQuad pixels = ToPixels(quad);
+    const std::string& file = sprite->file.native();
+    // Drawn upright at a size it keeps: rasterised at exactly the pixels it covers (as the
+    // renderer rounds them), so the copy is one to one. A software renderer copies that
+    // several times faster than a scaled image, and the picture is sharper.
+    const float partW = uv.xMax - uv.xMin, partH = uv.yMax - uv.yMin;
+    const int exactW = partW > 0 ? static_cast<int>(pixels.rect.w / partW) : 0;
+    const int exactH = partH > 0 ? static_cast<int>(pixels.rect.h / partH) : 0;
+    if (pixels.upright && exactW >= 1 && exactH >= 1 && exactW <= kMaxTextureSide && exactH <= kMaxTextureSide) {
+        const std::int64_t size = (std::int64_t{exactW} << 32) | exactH;
+        const SdlTextureCache::Entry* exact = exactSprites_.Find(file, size, frame_);
+        // A size that keeps changing (a pulse, a spin) goes in steps below instead.
+        if (!exact && exactSprites_.CountNamed(file) < kExactSizesPerSprite)
+            exact = &exactSprites_.Get(file, size, frame_, [&] { return RasteriseSvg(sprite->file, exactW, exactH); });
+        if (exact) {
+            if (exact->texture) DrawQuad(*exact, pixels, uv, color, true);
+            return;
+        }
+    }
     const float stepped = std::min(stepUp(scale * 64, 4) / 64, static_cast<float>(kMaxTextureSide) /
                                                                    std::max(sprite->width, sprite->height));
     const int w = std::max(1, static_cast<int>(std::lround(sprite->width * stepped)));
     const int h = std::max(1, static_cast<int>(std::lround(sprite->height * stepped)));
-    const auto& entry = sprites_.Get(sprite->file.native(), (std::int64_t{w} << 32) | h, frame_,
+    const auto& entry = sprites_.Get(file, (std::int64_t{w} << 32) | h, frame_,
                                      [&] { return RasteriseSvg(sprite->file, w, h); });
-    if (entry.texture) DrawQuad(entry.texture, entry.width, entry.height, quad, uv, color);
+    if (entry.texture) DrawQuad(entry, pixels, uv, color);
 }
 
 SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file, int width, int height) {
@@ -156,14 +202,10 @@ SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file
         ReportOnce("cannot draw the sprite " + file.string() + ": " + IMG_GetError());
         return {};
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    const SdlTextureCache::Entry entry = atlas_.Add(surface, frame_);
     SDL_FreeSurface(surface);
-    if (!texture) {
-        ReportOnce("cannot draw the sprite " + file.string() + ": " + SDL_GetError());
-        return {};
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return {texture, width, height, frame_};
+    if (!entry.texture) ReportOnce("cannot draw the sprite " + file.string() + ": " + SDL_GetError());
+    return entry;
 }
 
 void SdlCanvas::DrawText(const std::string& text, int fontSize, const UIBasis& basis, const UIRect& box,
@@ -194,8 +236,7 @@ void SdlCanvas::DrawText(const std::string& text, int fontSize, const UIBasis& b
             const float cell = static_cast<float>(advance) * toLocal;
             for (int i = 0; i < count; ++i) {
                 const float digit = static_cast<float>(text[i] - '0');
-                DrawQuad(strip.texture, strip.width, strip.height,
-                         basis.Map(UIRect{at.xMin + cell * i, at.yMin, at.xMin + cell * (i + 1), at.yMax}),
+                DrawQuad(strip, ToPixels(basis.Map(UIRect{at.xMin + cell * i, at.yMin, at.xMin + cell * (i + 1), at.yMax})),
                          {digit / 10, 0, (digit + 1) / 10, 1}, color);
             }
             return;
@@ -203,8 +244,7 @@ void SdlCanvas::DrawText(const std::string& text, int fontSize, const UIBasis& b
     }
     const auto& entry = texts_.Get(text, pixelSize, frame_, [&] { return RenderText(text, pixelSize); });
     if (!entry.texture) return;
-    DrawQuad(entry.texture, entry.width, entry.height, basis.Map(place(entry.width, entry.height)), {0, 0, 1, 1},
-             color);
+    DrawQuad(entry, ToPixels(basis.Map(place(entry.width, entry.height))), {0, 0, 1, 1}, color);
 }
 
 SdlTextureCache::Entry SdlCanvas::RenderDigitStrip(int pixelSize) {
@@ -240,7 +280,7 @@ SdlTextureCache::Entry SdlCanvas::RenderText(const std::string& text, int pixelS
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     ++textTexturesMade_;
-    const SdlTextureCache::Entry entry{texture, surface->w, surface->h, frame_};
+    const auto entry = SdlTextureCache::Entry::Whole(texture, surface->w, surface->h, frame_);
     SDL_FreeSurface(surface);
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return entry;

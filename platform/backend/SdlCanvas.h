@@ -1,10 +1,13 @@
 #pragma once
+#include <SDL_rect.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 
+#include "platform/backend/SdlSpriteAtlas.h"
 #include "platform/backend/SdlTextureCache.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIViewport.h"
@@ -32,7 +35,11 @@ public:
     void DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over = {});
     const UIViewport& viewport() const { return viewport_; }
     // Rasterised sprites and texts held now.
-    size_t cachedTextures() const { return sprites_.size() + texts_.size() + digitStrips_.size(); }
+    size_t cachedTextures() const {
+        return sprites_.size() + exactSprites_.size() + texts_.size() + digitStrips_.size();
+    }
+    // Atlas pages the rasterised sprites lie in now.
+    size_t spritePages() const { return atlas_.pages(); }
     // Text textures made so far: a label whose text changes every frame should make none.
     long textTexturesMade() const { return textTexturesMade_; }
 
@@ -44,9 +51,18 @@ public:
                   TextAlignment alignment, Color color) override;
 
 private:
-    // A texture (or, without one, the colour alone) onto a quad of layout space.
-    void DrawQuad(SDL_Texture* texture, int textureWidth, int textureHeight, const UIQuad& quad,
-                  const UIRect& uv, Color color);
+    // A quad of layout space in the output's pixels: its corners, whether it is an upright
+    // rectangle (mirrored at most) and, if so, that rectangle.
+    struct PixelQuad {
+        Vector2 bl, br, tr, tl;
+        bool upright = false;
+        SDL_FRect rect{};
+    };
+    PixelQuad ToPixels(const UIQuad& quad) const;
+    // An image (or, without a texture, the colour alone) onto the quad; `oneToOne`: the
+    // image was made at the size the quad is drawn.
+    void DrawQuad(const SdlTextureCache::Entry& image, const PixelQuad& pixels, const UIRect& uv, Color color,
+                  bool oneToOne = false);
     SdlTextureCache::Entry RasteriseSvg(const std::filesystem::path& file, int width, int height);
     SdlTextureCache::Entry RenderText(const std::string& text, int pixelSize);
     // The ten digits side by side, each in a cell of the same width; none if the font's
@@ -58,7 +74,9 @@ private:
     SDL_Renderer* renderer_;
     std::filesystem::path fontFile_;
     UIViewport viewport_{UIViewport::kLayoutWidth, UIViewport::kLayoutHeight};
-    SdlTextureCache sprites_;
+    SdlSpriteAtlas atlas_;
+    SdlTextureCache sprites_;       // in the atlas, sizes in steps
+    SdlTextureCache exactSprites_;  // in the atlas, at the size drawn
     SdlTextureCache texts_;
     SdlTextureCache digitStrips_;
     std::map<int, TTF_Font*> fonts_;
