@@ -18,7 +18,6 @@ namespace {
 constexpr long kEvictEvery = 60;       // frames
 constexpr long kKeepUnusedFor = 240;   // frames
 constexpr int kMaxTextureSide = 2048;  // pixels
-constexpr size_t kExactSizesPerSprite = 4;
 
 // The size at or above `pixels` in steps of 2^(1/steps).
 float stepUp(float pixels, int stepsPerOctave) {

@@ -19,13 +19,18 @@ class UIDrawList;
 
 // Draws the UI with an SDL renderer: the layout area letterboxed into the output (bars
 // and background black, nothing drawn outside it), sprites rasterised from their SVG files
-// at about the size they are drawn, text through SDL_ttf. Rasterised sprites and text are
-// cached by content and size, so unchanged widgets cost no new textures; a sprite or text
-// not drawn for a few seconds is dropped. Numbers are drawn digit by digit from a strip of
-// the ten digits a size, so a counting number makes no texture. Sizes go in steps (about 9 % for text, 19 % for
-// sprites) so a growing or shrinking widget reuses a handful of textures.
+// at the size they are drawn and packed into atlas pages, text through SDL_ttf. Rasterised
+// sprites and text are cached by content and size, so unchanged widgets cost no new
+// textures; a sprite or text not drawn for a few seconds is dropped. Sizes of text, and of
+// sprites that keep changing size, go in steps (about 9 % for text, 19 % for sprites), so a
+// growing or shrinking widget reuses a handful of textures. Numbers are drawn digit by
+// digit from a strip of the ten digits a size, so a counting number makes no texture.
 class SdlCanvas final : public UICanvas {
 public:
+    // A sprite drawn upright is rasterised at exactly its drawn size, at up to this many
+    // sizes at once; a sprite whose size keeps changing gets the sizes in steps beyond them.
+    static constexpr size_t kExactSizesPerSprite = 4;
+
     SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
