@@ -11,7 +11,7 @@
 // process's (every thread: the renderer's, the sound's), less what this driver itself
 // spends finding the buttons and reading the labels.
 //
-// The start is timed on the installed program of the build: it runs with --frames 1 and
+// The start is timed on the build's own program: it runs with --frames 1 and
 // DRONE_STARTUP_TRACE set, and each step it marks is timed from the moment before its exec.
 //
 // Needs a display (DISPLAY; bench/perf-table starts an Xvfb when there is none).
@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -108,8 +109,15 @@ bool tapIfShown(Engine& engine, const char* name) {
 // The labels that count with a tween: the score, the best score and the coins.
 constexpr const char* kCountingLabels[] = {"lbl_LevelCount", "lbl_HeightScoreCount", "lbl_CoinCount"};
 
+// The scratch data folder in memory where the system has one: the saves' waits for the
+// disk are the store's figures (storage_bench), not the window's.
+std::filesystem::path memoryFolder() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::path();
+}
+
 Play play(double seconds) {
-    ScratchDir scratch("drone-climb-window-bench");
+    ScratchDir scratch("drone-climb-window-bench", memoryFolder());
     DataPaths::overrideDataDir(scratch.path());
     MixerAudioBackend audio;
     AudioOutput::install(&audio);
@@ -211,7 +219,7 @@ std::map<std::string, double> start(const std::string& dataDir) {
 }
 
 std::map<std::string, double> medianStart(int starts, std::vector<std::string>& order) {
-    ScratchDir scratch("drone-climb-start-bench");
+    ScratchDir scratch("drone-climb-start-bench", memoryFolder());
     std::map<std::string, std::vector<double>> samples;
     for (int i = 0; i < starts; ++i)
         for (const auto& [step, at] : start(scratch.path().string())) {
