@@ -34,6 +34,9 @@
 #include "scenes/SplashScene.h"
 
 namespace {
+// In the data directory: the first frame's sprites, rasterised (SpriteStartCache).
+constexpr const char* kSpriteCacheFile = "sprite-cache";
+
 // A run is at most this many frames, however it is given.
 constexpr long kMaxFrames = INT_MAX;
 
@@ -169,6 +172,10 @@ int runWindowed(const Options& options) {
     windowOptions.fixedFrameClock = options.screenshot.has_value();
     windowOptions.rememberGeometry = !options.screenshot;
     windowOptions.showHitboxes = options.showHitboxes;
+    try {
+        windowOptions.spriteCache = DataPaths::dataDir() / kSpriteCacheFile;
+    } catch (const std::exception&) {  // no data directory: the sprites are rasterised at every start
+    }
     Recording recording;
     windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
     WindowRunner runner(windowOptions);

@@ -38,9 +38,10 @@ constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
 constexpr const char* kDigits = "0123456789";
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile)
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile, std::filesystem::path spriteCache)
     : renderer_(renderer),
       fontFile_(std::move(fontFile)),
+      startCache_(std::move(spriteCache)),
       atlas_(renderer),
       sprites_([this](const SdlTextureCache::Entry& entry) { atlas_.Release(entry); }),
       exactSprites_([this](const SdlTextureCache::Entry& entry) { atlas_.Release(entry); }) {
@@ -48,6 +49,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile)
 }
 
 SdlCanvas::~SdlCanvas() {
+    startCache_.Save();  // a run of one frame
     sprites_.Clear();
     exactSprites_.Clear();
     texts_.Clear();
@@ -56,6 +58,7 @@ SdlCanvas::~SdlCanvas() {
 }
 
 void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over) {
+    if (frame_ == 1) startCache_.Save();  // after the first frame is shown
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     viewport_ = UIViewport(w, h);
@@ -195,8 +198,12 @@ SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file
         source = svgSources_.emplace(file.native(), text.str()).first;
     }
     const std::string& svg = source->second;
-    SDL_Surface* surface =
-        IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())), width, height);
+    const std::string name = file.filename().string();
+    SDL_Surface* surface = frame_ == 0 ? startCache_.Find(name, svg, width, height) : nullptr;
+    if (!surface) {
+        surface = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())), width, height);
+        if (surface && frame_ == 0) startCache_.Add(name, svg, surface);
+    }
     if (!surface) {
         ReportOnce("cannot draw the sprite " + file.string() + ": " + IMG_GetError());
         return {};

@@ -9,6 +9,7 @@
 
 #include "platform/backend/SdlSpriteAtlas.h"
 #include "platform/backend/SdlTextureCache.h"
+#include "platform/backend/SpriteStartCache.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIViewport.h"
 
@@ -31,7 +32,8 @@ public:
     // sizes at once; a sprite whose size keeps changing gets the sizes in steps beyond them.
     static constexpr size_t kExactSizesPerSprite = 4;
 
-    SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile);
+    // `spriteCache`: the file of the first frame's sprites (SpriteStartCache); none, no file.
+    SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile, std::filesystem::path spriteCache = {});
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -79,6 +81,7 @@ private:
     SDL_Renderer* renderer_;
     std::filesystem::path fontFile_;
     UIViewport viewport_{UIViewport::kLayoutWidth, UIViewport::kLayoutHeight};
+    SpriteStartCache startCache_;
     SdlSpriteAtlas atlas_;
     SdlTextureCache sprites_;       // in the atlas, sizes in steps
     SdlTextureCache exactSprites_;  // in the atlas, at the size drawn
