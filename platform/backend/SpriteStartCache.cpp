@@ -9,6 +9,7 @@
 #include "platform/system/PlatformLog.h"
 
 namespace {
+constexpr std::uintmax_t kMaxFileSize = 256 << 20;  // more is no cache of ours
 constexpr char kMagic[8] = {'D', 'C', 'S', 'P', 'R', 'T', '0', '1'};
 
 std::uint64_t fnv1a(std::string_view text) {
@@ -40,9 +41,11 @@ void SpriteStartCache::Load() {
     loaded_ = true;
     std::error_code ec;
     if (file_.empty() || !std::filesystem::exists(file_, ec)) return;
+    const auto size = std::filesystem::is_regular_file(file_, ec) ? std::filesystem::file_size(file_, ec) : 0;
     std::ifstream in(file_, std::ios::binary);
-    std::vector<std::uint8_t> bytes(std::filesystem::file_size(file_, ec));
-    if (ec || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    std::vector<std::uint8_t> bytes;
+    if (!ec && size > 0 && size <= kMaxFileSize) bytes.resize(size);
+    if (bytes.empty() || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
         PlatformLog::Info("cannot read the sprite cache " + file_.string() + "; the sprites are rasterised");
         return;
     }
