@@ -5,13 +5,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "scenes/InGameScene.h"
+#include "scenes/SplashScene.h"
 #include "storage/Settings.h"
 
 namespace {
 // The screens and countdowns of both scenes, in a fixed order.
-constexpr const char* kScreens[] = {"PrivacyContainer", "SeetingsScreen", "RateUsScreen", "MoreGameScreen",
-                                    "PauseScreen",      "SaveMeScreen",   "GameOverScreen", "lbl_CountDown",
-                                    "lbl_ReplayCountDown"};
+constexpr const char* kScreens[] = {
+    SplashScene::kPrivacyScreen,   SplashScene::kSettingsScreen,  SplashScene::kRateUsScreen,
+    SplashScene::kMoreGamesScreen, InGameScene::kPauseScreen,     InGameScene::kSaveMeScreen,
+    InGameScene::kGameOverScreen,  InGameScene::kResumeCountDown, InGameScene::kReplayCountDown};
 
 std::string number(double value) {
     char text[32];
@@ -37,12 +40,15 @@ replay::Digest GameDigest::Result() {
 replay::Digest GameDigest::Take() {
     replay::Digest digest = Result();
     digest["scene"] = SceneManager::activeSceneName();
-    digest["drone"] = position("Hero");
-    digest["course"] = position("ParllexaPlatForm");
+    digest["drone"] = position(InGameScene::kDrone);
+    digest["course"] = position(InGameScene::kCourse);
     digest["timeScale"] = std::to_string(Time::timeScale());
     std::string screens;
-    for (const char* name : kScreens)
-        if (GameObject::Find(name)) screens += (screens.empty() ? "" : " ") + std::string(name);
+    for (const char* name : kScreens) {
+        if (!GameObject::Find(name)) continue;
+        if (!screens.empty()) screens += ' ';
+        screens += name;
+    }
     digest["screens"] = screens.empty() ? "none" : screens;
     return digest;
 }

@@ -7,30 +7,21 @@
 #include <sstream>
 
 #include "app/GameDigest.h"
+#include "app/RunDrivers.h"
 #include "platform/ads/AdSettings.h"
-#include "platform/audio/AudioOutput.h"
-#include "platform/audio/MixerAudioBackend.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/backend/StopSignals.h"
-#include "platform/backend/WindowRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/FileText.h"
 #include "platform/system/ScratchDir.h"
 
 namespace {
 constexpr const char* kPreferencesFile = "preferences.json";
-
-std::optional<std::string> readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string describe(const replay::Digest& digest) {
     auto field = [&](const char* name) {
@@ -56,18 +47,50 @@ public:
 private:
     ScratchDir dir_;
 };
+// What plays the replay back: a scripted run the script's runner, which repeats its actions
+// on the ads and the dialog; a watched one the window, at the pace of its frames; any other
+// the plain stepper, as fast as it goes. Each reads the player's clock.
+std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool watch, ReplayPlayer& player,
+                                            std::ostream& dumps) {
+    auto wrap = [&player](const Clock&) { return player.MakeClock(); };
+    if (header.mode == "script") {
+        auto runner = std::make_unique<ScriptRunner>(
+            ScriptRunner::Options{.seed = header.seed, .dumps = &dumps, .errors = &std::cerr},
+            ScriptRunner::ReplayHooks{.wrapClock = wrap, .onEnvironmentCommand = {}});
+        player.setActionHandler([runner = runner.get()](const std::string& action) {
+            try {
+                if (auto command = ScriptCommand::Parse(action)) runner->Execute(*command);
+            } catch (const ScriptError& e) {
+                runner->engine().errorSink()("the replay's action '" + action + "'",
+                                             std::make_exception_ptr(e));
+            }
+        });
+        return runner;
+    }
+    if (watch) {
+        WindowRunner::Options options;
+        options.seed = header.seed;
+        options.wrapClock = wrap;
+        return std::make_unique<SoundWindow>(options);
+    }
+    HeadlessStepper::Options options;
+    options.seed = header.seed;
+    options.throwOnError = false;
+    options.wrapClock = wrap;
+    return std::make_unique<HeadlessStepper>(options);
+}
 }  // namespace
 
-std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesystem::path& file, std::uint32_t seed,
-                                                            const std::string& scene, const std::string& mode,
-                                                            const Clock& inner) {
+std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesystem::path& file,
+                                                            std::uint32_t seed, const std::string& scene,
+                                                            const std::string& mode, const Clock& inner) {
     replay::Header header;
     header.version = DRONE_VERSION;
     header.seed = seed;
     header.scene = scene;
     header.mode = mode;
     header.ads = AdSettings::active().ToJson();
-    header.prefs = readText(DataPaths::dataDir() / kPreferencesFile);
+    header.prefs = FileText::ReadIfExists(DataPaths::dataDir() / kPreferencesFile);
     return std::make_unique<ReplayRecorder>(file, std::move(header), inner);
 }
 
@@ -99,82 +122,30 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch,
     ScratchData scratch(header.prefs);
     ReplayPlayer player(replayFile);
     player.setDigest(&GameDigest::Take);
-    auto wrap = [&](const Clock&) { return player.MakeClock(); };
-
-    // A scripted run is played back by the script's runner, which repeats its actions on the
-    // ads and the dialog; a watched one in the window, at the pace of its frames; any other
-    // by the plain stepper, as fast as it goes.
     std::ostringstream unusedDumps;
-    std::unique_ptr<ScriptRunner> runner;
-    std::unique_ptr<HeadlessStepper> stepper;
-    std::unique_ptr<MixerAudioBackend> sound;
-    std::unique_ptr<WindowRunner> window;
-    std::function<bool()> step;
-    Engine* engine;
-    if (scripted) {
-        runner = std::make_unique<ScriptRunner>(
-            ScriptRunner::Options{.seed = header.seed, .dumps = &unusedDumps, .errors = &std::cerr},
-            ScriptRunner::ReplayHooks{.wrapClock = wrap, .onEnvironmentCommand = {}});
-        player.setActionHandler([&](const std::string& action) {
-            try {
-                if (auto command = ScriptCommand::Parse(action)) runner->Execute(*command);
-            } catch (const ScriptError& e) {
-                runner->engine().errorSink()("the replay's action '" + action + "'", std::make_exception_ptr(e));
-            }
-        });
-        engine = &runner->engine();
-        step = [&] {
-            runner->stepper().runFrames(1);
-            return true;
-        };
-    } else if (watch) {
-        sound = std::make_unique<MixerAudioBackend>();
-        AudioOutput::install(sound.get());
-        WindowRunner::Options options;
-        options.seed = header.seed;
-        options.wrapClock = wrap;
-        window = std::make_unique<WindowRunner>(options);
-        engine = &window->engine();
-        step = [&] { return window->RunFrames(1); };
-    } else {
-        HeadlessStepper::Options options;
-        options.seed = header.seed;
-        options.throwOnError = false;
-        options.wrapClock = wrap;
-        stepper = std::make_unique<HeadlessStepper>(options);
-        engine = &stepper->engine();
-        step = [&] {
-            stepper->runFrames(1);
-            return true;
-        };
-    }
-    player.setEngine(engine);
-    engine->setFrameObserver(&player);
+    const std::unique_ptr<FrameDriver> driver = playbackDriver(header, watch, player, unusedDumps);
+    Engine& engine = driver->engine();
+    player.setEngine(&engine);
+    engine.setFrameObserver(&player);
     Application::clearQuitRequest();
     try {
-        loadScenes(*engine);
-        engine->LoadScene(header.scene);
+        loadScenes(engine);
+        engine.LoadScene(header.scene);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "drone-climb: the replay's first scene \"%s\": %s\n", header.scene.c_str(), e.what());
+        std::fprintf(stderr, "drone-climb: the replay's first scene \"%s\": %s\n", header.scene.c_str(),
+                     e.what());
         return 2;
     }
-    bool closed = false;
-    while (!player.done(engine->framesRun()) && !player.divergence() && !StopSignals::received())
-        if (!step()) {
-            closed = true;  // the watcher closed the window
-            break;
-        }
-    if (window)
-        window->End();
-    else
-        engine->RaiseApplicationQuit();
-    engine->setFrameObserver(nullptr);
+    const bool ended =
+        RunFrames(*driver, [&] { return player.done(engine.framesRun()) || player.divergence(); });
+    const bool closed = watch && ended;  // the watcher closed the window
+    engine.setFrameObserver(nullptr);
 
     const replay::Digest result = GameDigest::Result();
-    std::printf("replayed %ld frames: %s\n", engine->framesRun(), describe(result).c_str());
+    std::printf("replayed %ld frames: %s\n", engine.framesRun(), describe(result).c_str());
     if (replayFile.cutAt) std::printf("the replay stops early: %s\n", replayFile.cutAt->c_str());
-    if (StopSignals::received()) return StopSignals::exitStatus();
-    int status = engine->uncaughtErrors().empty() ? 0 : 1;
+    if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
+    int status = engine.uncaughtErrors().empty() ? 0 : 1;
     if (player.divergence()) {
         std::fprintf(stderr, "drone-climb: the replay diverged at %s\n", player.divergence()->c_str());
         status = 1;

@@ -17,9 +17,9 @@ public:
     // seed, the first scene, the mode ("headless", "script" or "window"), the active ad
     // settings and the stored preferences as they are before the run. Throws
     // std::runtime_error when the file cannot be written.
-    static std::unique_ptr<ReplayRecorder> StartRecording(const std::filesystem::path& file, std::uint32_t seed,
-                                                          const std::string& scene, const std::string& mode,
-                                                          const Clock& inner);
+    static std::unique_ptr<ReplayRecorder> StartRecording(const std::filesystem::path& file,
+                                                          std::uint32_t seed, const std::string& scene,
+                                                          const std::string& mode, const Clock& inner);
     // Attaches the recorder to the run's engine, with the game's digest.
     static void Attach(ReplayRecorder& recorder, Engine& engine);
 
@@ -28,5 +28,6 @@ public:
     // program's scenes. Prints the result; returns 0 when the run repeated (or the watcher
     // closed the window), 1 when it diverged or game code threw, 2 when the file cannot be
     // played.
-    static int Play(const std::filesystem::path& file, bool watch, const std::function<void(Engine&)>& loadScenes);
+    static int Play(const std::filesystem::path& file, bool watch,
+                    const std::function<void(Engine&)>& loadScenes);
 };

@@ -15,17 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "bot/BotRunner.h"
-#include "platform/ads/AdOptions.h"
-#include "platform/audio/AudioOutput.h"
-#include "platform/audio/MixerAudioBackend.h"
-#include "platform/backend/HeadlessStepper.h"
-#include "platform/backend/NumberOption.h"
-#include "platform/backend/StopSignals.h"
-#include "platform/backend/WindowRunner.h"
-#include "platform/script/ScriptRunner.h"
 #include "app/GameDigest.h"
 #include "app/ReplayModes.h"
+#include "app/RunDrivers.h"
+#include "bot/BotRunner.h"
+#include "platform/ads/AdOptions.h"
+#include "platform/backend/HeadlessStepper.h"
+#include "platform/backend/StopSignals.h"
+#include "platform/backend/WindowRunner.h"
+#include "platform/cli/NumberOption.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/StartupTrace.h"
@@ -94,7 +93,7 @@ struct Recording {
     std::unique_ptr<ReplayRecorder> recorder;
 
     std::function<std::unique_ptr<Clock>(const Clock&)> ClockMaker(const Options& options, std::uint32_t seed,
-                                                                    const char* mode) {
+                                                                   const char* mode) {
         if (!options.record) return {};
         return [this, &options, seed, mode](const Clock& inner) {
             recorder = ReplayModes::StartRecording(*options.record, seed, firstScene(options), mode, inner);
@@ -117,7 +116,9 @@ int runHeadless(const Options& options) {
         ScriptRunner::ReplayHooks hooks;
         hooks.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "script");
         if (options.record)
-            hooks.onEnvironmentCommand = [&](const ScriptCommand& c) { recording.recorder->NoteAction(c.line); };
+            hooks.onEnvironmentCommand = [&](const ScriptCommand& c) {
+                recording.recorder->NoteAction(c.line);
+            };
         const int status = ScriptRunner::RunProgram(
             *options.script, {.seed = stepperOptions.seed},
             [&](Engine& engine) {
@@ -135,13 +136,11 @@ int runHeadless(const Options& options) {
     loadFirstScene(stepper.engine(), options);
     // --seconds counts game time here: the frames that cover it.
     const long frames = options.frames.value_or(HeadlessStepper::FramesIn(options.seconds.value_or(10.0)));
-    for (long i = 0; i < frames && !Application::quitRequested() && !StopSignals::received(); ++i)
-        stepper.runFrames(1);
-    stepper.engine().RaiseApplicationQuit();
+    RunFrames(stepper, [&] { return stepper.engine().framesRun() >= frames; });
     recording.Finish();
     std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
                 stepper.engine().time().time);
-    if (StopSignals::received()) return StopSignals::exitStatus();
+    if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return stepper.engine().uncaughtErrors().empty() ? 0 : 1;
 }
 
@@ -160,25 +159,33 @@ int runBot(const Options& options) {
     return 0;
 }
 
+// The hitbox overlay in the game's colours: by tag for the course, by kind for the bodies
+// (the drone is solid, the clearing zone a trigger).
+HitboxOverlay gameHitboxes(bool visible) {
+    HitboxOverlay overlay;
+    overlay.visible = visible;
+    overlay.tagColors = {{"Obstacle", {1, 0, 0, 1}}, {"Coin", {1, 0.8f, 0, 1}}};
+    overlay.solidBodyColor = {0, 1, 0, 1};
+    overlay.triggerBodyColor = {0, 0.4f, 1, 1};
+    return overlay;
+}
+
 int runWindowed(const Options& options) {
-    // The sound of the window; it outlives the engine, whose teardown still stops sources.
-    MixerAudioBackend audio;
-    AudioOutput::install(&audio);
-    StartupTrace::Mark("audio");
     WindowRunner::Options windowOptions;
     if (options.seed) windowOptions.seed = *options.seed;
     // A screenshot wants its frames, each 1/60 s of game time, not the pace of a player.
     windowOptions.paced = !options.screenshot;
     windowOptions.fixedFrameClock = options.screenshot.has_value();
     windowOptions.rememberGeometry = !options.screenshot;
-    windowOptions.showHitboxes = options.showHitboxes;
+    windowOptions.hitboxes = gameHitboxes(options.showHitboxes);
     try {
         windowOptions.spriteCache = DataPaths::dataDir() / kSpriteCacheFile;
     } catch (const std::exception&) {  // no data directory: the sprites are rasterised at every start
     }
     Recording recording;
     windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
-    WindowRunner runner(windowOptions);
+    SoundWindow driver(windowOptions);
+    WindowRunner& runner = driver.window();
     recording.Attach(runner.engine());
     loadFirstScene(runner.engine(), options);
     StartupTrace::Mark("scene");
@@ -189,10 +196,10 @@ int runWindowed(const Options& options) {
             runner.Run(options.frames, options.seconds);
     } catch (...) {
         // A signal before the screenshot's frame ends the run like any other.
-        if (!StopSignals::received()) throw;
+        if (!StopSignals::receivedSignal()) throw;
     }
     recording.Finish();
-    if (StopSignals::received()) return StopSignals::exitStatus();
+    if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return runner.engine().uncaughtErrors().empty() ? 0 : 1;
 }
 }  // namespace
@@ -210,11 +217,12 @@ int main(int argc, char** argv) {
         app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
                        ->check(NumberOption::Whole(1, kMaxFrames));
-    auto* seconds = app.add_option("--seconds", options.seconds,
-                   "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
-                   "window, seconds of real time")
-        ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
-        ->excludes(frames);
+    auto* seconds =
+        app.add_option("--seconds", options.seconds,
+                       "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
+                       "window, seconds of real time")
+            ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
+            ->excludes(frames);
     app.add_option("--data-dir", options.dataDir,
                    "Keep saved data in DIR instead of the per-user data folder (created if missing)");
     app.add_option("--seed", options.seed, "Seed the random source for a repeatable run (0 to 4294967295)")
@@ -245,17 +253,20 @@ int main(int argc, char** argv) {
         ->needs(bot)
         ->check(NumberOption::Whole(1, INT_MAX));
     app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")->needs(bot);
-    app.add_option("--scene", options.scene, "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
+    app.add_option("--scene", options.scene,
+                   "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
         ->check(CLI::IsMember(kFirstScenes));
     auto* record = app.add_option("--record", options.record,
                                   "Write the run to FILE as it happens (window, headless and scripted runs)");
-    auto* replay = app.add_option("--replay", options.replay,
-                   "Play back the run recorded in FILE, headless and as fast as it goes, and check that it "
-                   "repeats: exit 1 at the first difference. Its data, seed and ad settings are the recording's")
-        ->excludes(record)
-        ->excludes(frames)
-        ->excludes(seconds)
-        ->excludes(headless);
+    auto* replay =
+        app.add_option(
+               "--replay", options.replay,
+               "Play back the run recorded in FILE, headless and as fast as it goes, and check that it "
+               "repeats: exit 1 at the first difference. Its data, seed and ad settings are the recording's")
+            ->excludes(record)
+            ->excludes(frames)
+            ->excludes(seconds)
+            ->excludes(headless);
     app.add_flag("--watch", options.watch, "With --replay: play it back in the window, at the recorded pace")
         ->needs(replay);
     const AdOptions adOptions(app);

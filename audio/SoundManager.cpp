@@ -2,7 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "storage/Settings.h"
-#include "util/Util.h"
+#include "util/UtilCore.h"
 
 AudioSource& SoundManager::actionSource() const {
     return *sourceList.at(static_cast<size_t>(ACTION_SOURCE));

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bench/LatencyStats.h"
-#include "platform/system/ScratchDir.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/system/ScratchDir.h"
 
 int main() try {
     const ScratchDir dir("drone-climb-bench");

@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "bench/LatencyStats.h"
-#include "platform/system/ScratchDir.h"
 #include "bench/SqliteRowWriter.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/ScratchDir.h"
 #include "storage/JSONLocalStorage.h"
 #include "storage/Settings.h"
 

@@ -68,7 +68,8 @@ using Duration = std::chrono::steady_clock::duration;
 Duration cpuTime(clockid_t clock) {
     timespec t{};
     ::clock_gettime(clock, &t);
-    return std::chrono::seconds(t.tv_sec) + std::chrono::duration_cast<Duration>(std::chrono::nanoseconds(t.tv_nsec));
+    return std::chrono::seconds(t.tv_sec) +
+           std::chrono::duration_cast<Duration>(std::chrono::nanoseconds(t.tv_nsec));
 }
 
 double ms(Duration d) {
@@ -113,7 +114,8 @@ constexpr const char* kCountingLabels[] = {"lbl_LevelCount", "lbl_HeightScoreCou
 // disk are the store's figures (storage_bench), not the window's.
 std::filesystem::path memoryFolder() {
     std::error_code ec;
-    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::path();
+    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                         : std::filesystem::path();
 }
 
 Play play(double seconds) {
@@ -205,14 +207,16 @@ std::map<std::string, double> start(const std::string& dataDir) {
     ::close(out[1]);
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
     ::close(out[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     std::map<std::string, double> steps;
     char step[64];
     double at = 0;
-    for (const char* line = text.c_str(); *line; line = std::strchr(line, '\n') ? std::strchr(line, '\n') + 1 : "")
+    for (const char* line = text.c_str(); *line;
+         line = std::strchr(line, '\n') ? std::strchr(line, '\n') + 1 : "")
         if (std::sscanf(line, "startup: %63s %lf", step, &at) == 2) steps[step] = (at - exec) * 1000;
     if (!steps.count("first-frame")) throw std::runtime_error("the program showed no frame:\n" + text);
     return steps;
@@ -226,9 +230,8 @@ std::map<std::string, double> medianStart(int starts, std::vector<std::string>& 
             if (!samples.count(step)) order.push_back(step);
             samples[step].push_back(at);
         }
-    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-        return median(samples[a]) < median(samples[b]);
-    });
+    std::sort(order.begin(), order.end(),
+              [&](const auto& a, const auto& b) { return median(samples[a]) < median(samples[b]); });
     std::map<std::string, double> medians;
     for (auto& [step, values] : samples) medians[step] = median(values);
     return medians;
@@ -276,19 +279,19 @@ int main(int argc, char** argv) {
                  p.intervals.percentileMs(0.99), kGoalIntervalP99Ms, "%.1f");
             goal("window: frame interval max, ms", kBeforeIntervalMaxMs, p.intervals.percentileMs(1),
                  kGoalIntervalMaxMs, "%.1f");
-            goal("exec to first frame in the window, ms (median)", kBeforeFirstFrameMs, steps.at("first-frame"),
-                 kGoalFirstFrameMs, "%.0f");
+            goal("exec to first frame in the window, ms (median)", kBeforeFirstFrameMs,
+                 steps.at("first-frame"), kGoalFirstFrameMs, "%.0f");
             goal("text textures made a frame while counting", kBeforeTextTextures, textsPerFrame, 0, "%.3f");
             return 0;
         }
         std::printf("start, median of %d (ms from exec):", starts);
         for (const auto& step : order) std::printf(" %s %.1f", step.c_str(), steps.at(step));
-        std::printf("\nplay: %ld frames after %ld of warm-up, %ld crashes forgiven\n", p.frames, kWarmUpFrames,
-                    p.crashes);
+        std::printf("\nplay: %ld frames after %ld of warm-up, %ld crashes forgiven\n", p.frames,
+                    kWarmUpFrames, p.crashes);
         std::printf("whole-process CPU a frame: %.2f ms\n", p.cpuMsPerFrame);
         std::printf("frame intervals: %s\n", p.intervals.summary().c_str());
-        std::printf("counting frames: %ld, text textures made in them: %ld (%.3f a frame)\n", p.countingFrames,
-                    p.textTexturesWhileCounting, textsPerFrame);
+        std::printf("counting frames: %ld, text textures made in them: %ld (%.3f a frame)\n",
+                    p.countingFrames, p.textTexturesWhileCounting, textsPerFrame);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "window_bench: %s\n", e.what());
         return 1;

@@ -1,27 +1,29 @@
 #include "bot/BotPolicy.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
+#include "game/InGameScript.h"
+
 namespace {
-// The flight's fixed paths and timing (in frames of 1/60 s: a step every 0.08 s comes due
-// in the fifth frame after the last one; the fall's first step in the frame after the
-// hop's last).
-constexpr std::array<int, 12> kHopX{5, 5, 6, 6, 6, 6, 7, 7, 7, 8, 8, 8};
-constexpr std::array<int, 12> kHopY{15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4};
-constexpr std::array<int, 11> kFall{7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 21};
-constexpr int kFallAfter = 25;
+// The flight's fixed paths are the game's; its timing in frames of 1/60 s: a step every
+// 0.08 s comes due in the fifth frame after the last one, the fall's first step in the
+// frame after the hop's last.
+constexpr auto& kHopX = InGameScript::arrPosX;
+constexpr auto& kHopY = InGameScript::arrPosY;
+constexpr int kHopSteps = static_cast<int>(kHopY.size());
 constexpr int kStepFrames = 5;
-constexpr float kUpperLimit = 0;
-constexpr float kLowerLimit = -195;
+constexpr auto kUpperLimit = static_cast<float>(InGameScript::HeroUpperLimit);
+constexpr auto kLowerLimit = static_cast<float>(InGameScript::HeroLowerLimit);
 
 constexpr double kCrash = -1e9;
 constexpr double kTrapped = -1e6;  // no way out found after the look-ahead: nearly a crash
 
+// The fall reads its table from the entry of the hop's last step towards the front, and
+// stays at the front entry once there.
 int fallValue(int steps) {
-    return steps < static_cast<int>(kFall.size()) ? kFall[steps] : kFallAfter;
+    return InGameScript::arrDounwPosY[static_cast<size_t>(std::max(kHopSteps - 1 - steps, 0))];
 }
 
 bool overlaps(const BotBox& a, const BotBox& b) {
@@ -77,7 +79,7 @@ bool BotPolicy::Advance(Flight& f, long frame, BotAction action, float halfWidth
             f.y = kUpperLimit;
             f.courseY -= static_cast<float>(kHopY[k]);
         }
-        if (++f.hopStep < static_cast<int>(kHopY.size())) {
+        if (++f.hopStep < kHopSteps) {
             f.nextStep = frame + kStepFrames;
         } else {
             f.phase = Flight::Phase::Falling;
@@ -125,11 +127,11 @@ void BotPolicy::observe(const BotView& view) {
     known_ = true;
     if (dc < 0 || (dc == 0 && dy > 0)) {
         const float climb = dc < 0 ? -dc : dy;
-        const int k = std::clamp(15 - static_cast<int>(std::lround(climb)), 0, 11);
+        const int k = std::clamp(kHopY.front() - static_cast<int>(std::lround(climb)), 0, kHopSteps - 1);
         f.direction = dx < 0 || (dx == 0 && view.droneX <= -view.halfWidth) ? -1 : 1;
         f.hopStep = k + 1;
-        f.phase = f.hopStep < 12 ? Flight::Phase::Hopping : Flight::Phase::Falling;
-        f.nextStep = stepFrame + (f.hopStep < 12 ? kStepFrames : 1);
+        f.phase = f.hopStep < kHopSteps ? Flight::Phase::Hopping : Flight::Phase::Falling;
+        f.nextStep = stepFrame + (f.hopStep < kHopSteps ? kStepFrames : 1);
     } else if (dc > 0 || dy < 0) {
         const float sink = dc > 0 ? dc : -dy;
         int steps = 0;

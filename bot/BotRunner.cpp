@@ -21,8 +21,8 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/DataPaths.h"
-#include "platform/system/ScratchDir.h"
 #include "platform/system/PlatformLog.h"
+#include "platform/system/ScratchDir.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
@@ -35,7 +35,6 @@
 #include "storage/Settings.h"
 
 namespace {
-constexpr int kContinuationPrice = 50;
 constexpr long kMenuFrames = 600;   // the menu opens the game well within this
 constexpr long kStartFrames = 120;  // a play tap begins the next run well within this
 
@@ -78,8 +77,9 @@ bool tapIfShown(HeadlessStepper& stepper, const char* name) {
 std::filesystem::path scratchBase() {
     const std::filesystem::path memory = "/dev/shm";
     std::error_code ec;
-    return std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0 ? memory
-                                                                                            : std::filesystem::path();
+    return std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0
+               ? memory
+               : std::filesystem::path();
 }
 
 int percentile(std::vector<int> sorted, double p) {
@@ -136,7 +136,8 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = seed;
     stepperOptions.throwOnError = false;
-    // The course's lane order follows the wall clock: the same start makes the same course.
+    // The stepper's calendar clock starts at the seed's fixed time: the course's lane order,
+    // which follows it, repeats with the seed and differs between seeds.
     HeadlessStepper stepper(stepperOptions);
     Engine& engine = stepper.engine();
     Scenes::RegisterAll(engine);
@@ -148,10 +149,10 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     }
     stepper.runFrames(1);  // the scene's components start
 
-    HeroScript& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
+    HeroScript& hero = *GameObject::Find(InGameScene::kDrone)->GetComponent<HeroScript>();
     const InGameScript& flight = *hero._InGameScript;
     const Transform& course = hero._ParallaxBgScript->transform();
-    const DroneGameOverScript& screens = *flight._DroneGameOverScript;
+    const auto& screens = dynamic_cast<const DroneGameOverScript&>(*flight._DroneGameOverScript);
     BotPolicy policy(options_.policy);
     const int coinsAtStart = settings.iCoin();
     bool crashNoted = false, paying = false;
@@ -171,7 +172,8 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
         }
         if (options_.until && settings.iCurrentScore() >= *options_.until) break;
         const bool offer = screens.m_SaveMeScreen->activeInHierarchy();
-        if (offer && !paying && settings.iCoin() >= kContinuationPrice && tapIfShown(stepper, "CoinButton")) {
+        if (offer && !paying && settings.iCoin() >= DroneGameOverScript::kContinuationPrice &&
+            tapIfShown(stepper, "CoinButton")) {
             paying = true;
             ++run.continuations;
         }
@@ -201,7 +203,7 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
         stepper.runFrames(1);
     }
     if (!run.gameOverShown) run.score = settings.iCurrentScore();
-    run.coins = settings.iCoin() - coinsAtStart + kContinuationPrice * run.continuations;
+    run.coins = settings.iCoin() - coinsAtStart + DroneGameOverScript::kContinuationPrice * run.continuations;
     run.frames = engine.time().frameCount;
     run.modelMisses = policy.modelMisses();
     run.gameErrors = engine.uncaughtErrors().size();

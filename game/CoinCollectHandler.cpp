@@ -4,7 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/UISprite.h"
-#include "util/Util.h"
+#include "util/UtilCore.h"
 
 void CoinCollectHandler::OnTriggerEnter(GameObject& other) {
     Util::Log(" +++++++ CoinCollectHandler -------- OnTriggerEnter ");

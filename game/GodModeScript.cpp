@@ -2,7 +2,7 @@
 
 #include "game/CrashEffect.h"
 #include "platform/core/GameObject.h"
-#include "util/Util.h"
+#include "util/UtilCore.h"
 
 void GodModeScript::OnTriggerEnter(GameObject& other) {
     Util::Log(" other : " + other.name());

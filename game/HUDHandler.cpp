@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/TweenScale.h"
 #include "platform/ui/UILabel.h"
+#include "storage/SaturatingCount.h"
 #include "storage/Settings.h"
 #include "ui/TweenLabelCounter.h"
 
@@ -12,7 +13,8 @@ void HUDHandler::Start() {
 
 void HUDHandler::HandleMessage(GameMessage message) {
     if (message.Type != GameMessageType::UPDATE_COIN_COUNT) return;
-    Settings::get().iCoin(Settings::get().iCoin() + 1);
+    Settings& settings = Settings::get();
+    settings.iCoin(SaturatingCount::Add(settings.iCoin(), 1));
     StartRoutine(PlayCoinAnimation());
 }
 

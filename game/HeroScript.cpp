@@ -17,7 +17,7 @@
 #include "platform/ui/UISpriteAnimation.h"
 #include "storage/Settings.h"
 #include "ui/CountdownStep.h"
-#include "util/Util.h"
+#include "util/UtilCore.h"
 
 namespace {
 constexpr float kCountdownStep = 0.5f;
@@ -117,17 +117,17 @@ Routine HeroScript::ShowCountDown() {
 
     zone->setEnabled(true);
     m_lbl_CountDown->gameObject().SetActive(true);
-    UpdateText("3", fromPos, toPos, scale, kCountdownStep);
+    UpdateText(CountdownStep::kTexts[0], fromPos, toPos, scale, kCountdownStep);
     co_await WaitForSecondsRealtime(kCountdownStep);
 
-    UpdateText("2", fromPos, toPos, scale, kCountdownStep);
+    UpdateText(CountdownStep::kTexts[1], fromPos, toPos, scale, kCountdownStep);
     zone->setEnabled(false);
     co_await WaitForSecondsRealtime(kCountdownStep);
 
-    UpdateText("1", fromPos, toPos, scale, kCountdownStep);
+    UpdateText(CountdownStep::kTexts[2], fromPos, toPos, scale, kCountdownStep);
     co_await WaitForSecondsRealtime(kCountdownStep);
 
-    UpdateText("GO", fromPos, toPos, scale, kCountdownStep);
+    UpdateText(CountdownStep::kTexts[3], fromPos, toPos, scale, kCountdownStep);
     co_await WaitForSecondsRealtime(kCountdownStep);
 
     m_lbl_CountDown->gameObject().SetActive(false);

@@ -12,7 +12,6 @@
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UIWidget.h"
-#include "screens/DroneGameOverScript.h"
 
 namespace {
 constexpr float kHopStepDelay = 0.08f;
@@ -45,7 +44,7 @@ void InGameScript::RightButtonOnTap(GameObject* /*go*/) {
 }
 
 void InGameScript::UpdateHero(bool bLeft) {
-    if (_DroneGameOverScript->m_PauseScreen->activeInHierarchy()) return;
+    if (_DroneGameOverScript->PauseScreenShows()) return;
     if (iSoundDelay <= 0) {
         iSoundDelay = SOUND_DELAY;
         _SoundManager->PlayAudio(SoundManager::CORRECT_SOUND);

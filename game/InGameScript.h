@@ -1,12 +1,12 @@
 #pragma once
-#include <vector>
+#include <array>
 
+#include "game/PauseScreenState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/schedule/Routine.h"
 
-class DroneGameOverScript;
 class GameObject;
 class HeroScript;
 class Loop_BG_Sound_Manager;
@@ -30,12 +30,21 @@ public:
     Ref<GameObject> m_RightButton;
     Ref<GameObject> m_Hero;
     Ref<HeroScript> _HeroScript;
-    Ref<DroneGameOverScript> _DroneGameOverScript;  // only its pause screen is read
-    Ref<GameObject> m_ParllexaPlatForm;             // the course
+    Ref<PauseScreenState> _DroneGameOverScript;  // the screens controller
+    Ref<GameObject> m_ParllexaPlatForm;          // the course
     Ref<ParallaxBgScript> _ParallaxBgScript;
     Ref<SoundManager> _SoundManager;
 
     static constexpr float SOUND_DELAY = 0.95f;
+
+    // The flight's fixed paths: a hop's steps sideways and up, the fall's steps down (read
+    // from the end: see UpdateFallDownPos), and the heights between which the drone flies
+    // (above the upper one the course moves instead). The bot's model flies by them too.
+    static constexpr std::array<int, 12> arrPosX{5, 5, 6, 6, 6, 6, 7, 7, 7, 8, 8, 8};
+    static constexpr std::array<int, 12> arrPosY{15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4};
+    static constexpr std::array<int, 13> arrDounwPosY{25, 21, 18, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6};
+    static constexpr int HeroUpperLimit = 0;
+    static constexpr int HeroLowerLimit = -195;
 
     void Start() override;
     void Update() override;
@@ -62,12 +71,7 @@ private:
     bool isRightMove = false;
     int index = 0;
     int indexDouwn = 0;
-    const std::vector<int> arrPosX{5, 5, 6, 6, 6, 6, 7, 7, 7, 8, 8, 8};
-    const std::vector<int> arrPosY{15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4};
-    const std::vector<int> arrDounwPosY{25, 21, 18, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6};
     int nextYValue = 1;
-    int HeroUpperLimit = 0;
-    int HeroLowerLimit = -195;
     float fHalfWidth = 0;
     Vector3 v3ParllexaPos{};
     Ref<Loop_BG_Sound_Manager> loop_BG_Sound_Manager;

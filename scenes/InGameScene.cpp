@@ -56,7 +56,7 @@ struct Course {
 Course buildCourse(GameObject& root) {
     auto* playArea =
         UIFactory::Widget<UIWidget>(root, "Widget", {}, CourseLayout::kPlayAreaWidth, kLayoutH, 0);
-    GameObject* course = GameObject::Create("ParllexaPlatForm", &root);
+    GameObject* course = GameObject::Create(InGameScene::kCourse, &root);
     auto* sky = UIFactory::Widget<UITexture>(*course, "tex_TopRepeatBg", {0, kScreenBottom, 0}, kLayoutW,
                                              kLayoutH, CourseLayout::kSkyDepth);
     sky->spriteName = "Bg_Tile";
@@ -68,7 +68,7 @@ Course buildCourse(GameObject& root) {
 
 // ---- The drone rests at its lower limit, the height it starts from; the upper limit is
 // the screen's middle.
-constexpr Vector3 kDroneStart{0, -195, 0};
+constexpr Vector3 kDroneStart{0, static_cast<float>(InGameScript::HeroLowerLimit), 0};
 
 struct Drone {
     GameObject* object;
@@ -80,7 +80,7 @@ struct Drone {
 
 Drone buildDrone(GameObject& root) {
     UISprite* sprite =
-        SceneLook::Sprite(root, "Hero", "Drone_1", kDroneStart, CourseLayout::kDroneSpriteWidth,
+        SceneLook::Sprite(root, InGameScene::kDrone, "Drone_1", kDroneStart, CourseLayout::kDroneSpriteWidth,
                           CourseLayout::kDroneSpriteHeight, CourseLayout::kDroneDepth);
     GameObject& hero = sprite->gameObject();
     auto* animation = hero.AddComponent<UISpriteAnimation>();
@@ -209,8 +209,8 @@ UILabel* buildCountDown(GameObject& panel, const char* anchorName, const char* n
 CountDowns buildCountDowns(GameObject& root) {
     GameObject* panel = GameObject::Create("CountDowns", &root);
     panel->AddComponent<UIPanel>()->depth = kCountDownDepth;
-    return {buildCountDown(*panel, "ResumeCountDown", "lbl_CountDown", kResumeCountDownPos),
-            buildCountDown(*panel, "ReplayCountDown", "lbl_ReplayCountDown", kReplayCountDownPos)};
+    return {buildCountDown(*panel, "ResumeCountDown", InGameScene::kResumeCountDown, kResumeCountDownPos),
+            buildCountDown(*panel, "ReplayCountDown", InGameScene::kReplayCountDown, kReplayCountDownPos)};
 }
 
 // ---- The pause screen.
@@ -224,8 +224,8 @@ struct PauseScreen {
 };
 
 PauseScreen buildPauseScreen(GameObject& root) {
-    Screen screen =
-        SceneLook::MakeScreen(root, "PauseScreen", "Paused", kPauseWidth, kPauseHeight, kPauseDepth);
+    Screen screen = SceneLook::MakeScreen(root, InGameScene::kPauseScreen, "Paused", kPauseWidth,
+                                          kPauseHeight, kPauseDepth);
     SceneLook::Text(*screen.object, "Line", "The drone waits for you.", {0, kPauseLineY, 0}, 30,
                     SceneLook::kLight);
     return {screen,
@@ -233,10 +233,10 @@ PauseScreen buildPauseScreen(GameObject& root) {
             SceneLook::IconButton(*screen.object, "ExitButton", "Button_Home", "Menu", kExitPos)};
 }
 
-// ---- The save-me offer. The controller places its two buttons itself, at x -92 and 92
-// (or 0 for one) and y -114, with the word between them.
+// ---- The save-me offer. The controller places its two buttons itself, side by side or
+// one alone, with the word between them.
 constexpr int kSaveMeWidth = 600, kSaveMeHeight = 640;
-constexpr float kSaveMeLineY = 170, kSaveMeCountY = 50, kSaveMeButtonY = -114;
+constexpr float kSaveMeLineY = 170, kSaveMeCountY = 50;
 constexpr int kSaveMeCountSize = 110;
 
 struct SaveMeScreen {
@@ -247,18 +247,20 @@ struct SaveMeScreen {
 };
 
 SaveMeScreen buildSaveMeScreen(GameObject& root) {
-    Screen screen =
-        SceneLook::MakeScreen(root, "SaveMeScreen", "Save me!", kSaveMeWidth, kSaveMeHeight, kSaveMeDepth);
+    Screen screen = SceneLook::MakeScreen(root, InGameScene::kSaveMeScreen, "Save me!", kSaveMeWidth,
+                                          kSaveMeHeight, kSaveMeDepth);
     GameObject& body = *screen.object;
     SceneLook::Text(body, "Line", "Fly on from where you crashed?", {0, kSaveMeLineY, 0}, 30,
                     SceneLook::kLight);
     UILabel* countDown = SceneLook::Text(body, "lbl_SaveMeCountDown", "3", {0, kSaveMeCountY, 0},
                                          kSaveMeCountSize, SceneLook::kAccent, 200);
-    return {screen, countDown,
-            SceneLook::IconButton(body, "CoinButton", "Button_Coin", "50 coins", {-92, kSaveMeButtonY, 0}),
-            SceneLook::IconButton(body, "WatchVideoButton", "Button_Video", "Watch video",
-                                  {92, kSaveMeButtonY, 0}),
-            SceneLook::Text(body, "lbl_or", "or", {0, kSaveMeButtonY, 0}, 30, SceneLook::kLight, 60)};
+    return {
+        screen, countDown,
+        SceneLook::IconButton(body, "CoinButton", "Button_Coin", "50 coins",
+                              DroneGameOverScript::kCoinButtonBeside),
+        SceneLook::IconButton(body, "WatchVideoButton", "Button_Video", "Watch video",
+                              DroneGameOverScript::kVideoButtonBeside),
+        SceneLook::Text(body, "lbl_or", "or", DroneGameOverScript::kButtonAlone, 30, SceneLook::kLight, 60)};
 }
 
 // ---- The game-over screen.
@@ -274,7 +276,7 @@ struct GameOverScreen {
 };
 
 GameOverScreen buildGameOverScreen(GameObject& root) {
-    Screen screen = SceneLook::MakeScreen(root, "GameOverScreen", "Game Over", kGameOverWidth,
+    Screen screen = SceneLook::MakeScreen(root, InGameScene::kGameOverScreen, "Game Over", kGameOverWidth,
                                           kGameOverHeight, kGameOverDepth);
     GameObject& body = *screen.object;
     return {

@@ -84,8 +84,8 @@ struct PrivacyNotice {
 };
 
 PrivacyNotice buildPrivacyNotice(GameObject& root) {
-    SceneLook::Screen screen = SceneLook::MakeScreen(root, "PrivacyContainer", "Privacy", kPrivacyWidth,
-                                                     kPrivacyHeight, kPrivacyDepth);
+    SceneLook::Screen screen = SceneLook::MakeScreen(root, SplashScene::kPrivacyScreen, "Privacy",
+                                                     kPrivacyWidth, kPrivacyHeight, kPrivacyDepth);
     float y = kPrivacyFirstLineY;
     for (const char* line : kPrivacyLines) {
         if (*line)
@@ -109,8 +109,8 @@ struct SettingsScreen {
 };
 
 SettingsScreen buildSettingsScreen(GameObject& root) {
-    SceneLook::Screen screen = SceneLook::MakeScreen(root, "SeetingsScreen", "Settings", kSettingsWidth,
-                                                     kSettingsHeight, kSettingsDepth);
+    SceneLook::Screen screen = SceneLook::MakeScreen(root, SplashScene::kSettingsScreen, "Settings",
+                                                     kSettingsWidth, kSettingsHeight, kSettingsDepth);
     GameObject& body = *screen.object;
     auto state = [&](const char* name, float y) {
         return SceneLook::Text(body, name, "ON", {kStateX, y, 0}, kStateSize, SceneLook::kAccent, 140);
@@ -134,8 +134,8 @@ struct RateUsScreen {
 };
 
 RateUsScreen buildRateUsScreen(GameObject& root) {
-    SceneLook::Screen screen =
-        SceneLook::MakeScreen(root, "RateUsScreen", "Rate us", kRateUsWidth, kRateUsHeight, kRateUsDepth);
+    SceneLook::Screen screen = SceneLook::MakeScreen(root, SplashScene::kRateUsScreen, "Rate us",
+                                                     kRateUsWidth, kRateUsHeight, kRateUsDepth);
     GameObject& body = *screen.object;
     SceneLook::Text(body, "Line", "Enjoying the climb?", {0, kRateTextY + 24, 0}, 32, SceneLook::kLight);
     SceneLook::Text(body, "Line", "A rating in the store helps a lot.", {0, kRateTextY - 24, 0}, 30,
@@ -154,8 +154,8 @@ struct MoreGameScreen {
 };
 
 MoreGameScreen buildMoreGameScreen(GameObject& root) {
-    SceneLook::Screen screen = SceneLook::MakeScreen(root, "MoreGameScreen", "More games", kMoreGamesWidth,
-                                                     kMoreGamesHeight, kMoreGamesDepth);
+    SceneLook::Screen screen = SceneLook::MakeScreen(root, SplashScene::kMoreGamesScreen, "More games",
+                                                     kMoreGamesWidth, kMoreGamesHeight, kMoreGamesDepth);
     GameObject& body = *screen.object;
     return {screen,
             SceneLook::PlateButton(body, "CorvaleButton", "Button_More", "Corvale", {0, kCorvaleY, 0}),

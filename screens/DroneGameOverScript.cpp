@@ -13,23 +13,24 @@
 #include "platform/core/Time.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/UILabel.h"
-#include "screens/ScreenSupport.h"
+#include "screens/SceneNames.h"
+#include "screens/ScreenActions.h"
+#include "storage/SaturatingCount.h"
 #include "storage/Settings.h"
 #include "ui/CountdownStep.h"
-#include "util/Util.h"
+#include "util/UtilCore.h"
 
 namespace {
-constexpr int kContinuationPrice = 50;
 constexpr int kOfferScore = 400;  // an offer needs a score above this
 constexpr float kNoOfferDelay = 1;
 constexpr float kOfferDelay = 1.1f;
 constexpr float kOfferCountdownDelay = 0.7f;
 constexpr float kOfferStep = 1;
+constexpr int kOfferCountdownFrom = 3;  // the offer's label counts down from it, one a kOfferStep
 constexpr float kOfferLength = 4;
 constexpr float kContinuationDelay = 0.5f;
 constexpr float kGameOverMusicVolume = 0.7f;
 constexpr int kGameOverInterstitialCount = 5;
-constexpr Vector3 kCoinButtonBeside{-92, -114, 0}, kVideoButtonBeside{92, -114, 0}, kButtonAlone{0, -114, 0};
 
 // Without an ad controller (the scene started on its own) there is no video to offer.
 bool rewardedAdLoaded(AdController* ads) {
@@ -38,28 +39,32 @@ bool rewardedAdLoaded(AdController* ads) {
 }  // namespace
 
 void DroneGameOverScript::Start() {
-    ScreenSupport::AddTapHandler(m_PlayButton, *this, &DroneGameOverScript::PlayButtonOnTap);
-    ScreenSupport::AddTapHandler(m_PauseButton, *this, &DroneGameOverScript::PauseButtonOnTap);
-    ScreenSupport::AddTapHandler(m_ResumeButton, *this, &DroneGameOverScript::ResumeButtonOnTap);
-    ScreenSupport::AddTapHandler(m_ExitButton, *this, &DroneGameOverScript::ExitButtonOnTap);
-    ScreenSupport::AddTapHandler(m_WatchVideoButton, *this, &DroneGameOverScript::WatchVideoButtonOnTap);
-    ScreenSupport::AddTapHandler(m_CoinButton, *this, &DroneGameOverScript::CoinButtonOnTap);
+    ScreenActions::AddTapHandler(m_PlayButton, *this, &DroneGameOverScript::PlayButtonOnTap);
+    ScreenActions::AddTapHandler(m_PauseButton, *this, &DroneGameOverScript::PauseButtonOnTap);
+    ScreenActions::AddTapHandler(m_ResumeButton, *this, &DroneGameOverScript::ResumeButtonOnTap);
+    ScreenActions::AddTapHandler(m_ExitButton, *this, &DroneGameOverScript::ExitButtonOnTap);
+    ScreenActions::AddTapHandler(m_WatchVideoButton, *this, &DroneGameOverScript::WatchVideoButtonOnTap);
+    ScreenActions::AddTapHandler(m_CoinButton, *this, &DroneGameOverScript::CoinButtonOnTap);
     // Started without the menu before it, the scene has no music player.
-    loop_BG_Sound_Manager = ScreenSupport::FindMusicPlayer();
+    loop_BG_Sound_Manager = ScreenActions::FindMusicPlayer();
 }
 
 void DroneGameOverScript::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) {
-        if (ScreenSupport::IsShown(m_SaveMeScreen))
+        if (ScreenActions::IsShown(m_SaveMeScreen))
             ShowGameOverScreen();
-        else if (ScreenSupport::IsShown(m_GameOverScreen))
+        else if (ScreenActions::IsShown(m_GameOverScreen))
             PlayButtonOnTap();
-        else if (ScreenSupport::IsShown(m_PauseScreen))
+        else if (ScreenActions::IsShown(m_PauseScreen))
             ResumeButtonOnTap(nullptr);
         else
             PauseButtonOnTap(nullptr);
     }
     CrashWatch();
+}
+
+bool DroneGameOverScript::PauseScreenShows() const {
+    return m_PauseScreen->activeInHierarchy();
 }
 
 AdController* DroneGameOverScript::Ads() {
@@ -69,7 +74,7 @@ AdController* DroneGameOverScript::Ads() {
 // ---- Pause side ----
 
 void DroneGameOverScript::PauseButtonOnTap(GameObject*) {
-    if (_HeroScript->isDeath || ScreenSupport::IsShown(m_PauseScreen)) return;
+    if (_HeroScript->isDeath || ScreenActions::IsShown(m_PauseScreen)) return;
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
     // A pause during the resume countdown ends that countdown: it would otherwise set the
     // time scale back to 1 behind the pause screen. The next resume counts down afresh.
@@ -79,7 +84,7 @@ void DroneGameOverScript::PauseButtonOnTap(GameObject*) {
         m_lbl_CountDown->gameObject().SetActive(false);
     }
     Time::setTimeScale(kPausedTimeScale);
-    ScreenSupport::Show(m_PauseScreen);
+    ScreenActions::Show(m_PauseScreen);
 }
 
 void DroneGameOverScript::ResumeButtonOnTap(GameObject*) {
@@ -88,14 +93,14 @@ void DroneGameOverScript::ResumeButtonOnTap(GameObject*) {
     Time::setTimeScale(kCountdownTimeScale);
     countDownRoutine_ = StartRoutine(ShowCountDown());
     m_lbl_CountDown->gameObject().SetActive(true);
-    ScreenSupport::Hide(m_PauseScreen);
+    ScreenActions::Hide(m_PauseScreen);
 }
 
 Routine DroneGameOverScript::ShowCountDown() {
     const float fDelay = 0.5f;
     const Vector3 fromPos{0, 0, 0}, toPos{0, 100, 1}, scale{0.5f, 0.5f, 1};
     m_lbl_CountDown->gameObject().SetActive(true);
-    for (const char* count : {"3", "2", "1", "GO"}) {
+    for (const char* count : CountdownStep::kTexts) {
         UpdateText(count, fromPos, toPos, scale, fDelay);
         co_await WaitForSecondsRealtime(fDelay);
     }
@@ -117,7 +122,7 @@ void DroneGameOverScript::GameResume() {
 void DroneGameOverScript::ExitButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
     Time::setTimeScale(1);
-    SceneManager::LoadScene("SplashScene");
+    SceneManager::LoadScene(SceneNames::kMenu);
 }
 
 // ---- Crash side ----
@@ -135,34 +140,34 @@ void DroneGameOverScript::CrashWatch() {
 
 Routine DroneGameOverScript::ShowSaveMeScreen() {
     co_await WaitForSeconds(kOfferDelay);
-    ScreenSupport::Show(m_SaveMeScreen);
-    m_lbl_SaveMeCountDown->text = "3";
+    ScreenActions::Show(m_SaveMeScreen);
+    m_lbl_SaveMeCountDown->text = std::to_string(kOfferCountdownFrom);
 
     const bool video = rewardedAdLoaded(Ads());
     const bool coins = Settings::get().iCoin() >= kContinuationPrice;
     if (video && coins) {
-        ScreenSupport::Show(m_CoinButton);
-        ScreenSupport::Show(m_WatchVideoButton);
-        ScreenSupport::Show(m_lbl_or);
-        ScreenSupport::MoveTo(*m_CoinButton, kCoinButtonBeside, 0);
-        ScreenSupport::MoveTo(*m_WatchVideoButton, kVideoButtonBeside, 0);
+        ScreenActions::Show(m_CoinButton);
+        ScreenActions::Show(m_WatchVideoButton);
+        ScreenActions::Show(m_lbl_or);
+        ScreenActions::MoveTo(*m_CoinButton, kCoinButtonBeside, 0);
+        ScreenActions::MoveTo(*m_WatchVideoButton, kVideoButtonBeside, 0);
     } else if (coins) {
-        ScreenSupport::Show(m_CoinButton);
-        ScreenSupport::MoveTo(*m_CoinButton, kButtonAlone, 0);
-        ScreenSupport::Hide(m_WatchVideoButton);
-        ScreenSupport::Hide(m_lbl_or);
+        ScreenActions::Show(m_CoinButton);
+        ScreenActions::MoveTo(*m_CoinButton, kButtonAlone, 0);
+        ScreenActions::Hide(m_WatchVideoButton);
+        ScreenActions::Hide(m_lbl_or);
     } else {
         // Shown even when the video is no longer loaded: its tap then leads to game over.
-        ScreenSupport::Show(m_WatchVideoButton);
-        ScreenSupport::MoveTo(*m_WatchVideoButton, kButtonAlone, 0);
-        ScreenSupport::Hide(m_CoinButton);
-        ScreenSupport::Hide(m_lbl_or);
+        ScreenActions::Show(m_WatchVideoButton);
+        ScreenActions::MoveTo(*m_WatchVideoButton, kButtonAlone, 0);
+        ScreenActions::Hide(m_CoinButton);
+        ScreenActions::Hide(m_lbl_or);
     }
-    ScreenSupport::SlideIn(*m_SaveMeScreen);
+    ScreenActions::SlideIn(*m_SaveMeScreen);
 
     co_await WaitForSeconds(kOfferCountdownDelay);
     saveMeRoutine_ = {};
-    m_lbl_SaveMeCountDown->text = "3";
+    m_lbl_SaveMeCountDown->text = std::to_string(kOfferCountdownFrom);
     Invoke("UpdateSaveMeCountDownText", kOfferStep, &DroneGameOverScript::UpdateSaveMeCountDownText);
     Invoke("ShowGameOverScreen", kOfferLength, &DroneGameOverScript::ShowGameOverScreen);
 }
@@ -181,20 +186,20 @@ void DroneGameOverScript::LeaveSaveMeOffer() {
     StopRoutine(saveMeRoutine_);
     saveMeRoutine_ = {};
     CancelInvoke("UpdateSaveMeCountDownText");
-    ScreenSupport::Hide(m_SaveMeScreen);
+    ScreenActions::Hide(m_SaveMeScreen);
 }
 
 void DroneGameOverScript::ShowGameOverScreen() {
     CancelInvoke("ShowGameOverScreen");
     LeaveSaveMeOffer();
-    ScreenSupport::SlideIn(*m_GameOverScreen);
+    ScreenActions::SlideIn(*m_GameOverScreen);
     if (loop_BG_Sound_Manager) loop_BG_Sound_Manager->SetVolume(kGameOverMusicVolume);
     Settings& settings = Settings::get();
     if (AdController* ads = Ads(); ads && ads->IsInterstitialAdLoad()) {
         if (settings.iShowGameOverIntAdCount == kGameOverInterstitialCount) ads->ShowInterstitialAd();
     }
     settings.iShowGameOverIntAdCount += 1;
-    ScreenSupport::Show(m_GameOverScreen);
+    ScreenActions::Show(m_GameOverScreen);
     m_lbl_HeightScore->text = "High Score : " + std::to_string(settings.iBestScore());
     m_lbl_CurrentScore->text = "Your Score : " + std::to_string(settings.iCurrentScore());
 }
@@ -203,7 +208,7 @@ void DroneGameOverScript::CoinButtonOnTap(GameObject*) {
     LeaveSaveMeOffer();
     CancelInvoke("ShowGameOverScreen");
     Settings& settings = Settings::get();
-    settings.iCoin(settings.iCoin() - kContinuationPrice);
+    settings.iCoin(SaturatingCount::Add(settings.iCoin(), -kContinuationPrice));
     GameMessage message;
     message.Type = GameMessageType::UPDATE_COIN_COUNT;
     MessageBus::Instance().SendMessage(message);
@@ -256,6 +261,6 @@ Routine DroneGameOverScript::SC_PlayButtonOnTap(float fDelay) {
     startRoutine_ = {};
     Time::setTimeScale(1);
     isShowGameOverScreen = false;
-    ScreenSupport::Hide(m_GameOverScreen);
+    ScreenActions::Hide(m_GameOverScreen);
     _HeroScript->Reset();
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/core/Component.h"
+#include "game/PauseScreenState.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/schedule/Routine.h"
@@ -23,7 +23,7 @@ class UILabel;
 // ends its routine and countdown, so no game-over screen follows later; a play while the
 // next run is already on its way (a continuation's half second) is ignored. Without an ad
 // controller (the scene started on its own) no video is offered and no interstitial shown.
-class DroneGameOverScript : public Component {
+class DroneGameOverScript : public PauseScreenState {
 public:
     // Scene-wired, in this order.
     Ref<UILabel> m_lbl_SaveMeCountDown;
@@ -46,6 +46,13 @@ public:
     Ref<SoundManager> _SoundManager;
     Ref<Loop_BG_Sound_Manager> loop_BG_Sound_Manager;  // looked up at start; may stay empty
 
+    // What a continuation costs, in coins.
+    static constexpr int kContinuationPrice = 50;
+    // Where the save-me offer's buttons stand: side by side when both are offered, else the
+    // one offered alone in the middle (where the word between them stands).
+    static constexpr Vector3 kCoinButtonBeside{-92, -114, 0}, kVideoButtonBeside{92, -114, 0},
+        kButtonAlone{0, -114, 0};
+
     // The time scales the controller sets.
     static constexpr float kPausedTimeScale = 0;
     static constexpr float kCountdownTimeScale = 0.000001f;
@@ -53,6 +60,7 @@ public:
 
     void Start() override;
     void Update() override;
+    bool PauseScreenShows() const override;
 
     // Pause side.
     void PauseButtonOnTap(GameObject* go);

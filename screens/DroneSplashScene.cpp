@@ -10,7 +10,8 @@
 #include "platform/dialog/AlertDialog.h"
 #include "platform/system/Application.h"
 #include "platform/ui/UILabel.h"
-#include "screens/ScreenSupport.h"
+#include "screens/SceneNames.h"
+#include "screens/ScreenActions.h"
 #include "storage/Constants.h"
 #include "storage/Settings.h"
 
@@ -31,31 +32,31 @@ void DroneSplashScene::Awake() {
 }
 
 void DroneSplashScene::Start() {
-    ScreenSupport::AddTapHandler(m_PrivacyOkButton, *this, &DroneSplashScene::PrivacyOkButtonOnTap);
+    ScreenActions::AddTapHandler(m_PrivacyOkButton, *this, &DroneSplashScene::PrivacyOkButtonOnTap);
     Settings& settings = Settings::get();
     if (settings.isShowPrivacyPopup()) {
-        ScreenSupport::Hide(m_PrivacyContainer);
+        ScreenActions::Hide(m_PrivacyContainer);
     } else {
         // Counted as shown when it comes up, so a run ended before OK does not show it again.
-        ScreenSupport::Show(m_PrivacyContainer);
+        ScreenActions::Show(m_PrivacyContainer);
         settings.isShowPrivacyPopup(true);
     }
-    ScreenSupport::Hide(m_SeetingsScreen);
+    ScreenActions::Hide(m_SeetingsScreen);
 
-    ScreenSupport::AddTapHandler(m_PlayButton, *this, &DroneSplashScene::PlayButtonOnTap);
-    ScreenSupport::AddTapHandler(m_SettingsButton, *this, &DroneSplashScene::SettingsButtonOnTap);
-    ScreenSupport::AddTapHandler(m_MusicButton, *this, &DroneSplashScene::MusicButtonOnTap);
-    ScreenSupport::AddTapHandler(m_FXButton, *this, &DroneSplashScene::FXButtonOnTap);
-    ScreenSupport::AddTapHandler(m_RateUsButton, *this, &DroneSplashScene::RateUsButtonOnTap);
-    ScreenSupport::AddTapHandler(m_SettingBackButton, *this, &DroneSplashScene::SettingBackButtonOnTap);
-    ScreenSupport::AddTapHandler(m_MoreButton, *this, &DroneSplashScene::MoreButtonOnTap);
-    ScreenSupport::AddTapHandler(m_CorvaleButton, *this, &DroneSplashScene::CorvaleButtonOnTap);
-    ScreenSupport::AddTapHandler(m_PellinorButton, *this, &DroneSplashScene::PellinorButtonOnTap);
-    ScreenSupport::AddTapHandler(m_MoreAppBackButton, *this, &DroneSplashScene::MoreAppBackButtonOnTap);
-    ScreenSupport::AddTapHandler(m_RateMeButton, *this, &DroneSplashScene::RateMeButtonOnTap);
-    ScreenSupport::AddTapHandler(m_RateusBackButton, *this, &DroneSplashScene::RateusBackButtonOnTap);
+    ScreenActions::AddTapHandler(m_PlayButton, *this, &DroneSplashScene::PlayButtonOnTap);
+    ScreenActions::AddTapHandler(m_SettingsButton, *this, &DroneSplashScene::SettingsButtonOnTap);
+    ScreenActions::AddTapHandler(m_MusicButton, *this, &DroneSplashScene::MusicButtonOnTap);
+    ScreenActions::AddTapHandler(m_FXButton, *this, &DroneSplashScene::FXButtonOnTap);
+    ScreenActions::AddTapHandler(m_RateUsButton, *this, &DroneSplashScene::RateUsButtonOnTap);
+    ScreenActions::AddTapHandler(m_SettingBackButton, *this, &DroneSplashScene::SettingBackButtonOnTap);
+    ScreenActions::AddTapHandler(m_MoreButton, *this, &DroneSplashScene::MoreButtonOnTap);
+    ScreenActions::AddTapHandler(m_CorvaleButton, *this, &DroneSplashScene::CorvaleButtonOnTap);
+    ScreenActions::AddTapHandler(m_PellinorButton, *this, &DroneSplashScene::PellinorButtonOnTap);
+    ScreenActions::AddTapHandler(m_MoreAppBackButton, *this, &DroneSplashScene::MoreAppBackButtonOnTap);
+    ScreenActions::AddTapHandler(m_RateMeButton, *this, &DroneSplashScene::RateMeButtonOnTap);
+    ScreenActions::AddTapHandler(m_RateusBackButton, *this, &DroneSplashScene::RateusBackButtonOnTap);
 
-    loop_BG_Sound_Manager = ScreenSupport::FindMusicPlayer();
+    loop_BG_Sound_Manager = ScreenActions::FindMusicPlayer();
     if (loop_BG_Sound_Manager && settings.isMusicOn())
         loop_BG_Sound_Manager->PlayAudio(Loop_BG_Sound_Manager::BG_SOUND);
     if (loop_BG_Sound_Manager) loop_BG_Sound_Manager->SetVolume(kMenuMusicVolume);
@@ -75,8 +76,8 @@ void DroneSplashScene::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
     for (const Ref<GameObject>* screen :
          {&m_PrivacyContainer, &m_SeetingsScreen, &m_RateUsScreen, &m_MoreGameScreen}) {
-        if (ScreenSupport::IsShown(*screen)) {
-            ScreenSupport::Hide(*screen);
+        if (ScreenActions::IsShown(*screen)) {
+            ScreenActions::Hide(*screen);
             return;
         }
     }
@@ -88,12 +89,12 @@ void DroneSplashScene::Update() {
 }
 
 void DroneSplashScene::PrivacyOkButtonOnTap(GameObject*) {
-    ScreenSupport::Hide(m_PrivacyContainer);
+    ScreenActions::Hide(m_PrivacyContainer);
 }
 
 void DroneSplashScene::SettingsButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
-    ScreenSupport::Show(m_SeetingsScreen);
+    ScreenActions::Show(m_SeetingsScreen);
     m_lbl_MusicOnOff->text = onOff(Settings::get().isMusicOn());
     m_lbl_SoundFxOnOff->text = onOff(Settings::get().isSoundFX());
 }
@@ -108,7 +109,7 @@ void DroneSplashScene::MusicButtonOnTap(GameObject*) {
         if (loop_BG_Sound_Manager) loop_BG_Sound_Manager->StopAudio();
         return;
     }
-    if (!loop_BG_Sound_Manager) loop_BG_Sound_Manager = ScreenSupport::FindMusicPlayer();
+    if (!loop_BG_Sound_Manager) loop_BG_Sound_Manager = ScreenActions::FindMusicPlayer();
     if (loop_BG_Sound_Manager) loop_BG_Sound_Manager->PlayAudio(Loop_BG_Sound_Manager::BG_SOUND);
 }
 
@@ -122,13 +123,13 @@ void DroneSplashScene::FXButtonOnTap(GameObject*) {
 
 void DroneSplashScene::RateUsButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
-    ScreenSupport::Hide(m_SeetingsScreen);
-    ScreenSupport::Show(m_RateUsScreen);
+    ScreenActions::Hide(m_SeetingsScreen);
+    ScreenActions::Show(m_RateUsScreen);
 }
 
 void DroneSplashScene::SettingBackButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
-    ScreenSupport::Hide(m_SeetingsScreen);
+    ScreenActions::Hide(m_SeetingsScreen);
 }
 
 void DroneSplashScene::MoreButtonOnTap(GameObject*) {
@@ -148,21 +149,21 @@ void DroneSplashScene::PellinorButtonOnTap(GameObject*) {
 
 void DroneSplashScene::MoreAppBackButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
-    ScreenSupport::Hide(m_MoreGameScreen);
+    ScreenActions::Hide(m_MoreGameScreen);
 }
 
 void DroneSplashScene::RateMeButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
-    ScreenSupport::Hide(m_RateUsScreen);
+    ScreenActions::Hide(m_RateUsScreen);
     Application::OpenURL(Constants::RATE_US_URL);
 }
 
 void DroneSplashScene::RateusBackButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
-    ScreenSupport::Hide(m_RateUsScreen);
+    ScreenActions::Hide(m_RateUsScreen);
 }
 
 void DroneSplashScene::PlayButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
-    SceneManager::LoadScene("InGameScene");
+    SceneManager::LoadScene(SceneNames::kGame);
 }

@@ -1,7 +1,7 @@
 #include "screens/GameManager.h"
 
 #include "platform/core/GameObject.h"
-#include "util/Util.h"
+#include "util/UtilCore.h"
 
 void GameManager::Awake() {
     GameObject::DontDestroyOnLoad(&gameObject());

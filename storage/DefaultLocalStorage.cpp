@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "util/Util.h"
+#include "util/UtilCore.h"
 
 DefaultLocalStorage::KeyIndex::iterator DefaultLocalStorage::findKey(const std::string& key) {
     return std::find_if(_KEYS.begin(), _KEYS.end(), [&](const auto& entry) { return entry.first == key; });

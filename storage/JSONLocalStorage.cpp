@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "platform/prefs/DamagedFile.h"
-#include "platform/prefs/FileText.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
 #include "storage/PathHolder.h"
 #include "util/CastError.h"

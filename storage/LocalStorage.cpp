@@ -7,7 +7,8 @@
 #include "storage/LocalStorageKeys.h"
 #include "storage/ROTSecuredLocalStorage.h"
 #include "util/NumberText.h"
-#include "util/Util.h"
+#include "util/UtilCore.h"
+#include "util/UtilSequence.h"
 
 namespace {
 // The number parse reads, or absent when its text is not of that form or beyond its range.
@@ -127,7 +128,7 @@ std::string LocalStorage::GetSerializedDataJSON(const ValueMap& data) const {
         if (!first) text += ", ";
         first = false;
         const bool bare = value.isInt32() || value.isFloat();
-        text += "\"" + key + "\":" + (bare ? value.toText() : "\"" + value.toText() + "\"");
+        text += "\"" + key + "\":" + (bare ? value.toText() : '"' + value.toText() + '"');
     }
     return text + " }";
 }

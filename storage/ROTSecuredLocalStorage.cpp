@@ -4,7 +4,8 @@
 #include "platform/system/PlatformLog.h"
 #include "storage/LocalStorageKeys.h"
 #include "util/Base64.h"
-#include "util/Util.h"
+#include "util/UtilSequence.h"
+#include "util/UtilText.h"
 
 const std::string ROTSecuredLocalStorage::CB_RANDOM = DRONE_CB_RANDOM;
 

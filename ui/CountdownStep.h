@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -10,6 +11,9 @@ class UILabel;
 // seconds (linear tweens). The resume countdown and the continuation countdown share it.
 class CountdownStep {
 public:
+    // The texts of the countdown's steps, in order.
+    static constexpr std::array<const char*, 4> kTexts{"3", "2", "1", "GO"};
+
     static void Show(UILabel& label, std::string text, Vector3 fromPos, Vector3 toPos, Vector3 scale,
                      float duration);
 };

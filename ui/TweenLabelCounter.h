@@ -18,7 +18,6 @@ public:
     Ref<UILabel> _label;
 
     UILabel* label() const { return _label.get(); }
-    void setLabel(UILabel* label) { _label = label; }
 
     // The number the label shows: its text as a plain decimal integer (optional sign and
     // surrounding white space; an empty text reads 0). Other text is a

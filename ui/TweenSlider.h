@@ -11,7 +11,6 @@ public:
     Ref<UISlider> _slider;
 
     UISlider* slider() const { return _slider.get(); }
-    void setSlider(UISlider* slider) { _slider = slider; }
 
     float value();
     void setValue(float value);

@@ -29,7 +29,6 @@ public:
     Ref<UIRoot> _uiRoot;
 
     UIRoot* uiRoot() const { return _uiRoot.get(); }
-    void setUiRoot(UIRoot* root) { _uiRoot = root; }
     // The panel on top; null while the stack is empty.
     GameObject* topPanel() const;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "util/BaseModel.h"
-#include "util/Util.h"
+#include "util/UtilDocument.h"
 
 // The base of configuration classes: a record over one JSON document loaded by name (by
 // default the plain-JSON copy in the data directory, else the built-in resource), whose item

@@ -14,7 +14,7 @@ bool isDigit(char c) {
 }
 
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return '"' + std::string(text) + '"';
 }
 
 // A leading "+" is valid here but not for std::from_chars; "+-5" stays invalid.

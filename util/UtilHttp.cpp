@@ -1,10 +1,12 @@
+#include "util/UtilHttp.h"
+
 #include <memory>
 
 #include "platform/net/Ping.h"
 #include "platform/system/PlatformLog.h"
 #include "util/Base64.h"
 #include "util/TextCodec.h"
-#include "util/Util.h"
+#include "util/UtilCore.h"
 
 namespace {
 std::vector<std::uint8_t> utf8Bytes(const std::string& text) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/backend/NumberOption.h"
+#include "platform/cli/NumberOption.h"
 
 // Each value is checked as it is parsed, in the same ranges as AdSettings::validate, so a
 // bad one is refused under its option's name.

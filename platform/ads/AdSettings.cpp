@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
+#include <system_error>
+
+#include "platform/system/FileText.h"
 
 namespace {
 AdSettings g_active;
@@ -159,13 +158,14 @@ AdSettings AdSettings::FromFile(const std::filesystem::path& file, AdSettings ba
     if (std::filesystem::is_directory(file, ec))
         throw std::runtime_error("cannot read the ad settings file " + file.string() +
                                  ": it is a directory, not a file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string text;
+    try {
+        text = FileText::Read(file);
+    } catch (const std::system_error& e) {
         throw std::runtime_error("cannot read the ad settings file " + file.string() + ": " +
-                                 std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return FromJson(text.str(), file.string(), std::move(base));
+                                 e.code().message());
+    }
+    return FromJson(text, file.string(), std::move(base));
 }
 
 const AdSettings& AdSettings::active() {

@@ -58,7 +58,8 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& fi
     // In one read: byte by byte, the music loop alone took some 10 ms of the start.
     std::error_code error;
     clip->bytes_.resize(std::filesystem::file_size(file, error));
-    if (error || !in.read(reinterpret_cast<char*>(clip->bytes_.data()), static_cast<std::streamsize>(clip->bytes_.size())))
+    if (error || !in.read(reinterpret_cast<char*>(clip->bytes_.data()),
+                          static_cast<std::streamsize>(clip->bytes_.size())))
         throw std::runtime_error("cannot read sound file " + file.string());
     try {
         const auto [format, dataSize] = parseWav(clip->bytes_);

@@ -93,8 +93,8 @@ void MixerAudioBackend::FinishDecoding() {
     for (std::thread& t : decoders) t.join();
 }
 
-void MixerAudioBackend::start(SourceId source, Mix_Chunk* chunk, const AudioClip& clip, int loops, bool oneShot,
-                              float volume, float volumeScale) {
+void MixerAudioBackend::start(SourceId source, Mix_Chunk* chunk, const AudioClip& clip, int loops,
+                              bool oneShot, float volume, float volumeScale) {
     const int ch = freeChannel();
     if (ch < 0) return;  // every channel busy: the sound is dropped, as a device would
     channels_[ch] = {source, oneShot, volumeScale};

@@ -59,8 +59,8 @@ private:
         float volume;
     };
 
-    void start(SourceId source, Mix_Chunk* chunk, const AudioClip& clip, int loops, bool oneShot, float volume,
-               float volumeScale);
+    void start(SourceId source, Mix_Chunk* chunk, const AudioClip& clip, int loops, bool oneShot,
+               float volume, float volumeScale);
     int freeChannel();
     // The clip's decoded chunk, decoded now if need be.
     Mix_Chunk* chunkFor(const std::shared_ptr<const AudioClip>& clip);

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/system/Application.h"
+
 HeadlessStepper::HeadlessStepper(Options options)
-    : clock_(options.wallStart),
+    : clock_(ManualClock::FixedWallStart(options.seed)),
       engineClock_(options.wrapClock ? options.wrapClock(clock_) : nullptr),
       engine_(engineClock_ ? *engineClock_ : clock_, options.seed),
       throwOnError_(options.throwOnError) {}
@@ -17,6 +19,18 @@ void HeadlessStepper::runFrames(long frames) {
         if (throwOnError_ && engine_.uncaughtErrors().size() > errorsBefore)
             throw std::runtime_error(engine_.uncaughtErrors()[errorsBefore]);
     }
+}
+
+bool HeadlessStepper::StepFrame() {
+    if (Application::quitRequested()) return false;
+    runFrames(1);
+    return true;
+}
+
+void HeadlessStepper::Stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    engine_.RaiseApplicationQuit();
 }
 
 void HeadlessStepper::runSeconds(double seconds) {

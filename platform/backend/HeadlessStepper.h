@@ -1,22 +1,22 @@
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "platform/backend/FrameDriver.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 
 // Runs the engine without a window: every frame advances a manual clock by a fixed frame
-// length of real time from a fixed calendar time, so a run is the same every time. Tests and `drone-climb --headless`
-// drive the game with it.
-class HeadlessStepper {
+// length of real time from a fixed calendar time that depends on the seed
+// (ManualClock::FixedWallStart), so a run on the same seed is the same every time. Tests
+// and `drone-climb --headless` drive the game with it.
+class HeadlessStepper final : public FrameDriver {
 public:
     static constexpr double kFrameLength = 1.0 / 60.0;
 
     struct Options {
         std::uint32_t seed = 1;
-        std::chrono::system_clock::time_point wallStart = ManualClock::kFixedWallStart;
         // Tests want a failing hook to fail the test: the first error of a frame is thrown
         // from runFrames once the frame is over.
         bool throwOnError = true;
@@ -27,7 +27,10 @@ public:
     HeadlessStepper() : HeadlessStepper(Options{}) {}
     explicit HeadlessStepper(Options options);
 
-    Engine& engine() { return engine_; }
+    Engine& engine() override { return engine_; }
+    // One frame; false, without one, once the game has asked to quit.
+    bool StepFrame() override;
+    void Stop() override;
     ManualClock& clock() { return clock_; }
 
     void runFrames(long frames);
@@ -42,4 +45,5 @@ private:
     std::unique_ptr<Clock> engineClock_;  // declared before the engine, which reads it
     Engine engine_;
     bool throwOnError_;
+    bool stopped_ = false;
 };

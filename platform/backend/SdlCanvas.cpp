@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
+#include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/UIAtlas.h"
 #include "platform/ui/UIDrawList.h"
@@ -38,7 +38,8 @@ constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
 constexpr const char* kDigits = "0123456789";
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile, std::filesystem::path spriteCache)
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile,
+                     std::filesystem::path spriteCache)
     : renderer_(renderer),
       fontFile_(std::move(fontFile)),
       startCache_(std::move(spriteCache)),
@@ -104,7 +105,8 @@ void SdlCanvas::DrawQuad(const SdlTextureCache::Entry& image, const PixelQuad& p
     SDL_Texture* texture = image.texture;
     const SDL_Color c = toSdl(color);
     if (c.a == 0) return;
-    const auto& [bl, br, tr, tl, upright, target] = pixels;
+    const auto& [bl, br, tr, tl, upright, rect] = pixels;
+    const SDL_FRect target{rect.x, rect.y, rect.w, rect.h};
     if (upright) {
         // Most widgets: a plain rectangle, mirrored at most, which renderers copy fastest.
         if (!texture) {
@@ -127,7 +129,8 @@ void SdlCanvas::DrawQuad(const SdlTextureCache::Entry& image, const PixelQuad& p
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
         // An opaque image needs no blending: a plain copy costs the software renderer far less.
-        SDL_SetTextureBlendMode(texture, image.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(texture,
+                                image.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(renderer_, texture, &source, &target, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         return;
@@ -140,7 +143,8 @@ void SdlCanvas::DrawQuad(const SdlTextureCache::Entry& image, const PixelQuad& p
     const float tw = static_cast<float>(std::max(image.textureWidth, 1));
     const float th = static_cast<float>(std::max(image.textureHeight, 1));
     auto vertex = [&](Vector2 p, float u, float v) {
-        return SDL_Vertex{{p.x, p.y}, c, {(image.x + u * image.width) / tw, (image.y + v * image.height) / th}};
+        return SDL_Vertex{
+            {p.x, p.y}, c, {(image.x + u * image.width) / tw, (image.y + v * image.height) / th}};
     };
     const std::array<SDL_Vertex, 4> vertices{vertex(bl, uv.xMin, uv.yMax), vertex(br, uv.xMax, uv.yMax),
                                              vertex(tr, uv.xMax, uv.yMin), vertex(tl, uv.xMin, uv.yMin)};
@@ -169,12 +173,14 @@ void SdlCanvas::DrawSprite(const UIAtlas& atlas, const std::string& name, const 
     const float partW = uv.xMax - uv.xMin, partH = uv.yMax - uv.yMin;
     const int exactW = partW > 0 ? static_cast<int>(pixels.rect.w / partW) : 0;
     const int exactH = partH > 0 ? static_cast<int>(pixels.rect.h / partH) : 0;
-    if (pixels.upright && exactW >= 1 && exactH >= 1 && exactW <= kMaxTextureSide && exactH <= kMaxTextureSide) {
+    if (pixels.upright && exactW >= 1 && exactH >= 1 && exactW <= kMaxTextureSide &&
+        exactH <= kMaxTextureSide) {
         const std::int64_t size = (std::int64_t{exactW} << 32) | exactH;
         const SdlTextureCache::Entry* exact = exactSprites_.Find(file, size, frame_);
         // A size that keeps changing (a pulse, a spin) goes in steps below instead.
         if (!exact && exactSprites_.CountNamed(file) < kExactSizesPerSprite)
-            exact = &exactSprites_.Get(file, size, frame_, [&] { return RasteriseSvg(sprite->file, exactW, exactH); });
+            exact = &exactSprites_.Get(file, size, frame_,
+                                       [&] { return RasteriseSvg(sprite->file, exactW, exactH); });
         if (exact) {
             if (exact->texture) DrawQuad(*exact, pixels, uv, color, true);
             return;
@@ -192,16 +198,21 @@ void SdlCanvas::DrawSprite(const UIAtlas& atlas, const std::string& name, const 
 SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file, int width, int height) {
     auto source = svgSources_.find(file.native());
     if (source == svgSources_.end()) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        source = svgSources_.emplace(file.native(), text.str()).first;
+        std::optional<std::string> text;
+        try {
+            text = FileText::Read(file);
+        } catch (const std::system_error& e) {
+            ReportOnce("cannot draw the sprite " + file.string() + ": " + e.code().message());
+        }
+        source = svgSources_.emplace(file.native(), std::move(text)).first;
     }
-    const std::string& svg = source->second;
+    if (!source->second) return {};
+    const std::string& svg = *source->second;
     const std::string name = file.filename().string();
     SDL_Surface* surface = frame_ == 0 ? startCache_.Find(name, svg, width, height) : nullptr;
     if (!surface) {
-        surface = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())), width, height);
+        surface =
+            IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())), width, height);
         if (surface && frame_ == 0) startCache_.Add(name, svg, surface);
     }
     if (!surface) {
@@ -242,7 +253,9 @@ void SdlCanvas::DrawText(const std::string& text, int fontSize, const UIBasis& b
             const float cell = static_cast<float>(advance) * toLocal;
             for (int i = 0; i < count; ++i) {
                 const float digit = static_cast<float>(text[i] - '0');
-                DrawQuad(strip, ToPixels(basis.Map(UIRect{at.xMin + cell * i, at.yMin, at.xMin + cell * (i + 1), at.yMax})),
+                DrawQuad(strip,
+                         ToPixels(basis.Map(
+                             UIRect{at.xMin + cell * i, at.yMin, at.xMin + cell * (i + 1), at.yMax})),
                          {digit / 10, 0, (digit + 1) / 10, 1}, color);
             }
             return;

@@ -1,9 +1,8 @@
 #pragma once
-#include <SDL_rect.h>
-
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -63,7 +62,9 @@ private:
     struct PixelQuad {
         Vector2 bl, br, tr, tl;
         bool upright = false;
-        SDL_FRect rect{};
+        struct {
+            float x, y, w, h;
+        } rect{};
     };
     PixelQuad ToPixels(const UIQuad& quad) const;
     // An image (or, without a texture, the colour alone) onto the quad; `oneToOne`: the
@@ -88,7 +89,8 @@ private:
     SdlTextureCache texts_;
     SdlTextureCache digitStrips_;
     std::map<int, TTF_Font*> fonts_;
-    std::map<std::string, std::string, std::less<>> svgSources_;
+    // Each sprite file's text, read once; absent when it could not be read (reported then).
+    std::map<std::string, std::optional<std::string>, std::less<>> svgSources_;
     std::set<std::string, std::less<>> reported_;
     long frame_ = 0;
     long textTexturesMade_ = 0;

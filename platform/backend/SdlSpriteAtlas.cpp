@@ -56,8 +56,8 @@ SdlTextureCache::Entry SdlSpriteAtlas::Add(SDL_Surface* picture, long frame) {
     SDL_LockSurface(argb.get());
     for (int row = 0; row < bh; ++row) {
         const int from = std::clamp(row - kBorder, 0, h - 1);
-        const auto* source =
-            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + from * argb->pitch);
+        const auto* source = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(argb->pixels) + from * argb->pitch);
         std::uint32_t* target = block.data() + static_cast<size_t>(row) * bw;
         std::memcpy(target + kBorder, source, static_cast<size_t>(w) * 4);
         for (int b = 0; b < kBorder; ++b) {

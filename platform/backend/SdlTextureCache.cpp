@@ -10,8 +10,8 @@ SdlTextureCache::SdlTextureCache(Release release) : release_(std::move(release))
 
 size_t SdlTextureCache::CountNamed(std::string_view name) const {
     size_t count = 0;
-    for (auto it = entries_.lower_bound(std::pair{name, INT64_MIN}); it != entries_.end() && it->first.first == name;
-         ++it)
+    for (auto it = entries_.lower_bound(std::pair{name, INT64_MIN});
+         it != entries_.end() && it->first.first == name; ++it)
         ++count;
     return count;
 }

@@ -34,7 +34,6 @@ void put(std::string& out, const T& value) {
 
 SpriteStartCache::SpriteStartCache(std::filesystem::path file) : file_(std::move(file)) {}
 
-
 // The file: the magic, the number of rasters, then for each its name's length and name,
 // the SVG's hash, width and height; then the pixels of each in turn, 4 bytes a pixel.
 void SpriteStartCache::Load() {
@@ -45,14 +44,16 @@ void SpriteStartCache::Load() {
     std::ifstream in(file_, std::ios::binary);
     std::vector<std::uint8_t> bytes;
     if (!ec && size > 0 && size <= kMaxFileSize) bytes.resize(size);
-    if (bytes.empty() || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    if (bytes.empty() ||
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
         PlatformLog::Info("cannot read the sprite cache " + file_.string() + "; the sprites are rasterised");
         return;
     }
     size_t at = 0, pixels = 0;
     char magic[8];
     std::uint32_t count = 0;
-    bool sound = take(bytes, at, magic) && std::memcmp(magic, kMagic, sizeof magic) == 0 && take(bytes, at, count);
+    bool sound =
+        take(bytes, at, magic) && std::memcmp(magic, kMagic, sizeof magic) == 0 && take(bytes, at, count);
     std::vector<Raster> rasters;
     for (std::uint32_t i = 0; sound && i < count; ++i) {
         std::uint32_t length = 0, w = 0, h = 0;
@@ -70,7 +71,8 @@ void SpriteStartCache::Load() {
         rasters.push_back(std::move(r));
     }
     if (!sound || bytes.size() - at != pixels) {
-        PlatformLog::Info("the sprite cache " + file_.string() + " is damaged; the sprites are rasterised afresh");
+        PlatformLog::Info("the sprite cache " + file_.string() +
+                          " is damaged; the sprites are rasterised afresh");
         return;
     }
     for (Raster& r : rasters) r.offset += at;
@@ -84,8 +86,8 @@ SDL_Surface* SpriteStartCache::Find(std::string_view name, std::string_view svg,
     const std::uint64_t hash = fnv1a(svg);
     for (const Raster& r : held_) {
         if (r.name != name || r.hash != hash || r.width != width || r.height != height) continue;
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data() + r.offset, width, height, 32,
-                                                                  width * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data() + r.offset, width, height,
+                                                                  32, width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (surface) used_.push_back(r);
         return surface;
     }
@@ -121,8 +123,9 @@ void SpriteStartCache::Save() {
             put(header, static_cast<std::uint32_t>(r.width));
             put(header, static_cast<std::uint32_t>(r.height));
             const size_t size = static_cast<size_t>(r.width) * r.height * 4;
-            const std::uint8_t* from = r.offset < pixels_.size() ? pixels_.data() + r.offset
-                                                                 : fresh_.data() + (r.offset - pixels_.size());
+            const std::uint8_t* from = r.offset < pixels_.size()
+                                           ? pixels_.data() + r.offset
+                                           : fresh_.data() + (r.offset - pixels_.size());
             body.append(reinterpret_cast<const char*>(from), size);
         }
         // A whole new file under another name, then renamed: a reader sees the old or the new.
@@ -137,7 +140,8 @@ void SpriteStartCache::Save() {
         if (!ec) std::filesystem::rename(temporary, file_, ec);
         if (ec) {
             std::filesystem::remove(temporary, ec);
-            PlatformLog::Info("cannot keep the sprite cache " + file_.string() + "; the next start rasterises the sprites");
+            PlatformLog::Info("cannot keep the sprite cache " + file_.string() +
+                              "; the next start rasterises the sprites");
         }
     }
     held_ = {};

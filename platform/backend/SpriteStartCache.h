@@ -42,7 +42,7 @@ private:
 
     std::filesystem::path file_;
     bool loaded_ = false, missed_ = false, saved_ = false;
-    std::vector<Raster> held_;    // in the file
-    std::vector<Raster> used_;    // by the first frame, from the file or made afresh
+    std::vector<Raster> held_;  // in the file
+    std::vector<Raster> used_;  // by the first frame, from the file or made afresh
     std::vector<std::uint8_t> pixels_, fresh_;
 };

@@ -20,6 +20,6 @@ void StopSignals::Install() {
     for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
 }
 
-int StopSignals::received() {
+int StopSignals::receivedSignal() {
     return g_received;
 }

@@ -9,7 +9,7 @@ public:
     // Takes over both signals. A second one of the same kind ends the program at once, so a
     // run that no longer reaches a frame boundary can still be stopped.
     static void Install();
-    // The signal received, 0 while none has come.
-    static int received();
-    static int exitStatus() { return 128 + received(); }
+    // The number of the signal received, 0 while none has come.
+    static int receivedSignal();
+    static int exitStatus() { return 128 + receivedSignal(); }
 };

@@ -3,13 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "platform/system/AtomicFile.h"
+#include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
 
 namespace {
@@ -36,13 +36,11 @@ int overlap(int from1, int length1, int from2, int length2) {
 std::optional<WindowGeometry::Rect> WindowGeometry::Load(const std::filesystem::path& file,
                                                          const std::vector<Rect>& displays, int minWidth,
                                                          int minHeight) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
     Rect rect;
     try {
-        const nlohmann::json json = nlohmann::json::parse(text.str());
+        const std::optional<std::string> text = FileText::ReadIfExists(file);
+        if (!text) return std::nullopt;
+        const nlohmann::json json = nlohmann::json::parse(*text);
         if (!json.is_object()) throw std::runtime_error("not a JSON object");
         rect = {wholeField(json, "x"), wholeField(json, "y"), wholeField(json, "width"),
                 wholeField(json, "height")};

@@ -104,7 +104,9 @@ void WindowRunner::SdlDeleter::operator()(SDL_GameController* controller) const 
 }
 
 WindowRunner::WindowRunner(Options options)
-    : fixedFrameClock_(options.fixedFrameClock), rememberGeometry_(options.rememberGeometry) {
+    : frameClock_(ManualClock::FixedWallStart(options.seed)),
+      fixedFrameClock_(options.fixedFrameClock),
+      rememberGeometry_(options.rememberGeometry) {
     const std::filesystem::path font = FontLocator::DejaVuSans();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     std::optional<SDL_Rect> place;
@@ -135,10 +137,7 @@ WindowRunner::WindowRunner(Options options)
     const Clock& windowClock = fixedFrameClock_ ? static_cast<const Clock&>(frameClock_) : pausableClock_;
     if (options.wrapClock) engineClock_ = options.wrapClock(windowClock);
     engine_ = std::make_unique<Engine>(engineClock_ ? *engineClock_ : windowClock, options.seed);
-    hitboxes_.visible = options.showHitboxes;
-    hitboxes_.tagColors = {{"Obstacle", kObstacleBox}, {"Coin", kCoinBox}};
-    hitboxes_.solidBodyColor = kDroneBox;
-    hitboxes_.triggerBodyColor = kZoneBox;
+    hitboxes_ = std::move(options.hitboxes);
     engine_->contacts().setCollisionObserver(
         [this](const BoxCollider& a, const BoxCollider& b) { hitboxes_.NoteCollision(a, b); });
 }
@@ -178,7 +177,7 @@ Screenshot WindowRunner::RunAndCapture(long frames) {
 }
 
 bool WindowRunner::Stopping() const {
-    return closeRequested_ || Application::quitRequested() || StopSignals::received() ||
+    return closeRequested_ || Application::quitRequested() || StopSignals::receivedSignal() ||
            (deadline_ && systemClock_.monotonicSeconds() >= *deadline_);
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "platform/backend/FrameDriver.h"
 #include "platform/backend/PausableClock.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/core/Clock.h"
@@ -47,7 +48,7 @@ class FramePacer;
 // Any SDL video driver works (x11, wayland, or offscreen and dummy for machines without a
 // display); SDL_VIDEODRIVER chooses. The renderer is RendererChoice's: SDL's software one
 // on a machine without a GPU, SDL_RENDER_DRIVER forces one.
-class WindowRunner {
+class WindowRunner final : public FrameDriver {
 public:
     static constexpr double kFramesPerSecond = 60;
     static constexpr int kMinWidth = 270, kMinHeight = 480;  // 9:16, three eighths of the layout
@@ -59,9 +60,12 @@ public:
         std::uint32_t seed = std::random_device{}();
         bool paced = true;  // false: no vsync and no cap, frames as fast as they come (screenshots, tests)
         // true: the engine's clock advances by exactly 1/60 s each frame, whatever the real
-        // time, so the same seed and frame count give the same pictures (screenshots).
+        // time, from the seed's fixed calendar start (ManualClock::FixedWallStart), so the
+        // same seed and frame count give the same pictures (screenshots).
         bool fixedFrameClock = false;
-        bool showHitboxes = false;  // the overlay's state at the start; F3 switches it
+        // The hitbox overlay: its colours (the game's own) and whether it shows at the
+        // start; F3 switches it.
+        HitboxOverlay hitboxes;
         // The clock the engine reads, made around the window's own (a recorder's or a
         // replay's); none: the window's clock itself.
         std::function<std::unique_ptr<Clock>(const Clock& window)> wrapClock;
@@ -74,11 +78,14 @@ public:
     };
 
     explicit WindowRunner(Options options);
-    ~WindowRunner();
+    ~WindowRunner() override;
     WindowRunner(const WindowRunner&) = delete;
     WindowRunner& operator=(const WindowRunner&) = delete;
 
-    Engine& engine() { return *engine_; }
+    Engine& engine() override { return *engine_; }
+    // One frame; false once the window was closed or the game quit.
+    bool StepFrame() override { return RunFrames(1); }
+    void Stop() override { End(); }
 
     // The program's run: until the window closes or the game quits, or until the given
     // number of frames or seconds of real time have passed; then raises the quit hooks.
@@ -97,9 +104,6 @@ public:
     SDL_Window* window() { return window_.get(); }
     HitboxOverlay& hitboxes() { return hitboxes_; }
     size_t openControllers() const { return controllers_.size(); }
-    // The colours of the overlay: by tag for the course, by kind for the bodies.
-    static constexpr Color kObstacleBox{1, 0, 0, 1}, kCoinBox{1, 0.8f, 0, 1}, kDroneBox{0, 1, 0, 1},
-        kZoneBox{0, 0.4f, 1, 1};
 
 private:
     // One frame; false once the loop is to end. With a place for it, the frame's picture
@@ -135,7 +139,7 @@ private:
     Subsystems subsystems_;
     SystemClock systemClock_;
     PausableClock pausableClock_{systemClock_};
-    ManualClock frameClock_{ManualClock::kFixedWallStart};
+    ManualClock frameClock_;
     bool fixedFrameClock_;
     bool rememberGeometry_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;

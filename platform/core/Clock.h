@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 
 // The one source of time for the engine: a monotonic reading for frame timing and a wall
 // clock for calendar time. The window uses the system's clocks; the headless stepper a
@@ -24,10 +25,16 @@ public:
 
 class ManualClock final : public Clock {
 public:
-    // The wall time at which repeatable runs start (scripted, screenshot and plain headless
-    // runs): what the game derives from the calendar clock repeats with them.
+    // The day on which repeatable runs start (scripted, screenshot and plain headless runs).
     static inline const std::chrono::system_clock::time_point kFixedWallStart =
         std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
+    // The wall time at which a repeatable run on `seed` starts: within the first second of
+    // kFixedWallStart, `seed` modulo 1000 milliseconds into it. What the game derives from
+    // the calendar clock (the course's lanes follow its millisecond) repeats with the seed
+    // and differs between seeds.
+    static std::chrono::system_clock::time_point FixedWallStart(std::uint32_t seed) {
+        return kFixedWallStart + std::chrono::milliseconds(seed % 1000);
+    }
 
     explicit ManualClock(std::chrono::system_clock::time_point wallStart = std::chrono::system_clock::now())
         : wallStart_(wallStart) {}

@@ -45,10 +45,6 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-Engine* Engine::tryCurrent() {
-    return g_current;
-}
-
 void Engine::setTimeScale(float scale) {
     if (!(scale >= 0)) throw std::invalid_argument("the time scale must be 0 or more");
     time_.timeScale = scale;

@@ -52,10 +52,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine& current();
-    static Engine* tryCurrent();
 
     void Frame();
-    bool inFrame() const { return inFrame_; }
     // Frame calls so far, covered frames included (time().frameCount counts scene frames).
     long framesRun() const { return framesRun_; }
     // The one observer of the frames (nullptr: none); it must outlive its attachment.
@@ -125,7 +123,8 @@ public:
     const ErrorSink& errorSink() const { return errorSink_; }
 
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
-    size_t componentCount() const { return components_.size(); }
+    // Objects made so far: the next one's serial is one more (GameObject::serial).
+    std::uint64_t objectsMade() const { return objectsMade_; }
 
 private:
     friend class GameObject;
@@ -176,6 +175,7 @@ private:
         double due;
     };
     std::vector<PendingDestroy> pendingDestroy_;
+    std::uint64_t objectsMade_ = 0;
     int buildDepth_ = 0;
     bool inFrame_ = false;
     long framesRun_ = 0;

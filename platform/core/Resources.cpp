@@ -1,9 +1,9 @@
 #include "platform/core/Resources.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
+
+#include "platform/system/FileText.h"
 
 namespace {
 std::mutex g_mutex;
@@ -69,11 +69,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     if (!isSafeResourcePath(path)) return std::nullopt;
     const auto base = root() / std::string(path);
     for (const char* ext : {".json", ".xml", ".txt", ".bytes"}) {
-        std::ifstream in(base.string() + ext, std::ios::binary);
-        if (!in) continue;
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        if (std::optional<std::string> text = FileText::ReadIfExists(base.string() + ext)) return text;
     }
     return std::nullopt;
 }

@@ -10,7 +10,8 @@ class Template;
 // Built-in resources found by path without extension, such as "FX/FX_Prefabs/fx_wall_crashing"
 // or "Config/items": templates registered by the scenes, and text documents shipped under
 // assets/resources/ (PATH.json, PATH.xml, PATH.txt or PATH.bytes, first match in that
-// order). A missing resource is an empty result, never a crash.
+// order). A missing resource is an empty result, never a crash; a file of one that cannot
+// be read throws std::system_error naming it.
 class Resources {
 public:
     static std::optional<std::string> LoadText(std::string_view path);

@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "platform/prefs/DamagedFile.h"
-#include "platform/prefs/FileText.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
 
 // File format: one JSON object whose members are the keys; each value is an object with a

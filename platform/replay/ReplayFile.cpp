@@ -12,7 +12,8 @@ ReplayError headerError(const std::filesystem::path& file, const std::string& wh
 
 replay::Header readHeader(const std::filesystem::path& file, const std::string& text) {
     json line = json::parse(text, nullptr, false);
-    if (line.is_discarded() || !line.is_object()) throw headerError(file, "its first line is not a JSON object");
+    if (line.is_discarded() || !line.is_object())
+        throw headerError(file, "its first line is not a JSON object");
     if (line.value("replay", "") != replay::kMagic) throw headerError(file, "it has no replay header");
     replay::Header header;
     try {
@@ -21,7 +22,8 @@ replay::Header readHeader(const std::filesystem::path& file, const std::string& 
             throw ReplayError(file.string() + " is a replay of format " + std::to_string(header.format) +
                               ", newer than this program reads (" + std::to_string(replay::kFormat) +
                               "); use a newer drone-climb");
-        if (header.format < 1) throw headerError(file, "format " + std::to_string(header.format) + " is unknown");
+        if (header.format < 1)
+            throw headerError(file, "format " + std::to_string(header.format) + " is unknown");
         header.version = line.at("version").get<std::string>();
         header.seed = line.at("seed").get<std::uint32_t>();
         header.scene = line.at("scene").get<std::string>();
@@ -69,7 +71,8 @@ replay::Frame readFrame(const json& line) {
 
 ReplayFile ReplayFile::Read(const std::filesystem::path& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw ReplayError(path.string() + " is a directory, not a replay");
+    if (std::filesystem::is_directory(path, ec))
+        throw ReplayError(path.string() + " is a directory, not a replay");
     std::ifstream in(path);
     if (!in) throw ReplayError("cannot read the replay " + path.string());
     std::string text;

@@ -17,11 +17,11 @@ public:
 
 struct ReplayFile {
     replay::Header header;
-    std::map<long, replay::Frame> frames;     // the frames that have a line
+    std::map<long, replay::Frame> frames;  // the frames that have a line
     std::map<long, replay::Digest> digests;
-    long lastFrame = 0;                       // the last frame the file covers
-    std::optional<replay::Digest> result;     // from the end line
-    std::optional<std::string> cutAt;         // why and where the file stops early
+    long lastFrame = 0;                    // the last frame the file covers
+    std::optional<replay::Digest> result;  // from the end line
+    std::optional<std::string> cutAt;      // why and where the file stops early
 
     static ReplayFile Read(const std::filesystem::path& file);
 };

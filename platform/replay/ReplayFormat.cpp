@@ -4,9 +4,12 @@ namespace replay {
 
 const char* KeyName(KeyCode key) {
     switch (key) {
-        case KeyCode::LeftArrow: return "left";
-        case KeyCode::RightArrow: return "right";
-        case KeyCode::Escape: return "back";
+        case KeyCode::LeftArrow:
+            return "left";
+        case KeyCode::RightArrow:
+            return "right";
+        case KeyCode::Escape:
+            return "back";
     }
     return "?";
 }

@@ -20,7 +20,7 @@
 //   {"end":N,"result":{..}}                                     when the run ended normally
 //
 // A frame needs no line when it had no input and every clock reading in it was the
-// predicted one (ReplayPrediction): a headless run's file holds little but its input.
+// predicted one (replay::Prediction): a headless run's file holds little but its input.
 // Clock readings are kept in the order the engine took them, runs of equal values
 // collapsed, so playing back hands the run exactly the times it saw.
 namespace replay {
@@ -38,11 +38,11 @@ struct Header {
     std::string version;
     std::uint32_t seed = 0;
     std::string scene;  // the first scene
-    std::string mode;   // "headless" or "window"
+    std::string mode;   // "headless", "script" or "window"
     double frameLength = 1.0 / 60.0;
-    double monoBase = 0;         // the clock's readings when the recording began
-    std::int64_t wallBase = 0;   // nanoseconds since the epoch
-    std::string ads;             // the ad settings as a JSON object
+    double monoBase = 0;               // the clock's readings when the recording began
+    std::int64_t wallBase = 0;         // nanoseconds since the epoch
+    std::string ads;                   // the ad settings as a JSON object
     std::optional<std::string> prefs;  // the preference file's text when the run began
 };
 
@@ -69,8 +69,7 @@ struct Prediction {
     double monoAfter(double previous) const { return previous + frameLength; }
     std::int64_t wallAt(double mono) const {
         using namespace std::chrono;
-        return wallBase +
-               duration_cast<system_clock::duration>(duration<double>(mono - monoBase)).count();
+        return wallBase + duration_cast<system_clock::duration>(duration<double>(mono - monoBase)).count();
     }
 };
 

@@ -23,7 +23,9 @@ public:
     void setEngine(Engine* engine) { engine_ = engine; }
     void setDigest(std::function<replay::Digest()> digest) { digest_ = std::move(digest); }
     // Carries out a recorded action (see ReplayRecorder::NoteAction) at its place.
-    void setActionHandler(std::function<void(const std::string&)> handler) { actionHandler_ = std::move(handler); }
+    void setActionHandler(std::function<void(const std::string&)> handler) {
+        actionHandler_ = std::move(handler);
+    }
 
     // True once every recorded frame has been played.
     bool done(long framesRun) const { return framesRun >= file_.lastFrame; }
@@ -51,6 +53,6 @@ private:
     const replay::Frame* recorded_ = nullptr;  // this frame's line, or none: predicted
     double predictedMono_;
     double lastMono_;
-    size_t monoAt_ = 0, wallAt_ = 0;  // positions in the frame's readings
+    size_t monoAt_ = 0, wallAt_ = 0;   // positions in the frame's readings
     int monoUsed_ = 0, wallUsed_ = 0;  // reads of the reading at that position
 };

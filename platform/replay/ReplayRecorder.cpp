@@ -91,8 +91,8 @@ void ReplayRecorder::WriteFrame() {
     // Frame 0 (the start-up) is always written: it fixes the readings everything after
     // it is predicted from.
     const bool predicted =
-        frame_ > 0 && frame.keys.empty() && frame.taps.empty() && frame.pauses.empty() && frame.actions.empty() &&
-        frame.mono.size() == 1 && frame.mono[0].first == predictedMono &&
+        frame_ > 0 && frame.keys.empty() && frame.taps.empty() && frame.pauses.empty() &&
+        frame.actions.empty() && frame.mono.size() == 1 && frame.mono[0].first == predictedMono &&
         std::all_of(frame.wall.begin(), frame.wall.end(),
                     [&](const auto& r) { return r.first == prediction_.wallAt(predictedMono); });
     if (predicted) return;

@@ -35,7 +35,8 @@ struct ScriptCommand {
     // Commands that change the world around the player (the ads' outcomes, a dialog's
     // answer) rather than give the player's input: a replay must note them to repeat a run.
     bool actsOnEnvironment() const {
-        return kind == Kind::AdOutcome || kind == Kind::AdReward || kind == Kind::AdClose || kind == Kind::Dialog;
+        return kind == Kind::AdOutcome || kind == Kind::AdReward || kind == Kind::AdClose ||
+               kind == Kind::Dialog;
     }
 
     // Nothing for a blank or comment line. Throws ScriptError with a message that names the

@@ -58,7 +58,7 @@ HeadlessStepper::Options stepperOptions(std::uint32_t seed, const ScriptRunner::
 }
 
 AdSimulator& ads(Engine& engine) {
-    // Attached by the recorder, which the runner builds first.
+    // Attached by the report, which the runner builds first.
     return *engine.findService<AdSimulator>();
 }
 
@@ -69,7 +69,7 @@ void collectNamed(const GameObject& object, const std::string& name, std::vector
 }
 
 std::string quoted(const GameObject& object) {
-    return "'" + ScriptRecorder::PathOf(object) + "'";
+    return '\'' + ScriptReport::PathOf(object) + '\'';
 }
 
 std::string point(Vector2 p) {
@@ -102,7 +102,7 @@ ScriptRunner::ScriptRunner(Options options, ReplayHooks hooks)
       hooks_(std::move(hooks)),
       stepper_(stepperOptions(options.seed, hooks_)),
       engine_(&stepper_.engine()),
-      recorder_(*engine_) {
+      report_(*engine_) {
     auto actions = std::make_unique<PendingActions>(engine());
     actions_ = actions.get();
     engine().addService(std::move(actions));
@@ -140,7 +140,7 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
                 command.kind == Kind::Frames ? command.frames : HeadlessStepper::FramesIn(command.seconds);
             for (long i = 0; i < frames && !Application::quitRequested(); ++i) {
                 stepper_.runFrames(1);
-                recorder_.Poll();
+                report_.Poll();
             }
             break;
         }
@@ -185,19 +185,19 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
             act("the script's dialog tap", [this, label = command.name] {
                 AlertDialog& d = AlertDialog::current();
                 if (!d.showing()) return;
-                recorder_.ForgetDialog();
+                report_.ForgetDialog();
                 d.Tap(label);
             });
             break;
         }
         case Kind::Dump:
-            *options_.dumps << recorder_.Report(command.names) << '\n' << std::flush;
+            *options_.dumps << report_.Report(command.names) << '\n' << std::flush;
             break;
     }
 }
 
 int ScriptRunner::Run(std::istream& script) {
-    recorder_.Poll();
+    report_.Poll();
     std::string line;
     for (long number = 1; !Application::quitRequested() && std::getline(script, line); ++number) {
         try {
@@ -212,7 +212,7 @@ int ScriptRunner::Run(std::istream& script) {
 }
 
 int ScriptRunner::finish() {
-    engine().RaiseApplicationQuit();
+    Stop();
     for (const std::string& error : engine().uncaughtErrors()) *options_.errors << error << '\n';
     options_.errors->flush();
     return engine().uncaughtErrors().empty() ? kSuccess : kGameError;

@@ -4,21 +4,22 @@
 #include <iostream>
 #include <string>
 
+#include "platform/backend/FrameDriver.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/script/ScriptCommand.h"
-#include "platform/script/ScriptRecorder.h"
+#include "platform/script/ScriptReport.h"
 
 // Plays the game headless by a script (see ScriptCommand for the commands): a program, a
 // test or a bot drives the frames and the player's input, and reads the state back as
-// lines of JSON (ScriptRecorder).
+// lines of JSON (ScriptReport).
 //
 // tap, key, `ads reward`, `ads close` and dialog act in the next frame, where the engine
 // itself would deliver them, so the game's handlers run inside a frame as in real play;
 // `frames 1` after them lets them happen. A run stops early when the game quits.
 //
 // The run is the same for the same seed and script: a manual clock, a wall clock that
-// starts at ManualClock::kFixedWallStart, the log, the sound and the ad calls recorded instead of printed or
-// played.
+// starts at the seed's ManualClock::FixedWallStart, the log, the sound and the ad calls
+// recorded instead of printed or played.
 //
 // In a test:
 //     ScriptRunner runner({.seed = 7, .dumps = &out, .errors = &err});
@@ -26,12 +27,11 @@
 //     runner.engine().LoadScene("Menu");
 //     std::istringstream script("tap PlayButton\nframes 1\ndump\n");
 //     EXPECT_EQ(runner.Run(script), ScriptRunner::kSuccess);
-class ScriptRunner {
+class ScriptRunner final : public FrameDriver {
 public:
     static constexpr int kSuccess = 0;
     static constexpr int kGameError = 1;    // game code threw (Engine::uncaughtErrors)
     static constexpr int kScriptError = 2;  // a bad command; the message names its line
-
 
     struct Options {
         std::uint32_t seed = 1;
@@ -46,12 +46,15 @@ public:
         std::function<void(const ScriptCommand&)> onEnvironmentCommand;
     };
     explicit ScriptRunner(Options options, ReplayHooks hooks = {});
-    ~ScriptRunner();
+    ~ScriptRunner() override;
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
     HeadlessStepper& stepper() { return stepper_; }
-    Engine& engine() { return *engine_; }
+    Engine& engine() override { return *engine_; }
+    // One frame without a command (a replay of a scripted run repeats its commands' actions).
+    bool StepFrame() override { return stepper_.StepFrame(); }
+    void Stop() override { stepper_.Stop(); }
 
     // Reads and carries out the commands line by line as they arrive, then raises the quit
     // hooks. Returns kScriptError at the first bad command (the message goes to `errors`),
@@ -81,6 +84,6 @@ private:
     ReplayHooks hooks_;
     HeadlessStepper stepper_;
     Engine* engine_;
-    ScriptRecorder recorder_;
+    ScriptReport report_;
     PendingActions* actions_;
 };

@@ -39,7 +39,7 @@ std::filesystem::path directoryOf(const std::filesystem::path& target) {
 }
 
 std::string temporaryPrefix(const std::filesystem::path& target) {
-    return "." + target.filename().string() + ".";
+    return '.' + target.filename().string() + '.';
 }
 
 bool isTemporaryName(const std::string& name, const std::string& prefix) {

@@ -8,7 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/system/PlatformLog.h"
-#include "tests/ads/TestAdSettings.h"
+#include "tests/support/TestAdSettings.h"
 
 namespace {
 using Lines = std::vector<std::string>;

@@ -9,7 +9,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/system/DataPaths.h"
 #include "storage/Settings.h"
-#include "tests/audio/ClipFiles.h"
+#include "tests/support/ClipFiles.h"
 
 namespace {
 using Clips = std::vector<std::string>;

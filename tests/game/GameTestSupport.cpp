@@ -1,29 +1,9 @@
 #include "tests/game/GameTestSupport.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "platform/core/GameObject.h"
-#include "platform/system/DataPaths.h"
+#include "tests/support/ScratchDataDir.h"
 
 namespace {
-class ScratchDataDir : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::filesystem::remove_all(dir_);
-        DataPaths::overrideDataDir(dir_);
-    }
-    void TearDown() override {
-        DataPaths::clearOverride();
-        std::filesystem::remove_all(dir_);
-    }
-
-private:
-    std::filesystem::path dir_ =
-        std::filesystem::temp_directory_path() / ("drone-game-tests-" + std::to_string(::getpid()));
-};
 const auto* const g_dataDir = ::testing::AddGlobalTestEnvironment(new ScratchDataDir);
 }  // namespace
 

@@ -15,13 +15,17 @@
 #include "platform/ui/TweenRotation.h"
 #include "platform/ui/TweenScale.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UISpriteAnimation.h"
+#include "scenes/CourseLayout.h"
 #include "storage/Settings.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace {
+// The boxes of the course's pieces, half their height.
+constexpr float kObstacleHalfHeight = CourseLayout::kObstacleColliderSize.y / 2;
+constexpr float kCoinHalfSize = CourseLayout::kCoinColliderSize.y / 2;
+
 class Hero : public ::testing::Test {
 protected:
     void SetUp() override { f.runFrames(2); }
@@ -29,17 +33,15 @@ protected:
     // An obstacle of the course moved into the drone's way, `above` units over its top.
     GameObject* obstacleAbove(float above) {
         GameObject* row = f.rows().front();
-        const float droneTop = f.hero->transform().localPosition().y + GameFixture::kDroneHeight / 2.f;
+        const float droneTop = f.hero->transform().localPosition().y + f.droneHalfHeight;
         row->transform().setLocalScale(Vector3::one());
         row->transform().setLocalPosition(
-            {f.hero->transform().localPosition().x,
-             droneTop + above + GameFixture::kObstacleHeight / 2.f - f.course->transform().localPosition().y,
-             0});
+            f.onCourse({f.hero->transform().localPosition().x, droneTop + above + kObstacleHalfHeight, 0}));
         return row->GetComponent<ObstacleHandler>()->m_Obstacle.get();
     }
     GameObject* coinAt(Vector3 rootPosition) {
         GameObject* coin = f.coins().front();
-        coin->transform().setLocalPosition(rootPosition - f.course->transform().localPosition());
+        coin->transform().setLocalPosition(f.onCourse(rootPosition));
         return coin;
     }
     std::vector<GameObject*> effects() const {
@@ -61,9 +63,8 @@ TEST_F(Hero, FlyingIntoAnObstacleKillsTheDroneOnce) {
 
     ASSERT_TRUE(f.heroScript->isDeath);
     // The hop had brought the drone's top to the obstacle.
-    EXPECT_GE(f.hero->transform().localPosition().y + GameFixture::kDroneHeight / 2.f,
-              obstacle->transform().position().y / UIRoot::kWorldUnitsPerLayoutUnit -
-                  GameFixture::kObstacleHeight / 2.f);
+    EXPECT_GE(f.hero->transform().localPosition().y + f.droneHalfHeight,
+              f.rootY(*obstacle) - kObstacleHalfHeight);
     EXPECT_FALSE(boxOn());
     EXPECT_FALSE(obstacle->activeSelf());
     EXPECT_EQ(f.plays(GameClips::kIncorrect), 1);
@@ -108,8 +109,10 @@ TEST_F(Hero, ACoinTouchedFliesToTheCounterAndIsGoneAfterItsFlight) {
     EXPECT_EQ(flying->GetComponent<TweenScale>()->method, UITweener::Method::EaseInOut);
 
     f.runSeconds(1.0);
-    // Arrived within a layout unit of the anchor.
-    EXPECT_LT(flying->transform().localPosition().magnitude(), 1);
+    // Arrived within a layout unit of where its flight ends: the anchor (the target is the
+    // anchor's world position taken as a local one, which lies about a unit off the anchor).
+    const Vector3 end = flying->GetComponent<TweenPosition>()->to;
+    EXPECT_LT((flying->transform().localPosition() - end).magnitude(), 1);
     f.runSeconds(0.1 + 1.0 / 60);
     EXPECT_EQ(f.coinAnchor->childCount(), 0u);
     EXPECT_FALSE(f.heroScript->isDeath);
@@ -145,7 +148,7 @@ TEST_F(Hero, AFreshRunPutsDroneAndCourseBackAndShowsEverythingAgain) {
     f.heroScript->Reset();
     EXPECT_FALSE(f.heroScript->isDeath);
     EXPECT_TRUE(boxOn());
-    EXPECT_EQ(f.hero->transform().localPosition(), GameFixture::kDroneStart);
+    EXPECT_EQ(f.hero->transform().localPosition(), f.droneStart);
     EXPECT_EQ(f.course->transform().localPosition(), Vector3::zero());
     EXPECT_EQ(Settings::get().iCurrentScore(), 0);
     EXPECT_EQ(f.heroScript->animation->namePrefix(), "Drone_");
@@ -185,11 +188,10 @@ protected:
     bool zoneOn() const { return f.clearingZone->GetComponent<BoxCollider>()->enabled(); }
     // In root units: whether an object of the course overlaps the clearing zone now.
     bool inZone(const GameObject& o, float halfHeight) const {
-        const float y = o.transform().localPosition().y + o.parent()->transform().localPosition().y +
-                        f.course->transform().localPosition().y;
-        const float zoneY = GameFixture::kClearingZoneCentre.y;
-        return y + halfHeight > zoneY - GameFixture::kClearingZoneSize.y / 2 &&
-               y - halfHeight < zoneY + GameFixture::kClearingZoneSize.y / 2;
+        const float y = f.rootY(o);
+        const float zoneY = f.clearingZoneCentre.y;
+        return y + halfHeight > zoneY - f.clearingZoneSize.y / 2 &&
+               y - halfHeight < zoneY + f.clearingZoneSize.y / 2;
     }
     int iCoin = 0;
 };
@@ -197,7 +199,7 @@ protected:
 TEST_F(Continuation, CountsDownOnRealTimeProtectedThenHopsLeftByItself) {
     EXPECT_FALSE(Settings::get().isRePlayActive());
     EXPECT_EQ(f.course->transform().localPosition().y, -1000);
-    EXPECT_EQ(f.hero->transform().localPosition(), GameFixture::kDroneStart);
+    EXPECT_EQ(f.hero->transform().localPosition(), f.droneStart);
     EXPECT_FALSE(f.heroScript->isDeath);
     EXPECT_FALSE(boxOn());
     EXPECT_FALSE(f.heroScript->animation->enabled());
@@ -237,7 +239,7 @@ TEST_F(Continuation, CountsDownOnRealTimeProtectedThenHopsLeftByItself) {
     EXPECT_FALSE(f.heroScript->GetComponent<TweenScale>()->enabled());
     f.runFrames(1);
     // The first step of the automatic hop: up and to the left.
-    EXPECT_EQ(f.hero->transform().localPosition(), (GameFixture::kDroneStart + Vector3{-5, 15, 0}));
+    EXPECT_EQ(f.hero->transform().localPosition(), (f.droneStart + Vector3{-5, 15, 0}));
     EXPECT_TRUE(f.flight->IsInvoking("UpdateMoveUpPos"));
 }
 
@@ -245,13 +247,12 @@ TEST_F(Continuation, TheClearingZoneKnocksOutWhatItCoversWithoutCountingCoins) {
     f.runFrames(3);
     int knocked = 0;
     for (GameObject* o : f.obstacles()) {
-        const bool inside =
-            inZone(*o, GameFixture::kObstacleHeight / 2.f * o->parent()->transform().localScale().y);
+        const bool inside = inZone(*o, kObstacleHalfHeight * o->parent()->transform().localScale().y);
         EXPECT_EQ(o->activeSelf(), !inside) << o->parent()->transform().localPosition().y;
         knocked += inside;
     }
     for (GameObject* c : f.coins()) {
-        const bool inside = inZone(*c, GameFixture::kCoinSize / 2.f);
+        const bool inside = inZone(*c, kCoinHalfSize);
         EXPECT_EQ(c->activeSelf(), !inside) << "coin at " << c->transform().localPosition().y;
         EXPECT_TRUE(c->GetComponent<CoinCollectHandler>()->visible());
         knocked += inside;

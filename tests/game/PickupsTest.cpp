@@ -22,13 +22,21 @@ void send(GameMessageType type) {
     MessageBus::Instance().SendMessage(message);
 }
 
+// An effect with particle systems on its root and on a child: the sort script sets both.
+const Template kLayeredEffect("fx_wall_crashing", [](GameObject& root) {
+    root.AddComponent<ParticleSystem>();
+    root.AddComponent<ParticleSortLayerScript>();
+    GameObject::Create("Sparks", &root)->AddComponent<ParticleSystem>();
+});
+
 class Pickups : public ::testing::Test {
 protected:
     void SetUp() override { f.runFrames(2); }
     // A coin of the course moved onto the drone (or `dx` beside it).
     CoinCollectHandler* coinOnDrone(float dx = 0) {
         GameObject* coin = f.coins().front();
-        coin->transform().setLocalPosition(f.hero->transform().localPosition() + Vector3{dx, 0, 0});
+        coin->transform().setLocalPosition(
+            f.onCourse(f.hero->transform().localPosition() + Vector3{dx, 0, 0}));
         return coin->GetComponent<CoinCollectHandler>();
     }
     static bool available(const CoinCollectHandler& c) {
@@ -87,6 +95,30 @@ TEST_F(Pickups, FivePickupsInHalfASecondEndOnTheFinalCount) {
     EXPECT_EQ(f.coinImage->transform().localScale(), Vector3::one());
 }
 
+// Near the limit of its 32 bits the balance stops there: neither the store nor the
+// counter wraps to a negative number.
+TEST_F(Pickups, TheBalanceStopsAtItsLimit) {
+    struct Case {
+        std::int32_t stored;
+        int pickups;
+        std::int32_t balance;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {10, 3, 13, "13"},
+        {2147483646, 3, 2147483647, "2147483647"},
+        {2147483647, 3, 2147483647, "2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " coins and " << c.pickups << " pickups");
+        Settings::get().iCoin(c.stored);
+        for (int i = 0; i < c.pickups; ++i) send(GameMessageType::UPDATE_COIN_COUNT);
+        EXPECT_EQ(Settings::get().iCoin(), c.balance);
+        f.runSeconds(1.2);  // the counter's animation is over
+        EXPECT_EQ(f.coinCount->text, c.shown);
+    }
+}
+
 TEST(PickupsCounter, TheCounterShowsTheStoredCoinsFromTheStart) {
     GameFixture f;
     Settings::get().iCoin(42);
@@ -141,7 +173,7 @@ TEST_F(Pickups, EffectsDrawOnTheForegroundLayerAtTheirOrder) {
     };
     for (const Case c : {Case{3}, Case{10}, Case{25}}) {
         SCOPED_TRACE(c.order);
-        GameObject* effect = f.crashEffect->Instantiate(f.root);
+        GameObject* effect = kLayeredEffect.Instantiate(f.root);
         effect->GetComponent<ParticleSortLayerScript>()->iSortingOrder = c.order;
         effect->child(0)->GetComponent<ParticleSystem>()->renderer().sortingLayerName = "Default";
         f.runFrames(1);

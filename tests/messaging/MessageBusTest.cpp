@@ -3,7 +3,7 @@
 #include "messaging/MessageBus.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
-#include "tests/messaging/RecordingHandler.h"
+#include "tests/support/RecordingHandler.h"
 
 namespace {
 using Log = std::vector<std::string>;

@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Template.h"
-#include "tests/messaging/RecordingHandler.h"
+#include "tests/support/RecordingHandler.h"
 
 namespace {
 using Log = std::vector<std::string>;

@@ -22,7 +22,7 @@
 #include "platform/ui/UIViewport.h"
 #include "scenes/CourseLayout.h"
 #include "scenes/CourseTemplates.h"
-#include "tests/platform/OffscreenWindow.h"
+#include "tests/support/OffscreenWindow.h"
 
 namespace {
 // Three quarters of the layout's size: about a phone's pixels per unit.

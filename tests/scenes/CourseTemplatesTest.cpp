@@ -21,7 +21,7 @@
 #include "platform/ui/UISprite.h"
 #include "scenes/CourseLayout.h"
 #include "scenes/CourseTemplates.h"
-#include "tests/messaging/RecordingHandler.h"
+#include "tests/support/RecordingHandler.h"
 
 namespace {
 using Log = std::vector<std::string>;

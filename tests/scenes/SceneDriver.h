@@ -9,10 +9,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/ScratchDir.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UIRoot.h"
 #include "scenes/Scenes.h"
-#include "tests/storage/TempDir.h"
 
 // Drives the game's real scenes on an engine (headless or a window's): a fresh data folder
 // per test, taps at the centre of named objects through the real hit testing.
@@ -82,6 +82,6 @@ public:
 
 private:
     Engine& engine_;
-    TempDir data_;
+    ScratchDir data_;
 };
 }  // namespace scenes_test

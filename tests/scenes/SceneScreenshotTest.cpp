@@ -12,6 +12,7 @@
 #include "scenes/SplashScene.h"
 #include "storage/Settings.h"
 #include "tests/scenes/SceneDriver.h"
+#include "tests/support/OffscreenWindow.h"
 
 namespace {
 constexpr int kWidth = 540, kHeight = 960;  // the layout at three quarters, no bars
@@ -34,13 +35,8 @@ class SceneScreenshots : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test starts an Xvfb)";
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        WindowRunner::Options options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.paced = false;
+        WindowRunner::Options options = offscreen::windowOptions("x11", kWidth, kHeight);
         options.fixedFrameClock = true;  // the same frames whatever the machine's load
         runner = std::make_unique<WindowRunner>(options);
         driver = std::make_unique<scenes_test::SceneDriver>(runner->engine());

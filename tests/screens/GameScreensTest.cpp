@@ -12,7 +12,7 @@
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UILabel.h"
 #include "screens/DroneGameOverScript.h"
-#include "screens/ScreenSupport.h"
+#include "screens/ScreenActions.h"
 #include "storage/Settings.h"
 #include "tests/screens/ScreensTest.h"
 
@@ -25,7 +25,7 @@ class Game : public ScreensTest {
 public:
     DroneGameOverScript& screens() { return find<DroneGameOverScript>(); }
     HeroScript& hero() { return find<HeroScript>(); }
-    bool shown(const Ref<GameObject>& object) const { return ScreenSupport::IsShown(object); }
+    bool shown(const Ref<GameObject>& object) const { return ScreenActions::IsShown(object); }
     double realtime() { return stepper.engine().realtimeSinceStartup(); }
 
     // In the game with the ads loaded (the rewarded one filled or not), a run going.
@@ -60,6 +60,11 @@ public:
     void crashIntoGameOver() {
         crash();
         until([&] { return shown(screens().m_GameOverScreen); });
+    }
+    // A click on a button that a screen covers now, as if a tap got through to it, then a frame.
+    void clickCovered(const Ref<GameObject>& button) {
+        UIClickListener::Get(*button).Click();
+        frames(1);
     }
     size_t tapSounds() const {
         size_t n = 0;
@@ -137,7 +142,7 @@ TEST_F(Game, ThePauseButtonDoesNothingWhenDeadOrAlreadyPaused) {
     play();
     tap(screens().m_PauseButton);
     EXPECT_EQ(tapSounds(), 1u);
-    tap(screens().m_PauseButton);
+    clickCovered(screens().m_PauseButton);
     EXPECT_EQ(tapSounds(), 1u) << "already paused: no sound either";
 
     load("InGameScene");
@@ -419,7 +424,7 @@ TEST_F(Game, OnlyTheSixthGameOverScreenShowsAnInterstitial) {
 TEST_F(Game, ThePlayButtonStartsTheFreshRunInsideTheTap) {
     play();
     crashIntoGameOver();
-    tap(screens().m_PauseButton);  // dead: nothing
+    clickCovered(screens().m_PauseButton);  // dead: nothing
     log.clear();
     UIClickListener::Get(*screens().m_PlayButton).Click();
     EXPECT_FALSE(screens().isShowGameOverScreen);

@@ -11,14 +11,14 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/ScratchDir.h"
 #include "platform/ui/UILabel.h"
 #include "screens/DroneSplashScene.h"
-#include "screens/ScreenSupport.h"
+#include "screens/ScreenActions.h"
 #include "storage/Constants.h"
 #include "storage/Settings.h"
 #include "tests/screens/MenuLaunch.h"
 #include "tests/screens/ScreensTest.h"
-#include "tests/storage/TempDir.h"
 
 namespace {
 using Kind = HeadlessAudioBackend::Kind;
@@ -28,7 +28,7 @@ using Screen = Ref<GameObject> DroneSplashScene::*;
 class Menu : public ScreensTest {
 public:
     DroneSplashScene& menu() { return find<DroneSplashScene>(); }
-    bool shown(Screen screen) { return ScreenSupport::IsShown(menu().*screen); }
+    bool shown(Screen screen) { return ScreenActions::IsShown(menu().*screen); }
     // The audio entries of one kind since the last call, as clip names (or volumes).
     std::vector<HeadlessAudioBackend::Entry> freshAudio(Kind kind) {
         std::vector<HeadlessAudioBackend::Entry> news;
@@ -245,7 +245,7 @@ TEST_F(Menu, SendingTheAppToTheBackgroundAndBackChangesNoSetting) {
 
 namespace {
 TEST(PrivacyNotice, AKillBeforeOKDoesNotBringItBack) {
-    TempDir fresh;
+    ScratchDir fresh;
     const MenuLaunch::Result first = MenuLaunch::Start("kill", fresh.path());
     EXPECT_EQ(first.output, "shown") << "a fresh install shows it";
     EXPECT_TRUE(first.killed);

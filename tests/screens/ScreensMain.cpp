@@ -2,19 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/system/DataPaths.h"
 #include "tests/screens/MenuLaunch.h"
-#include "tests/storage/TempDir.h"
-
-namespace {
-// The settings of this test program live in a scratch data folder of their own.
-class ScratchDataDir : public ::testing::Environment {
-public:
-    void SetUp() override { DataPaths::overrideDataDir(dir.path()); }
-    void TearDown() override { DataPaths::clearOverride(); }
-    TempDir dir;
-};
-}  // namespace
+#include "tests/support/ScratchDataDir.h"
 
 // Started again by a test as a launch of the game (MenuLaunch), the program is that launch.
 int main(int argc, char** argv) {

@@ -7,13 +7,13 @@
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIWidget.h"
+#include "scenes/Scenes.h"
 #include "storage/Settings.h"
-#include "tests/ads/TestAdSettings.h"
-#include "tests/screens/ScreenScenes.h"
+#include "tests/support/TestAdSettings.h"
 
 ScreensTest::ScreensTest() : ads(AdSimulator::Attach(stepper.engine(), testAdSettings())) {
     AudioOutput::install(&audio);
-    ScreenScenes::Register();
+    Scenes::RegisterAll(stepper.engine());
     Settings& s = Settings::get();
     s.isShowPrivacyPopup(true);
     s.isMusicOn(true);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/storage/TempDir.h"
+#include "platform/system/ScratchDir.h"
 #include "util/BaseModel.h"
 
 namespace {
@@ -14,7 +14,7 @@ protected:
     // The preference file as the next launch reads it.
     PreferenceStore committed() const { return PreferenceStore(file); }
 
-    TempDir dir;
+    ScratchDir dir;
     std::filesystem::path file = dir.path() / "preferences.json";
     PreferenceStore prefs{file};
     DefaultLocalStorage store{prefs};

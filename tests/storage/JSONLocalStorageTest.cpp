@@ -5,11 +5,11 @@
 #include <cmath>
 #include <fstream>
 
-#include "platform/prefs/FileText.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
-#include "tests/storage/ChildProcess.h"
-#include "tests/storage/TempDir.h"
+#include "platform/system/ScratchDir.h"
+#include "tests/support/ChildProcess.h"
 #include "util/JsonError.h"
 
 namespace fs = std::filesystem;
@@ -48,7 +48,7 @@ protected:
         return ChildProcess::Run(dir.path(), body);
     }
 
-    TempDir dir;
+    ScratchDir dir;
 };
 }  // namespace
 
@@ -110,7 +110,7 @@ TEST_F(JSONLocalStorageTest, GettersConvertTheLoadedValues) {
 // The damaged file's bytes are kept beside it before anything can overwrite them.
 TEST_F(JSONLocalStorageTest, DamagedOrNonObjectFilesGiveAnEmptyStoreAndAreKept) {
     for (const std::string damaged : {"{\"a\":", "[1,2]", "5", "\"text\"", "null", "\xff\xfe"}) {
-        TempDir fresh;
+        ScratchDir fresh;
         std::ofstream(fresh.path() / JSONLocalStorage::FILE_NAME) << damaged;
         EXPECT_EQ(ChildProcess::Run(fresh.path(),
                                     [] {

@@ -5,13 +5,13 @@
 #include <fstream>
 
 #include "platform/system/DataPaths.h"
-#include "tests/storage/ChildProcess.h"
-#include "tests/storage/TempDir.h"
+#include "platform/system/ScratchDir.h"
+#include "tests/support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 
 TEST(PathHolderTest, ResolvesTheCanonicalDataDirectoryOnceAndRetriesAfterAFailure) {
-    TempDir dir;
+    ScratchDir dir;
     fs::create_directory(dir.path() / "real");
     fs::create_directory_symlink(dir.path() / "real", dir.path() / "link");
     std::ofstream(dir.path() / "file") << "x";

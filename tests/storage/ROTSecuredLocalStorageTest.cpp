@@ -4,11 +4,11 @@
 
 #include <fstream>
 
-#include "platform/prefs/FileText.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
-#include "tests/storage/ChildProcess.h"
-#include "tests/storage/TempDir.h"
+#include "platform/system/ScratchDir.h"
+#include "tests/support/ChildProcess.h"
 #include "util/Util.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +38,7 @@ protected:
         return ChildProcess::Run(dir.path(), body);
     }
 
-    TempDir dir;
+    ScratchDir dir;
 };
 }  // namespace
 
@@ -141,7 +141,7 @@ TEST_F(ROTSecuredLocalStorageTest, AFileCopiedToAnotherDeviceDoesNotValidate) {
         LocalStorage::Secured().SetString("player_name", "Ann");
         return "";
     });
-    TempDir other;
+    ScratchDir other;
     makeDevice(other.path(), "ffffffffffffffffffffffffffffffff");
     fs::copy_file(dir.path() / JSONLocalStorage::FILE_NAME, other.path() / JSONLocalStorage::FILE_NAME);
     const auto validate = [] {

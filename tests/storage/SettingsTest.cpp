@@ -4,8 +4,9 @@
 
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/DataPaths.h"
-#include "tests/storage/ChildProcess.h"
-#include "tests/storage/TempDir.h"
+#include "platform/system/ScratchDir.h"
+#include "storage/SaturatingCount.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 // Every property of the settings, as "name=value" pairs.
@@ -56,7 +57,7 @@ protected:
         return ChildProcess::Run(dir.path(), body);
     }
 
-    TempDir dir;
+    ScratchDir dir;
 };
 }  // namespace
 
@@ -151,4 +152,21 @@ TEST_F(SettingsTest, LaterGetsReturnTheSameObjectAndWriteNothing) {
                          std::to_string(std::filesystem::exists(DataPaths::dataDir() / "preferences.json"));
               }),
               "1 3 0");
+}
+
+TEST(SaturatingCount, StopsAtTheLimitsInsteadOfWrapping) {
+    constexpr std::int32_t kMax = 2147483647, kMin = -kMax - 1;
+    struct Sum {
+        std::int32_t count, amount, result;
+    };
+    const Sum sums[] = {{100, 1, 101},    {kMax - 1, 1, kMax}, {kMax, 1, kMax},       {kMax, kMax, kMax},
+                        {kMin, -1, kMin}, {50, -50, 0},        {kMax, -50, kMax - 50}};
+    for (const Sum& s : sums)
+        EXPECT_EQ(SaturatingCount::Add(s.count, s.amount), s.result) << s.count << " + " << s.amount;
+    struct Distance {
+        double units;
+        std::int32_t count;
+    };
+    const Distance distances[] = {{0.9, 0}, {-0.9, 0}, {1234.7, 1234}, {3e9, kMax}, {-3e9, kMin}};
+    for (const Distance& d : distances) EXPECT_EQ(SaturatingCount::Of(d.units), d.count) << d.units;
 }

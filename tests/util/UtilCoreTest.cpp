@@ -13,7 +13,7 @@
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/UIAtlas.h"
 #include "platform/ui/UISprite.h"
-#include "tests/platform/SpriteFolder.h"
+#include "tests/support/SpriteFolder.h"
 #include "util/Util.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 TEST(Ping, TheLoopbackAddressAnswers) {
     Ping ping("127.0.0.1");

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "platform/backend/SyntheticInput.h"
+#include "platform/dialog/AlertDialog.h"
+#include "tests/support/OffscreenWindow.h"
+
+namespace {
+// In a real window (SDL's offscreen driver): a red game screen, dimmed under the dialog's
+// box, then answered by a click on the dialog's positive button.
+TEST(AlertDialogWindow, TheDialogIsDrawnOverTheGameAndAnsweredByAClick) {
+    std::vector<std::string> answers;
+    WindowRunner runner(offscreen::windowOptions());
+    offscreen::createGameScreen({1, 0, 0, 1});
+
+    AlertDialog& dialog = AlertDialog::current();
+    dialog.Show("Quit", "Do you want to quit the game?", "Yes", "No",
+                [&](const std::string& label) { answers.push_back(label); });
+    Screenshot shot = runner.RunAndCapture(2);
+    EXPECT_TRUE(offscreen::looksLike(shot, {0, 500}, 0x800000)) << "the game, dimmed";
+    EXPECT_TRUE(offscreen::looksLike(shot, {-250, -40}, 0xFAFAFA)) << "the dialog's box";
+    EXPECT_TRUE(offscreen::looksLike(shot, {145, -140}, 0x00857A)) << "its positive button, beside its text";
+
+    const Vector2 button = offscreen::pixelAt({205, -110});
+    SyntheticInput::Click(static_cast<int>(button.x), static_cast<int>(button.y));
+    runner.RunFrames(1);
+    EXPECT_EQ(answers, std::vector<std::string>{"Yes"});
+    shot = runner.RunAndCapture(1);
+    EXPECT_TRUE(offscreen::looksLike(shot, {0, 0}, 0xFF0000)) << "the game again";
+    runner.End();
+}
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/system/ScratchDir.h"
+#include "tests/support/ProgramPipes.h"
+
+namespace {
+std::vector<std::string> scripted(const ScratchDir& data, std::vector<std::string> more) {
+    std::vector<std::string> args{"--headless", "--data-dir", (data.path() / "data").string(), "--seed", "4"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+}  // namespace
+
+TEST(ScriptProgram, StandardInputIsReadAsItArrives) {
+    ScratchDir data;
+    ProgramPipes program(DRONE_APP, scripted(data, {"--script", "-"}));
+    program.write("frames 2\ndump\n");
+    const auto first = nlohmann::json::parse(program.readLine());
+    EXPECT_EQ(first["frame"], 2);
+    EXPECT_FALSE(first["scene"].get<std::string>().empty()) << "the program's first scene";
+    // Only now, as a bot that read the dump, the next command.
+    program.write("seconds 0.5\ndump\n");
+    EXPECT_EQ(nlohmann::json::parse(program.readLine())["frame"], 32);
+    EXPECT_EQ(program.wait(), 0) << program.errors();
+    EXPECT_EQ(program.rest(), "");
+}
+
+TEST(ScriptProgram, TheSameSeedAndScriptGiveTheSameBytes) {
+    ScratchDir data;
+    const std::string script = "frames 30\ndump\nkey left\nkey right\nseconds 3\ndump\n";
+    std::string outputs[2];
+    for (std::string& output : outputs) {
+        // A fresh data directory each time, as on a new machine.
+        std::filesystem::remove_all(data.path() / "data");
+        ProgramPipes program(DRONE_APP, scripted(data, {"--script", "-"}));
+        program.write(script);
+        ASSERT_EQ(program.wait(), 0) << program.errors();
+        output = program.rest();
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(std::count(outputs[0].begin(), outputs[0].end(), '\n'), 2);
+}
+
+// The course's lanes follow the calendar clock, whose fixed start the seed offsets: other
+// seeds fly other lane orders, and a seed flies its own again.
+TEST(ScriptProgram, TheSeedVariesTheCoursesLanesAndRepeatsThem) {
+    ScratchDir data;
+    auto coinLanes = [&](std::uint32_t seed) {
+        std::filesystem::remove_all(data.path() / "data");
+        ProgramPipes program(DRONE_APP,
+                             {"--headless", "--data-dir", (data.path() / "data").string(), "--seed",
+                              std::to_string(seed), "--scene", "InGameScene", "--script", "-"});
+        program.write("frames 2\ndump\n");
+        const auto dump = nlohmann::json::parse(program.readLine());
+        EXPECT_EQ(program.wait(), 0) << program.errors();
+        std::set<double> lanes;  // of the first rows' coins
+        for (const auto& object : dump["objects"])
+            if (object["tag"] == "Coin") lanes.insert(object["x"].get<double>());
+        return lanes;
+    };
+    const std::uint32_t seeds[] = {1, 2, 3, 4};
+    std::set<std::set<double>> courses;
+    for (std::uint32_t seed : seeds) {
+        const auto lanes = coinLanes(seed);
+        EXPECT_FALSE(lanes.empty()) << "seed " << seed;
+        courses.insert(lanes);
+        EXPECT_EQ(coinLanes(seed), lanes) << "seed " << seed << " again";
+    }
+    EXPECT_GT(courses.size(), 1u) << "every seed flew the same lanes";
+}
+
+TEST(ScriptProgram, ExitStatusesAndMessages) {
+    ScratchDir data;
+    const auto file = data.path() / "play.script";
+    struct Case {
+        std::vector<std::string> args;
+        std::string script;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--script", file.string()}, "# a comment\nframes 3\n", 0, ""},
+        {{"--script", file.string()}, "frames 1\n\njump\n", 2, "line 3: unknown command 'jump'"},
+        {{"--script", file.string()},
+         "tap NoSuchButton\n",
+         2,
+         "line 1: no active object is named 'NoSuchButton'"},
+        {{"--script", (data.path() / "missing").string()}, "", 2, "cannot read the script"},
+        {{"--scene", "NoSuchScene", "--script", file.string()}, "", 2, "NoSuchScene"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file) << c.script;
+        ProgramPipes program(DRONE_APP, scripted(data, c.args));
+        EXPECT_EQ(program.wait(), c.status) << c.script;
+        EXPECT_NE(program.errors().find(c.message), std::string::npos) << program.errors();
+    }
+    ProgramPipes windowed(DRONE_APP, {"--script", file.string()});
+    EXPECT_EQ(windowed.wait(), 2) << "--script needs --headless";
+    EXPECT_NE(windowed.errors().find("--headless"), std::string::npos) << windowed.errors();
+}
