@@ -648,22 +648,29 @@ TEST(RendererChoice, KnowsTheRasterisersThatRunOnTheCpu) {
         EXPECT_EQ(RendererChoice::IsSoftwareRasteriser(c.glRenderer), c.onCpu) << c.glRenderer;
 }
 
-TEST_P(Window, WithoutAGpuOrWhenToldTheWindowDrawsWithTheSoftwareRenderer) {
+namespace {
+// The name of the renderer the window draws with.
+std::string rendererOf(WindowRunner::Options options) {
+    WindowRunner runner(std::move(options));
+    runner.RunFrames(1);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(SDL_GetRenderer(runner.window()), &info) != 0) return SDL_GetError();
+    return info.name;
+}
+}  // namespace
+
+TEST_P(Window, WithoutAGpuTheWindowDrawsWithTheSoftwareRenderer) {
     std::error_code ec;
-    const bool gpu = std::filesystem::exists("/dev/dri", ec) || std::filesystem::exists("/dev/nvidia0", ec);
-    for (const char* forced : {"", "software"}) {
-        if (!*forced && gpu) continue;  // a GPU machine may well draw with GL
-        if (*forced)
-            setenv("SDL_RENDER_DRIVER", forced, 1);
-        else
-            unsetenv("SDL_RENDER_DRIVER");
-        WindowRunner runner(options());
-        runner.RunFrames(1);
-        SDL_RendererInfo info;
-        ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(runner.window()), &info), 0) << SDL_GetError();
-        EXPECT_STREQ(info.name, "software") << "SDL_RENDER_DRIVER=" << forced;
-    }
+    if (std::filesystem::exists("/dev/dri", ec) || std::filesystem::exists("/dev/nvidia0", ec))
+        GTEST_SKIP() << "a GPU machine may well draw with GL";
+    unsetenv("SDL_RENDER_DRIVER");
+    EXPECT_EQ(rendererOf(options()), "software");
     setenv("SDL_RENDER_DRIVER", "software", 1);
+}
+
+TEST_P(Window, SdlRenderDriverForcesTheSoftwareRenderer) {
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    EXPECT_EQ(rendererOf(options()), "software");
 }
 
 TEST(FontLocator, AsksFontconfigAndFallsBackToTheDebianPath) {
