@@ -28,11 +28,15 @@
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/StartupTrace.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
 
 namespace {
+// In the data directory: the first frame's sprites, rasterised (SpriteStartCache).
+constexpr const char* kSpriteCacheFile = "sprite-cache";
+
 // A run is at most this many frames, however it is given.
 constexpr long kMaxFrames = INT_MAX;
 
@@ -210,12 +214,17 @@ int runWindowed(const Options& options) {
     windowOptions.fixedFrameClock = options.screenshot.has_value();
     windowOptions.rememberGeometry = !options.screenshot;
     windowOptions.hitboxes = gameHitboxes(options.showHitboxes);
+    try {
+        windowOptions.spriteCache = DataPaths::dataDir() / kSpriteCacheFile;
+    } catch (const std::exception&) {  // no data directory: the sprites are rasterised at every start
+    }
     Recording recording;
     windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
     SoundWindow driver(windowOptions);
     WindowRunner& runner = driver.window();
     recording.Attach(runner.engine());
     loadFirstScene(runner.engine(), options);
+    StartupTrace::Mark("scene");
     try {
         if (options.screenshot)
             runner.RunAndSaveScreenshot(*options.frames, *options.screenshot);
@@ -232,6 +241,7 @@ int runWindowed(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartupTrace::Mark("main");
     StopSignals::Install();
     Options options;
     CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles."};
