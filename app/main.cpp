@@ -25,6 +25,7 @@
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/cli/NumberOption.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataFolderLock.h"
@@ -57,12 +58,17 @@ struct Options {
     bool watch = false;
 };
 
-// The data directory, created with its parents if missing, and proven writable by
-// creating a file in it.
-std::filesystem::path checkedDataDir(const std::string& text) {
-    auto refuse = [&](const std::string& why) { throw std::runtime_error("--data-dir: " + why); };
-    if (text.empty()) refuse("the path is empty");
-    const std::filesystem::path dir = std::filesystem::absolute(text);
+// A data directory, created with its parents if missing, and whether it can be written in
+// (proven by creating a file in it): the reason when it cannot. `what` names it in messages.
+struct DataDirCheck {
+    std::filesystem::path dir;
+    std::optional<std::string> unwritable;
+};
+
+DataDirCheck checkDataDir(const std::filesystem::path& path, const std::string& what) {
+    auto refuse = [&](const std::string& why) { throw std::runtime_error(what + ": " + why); };
+    if (path.empty()) refuse("the path is empty");
+    const std::filesystem::path dir = std::filesystem::absolute(path);
     std::error_code ec;
     if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
         refuse(dir.string() + " is a file, not a directory");
@@ -70,10 +76,25 @@ std::filesystem::path checkedDataDir(const std::string& text) {
     if (ec) refuse("cannot create " + dir.string() + ": " + ec.message());
     std::string probe = (dir / ".write-test-XXXXXX").string();
     const int fd = ::mkstemp(probe.data());
-    if (fd < 0) refuse("cannot write in " + dir.string() + ": " + std::strerror(errno));
+    if (fd < 0) return {dir, "cannot write in " + dir.string() + ": " + std::strerror(errno)};
     ::close(fd);
     ::unlink(probe.c_str());
-    return dir;
+    return {dir, std::nullopt};
+}
+
+// --data-dir must be writable; the default folder may be read-only: the game then plays
+// without saving, and says so on the screen.
+void useDataDir(const Options& options) {
+    if (options.dataDir) {
+        const DataDirCheck checked = checkDataDir(*options.dataDir, "--data-dir");
+        if (checked.unwritable) throw std::runtime_error("--data-dir: " + *checked.unwritable);
+        DataPaths::overrideDataDir(checked.dir);
+        return;
+    }
+    const DataDirCheck checked = checkDataDir(DataPaths::defaultDataDir(), "the data folder");
+    if (checked.unwritable)
+        std::fprintf(stderr, "drone-climb: the data folder: %s; playing without saving\n",
+                     checked.unwritable->c_str());
 }
 
 // The data folder in effect, to be locked; a default folder that cannot be made is left
@@ -128,6 +149,16 @@ struct Recording {
     }
 };
 
+// A run whose progress could not always be saved says so in its summary, and fails.
+bool reportSaveFailures() {
+    const PreferenceStore& prefs = PreferenceStore::shared();
+    if (prefs.failures() == 0) return false;
+    std::printf("save failures   %llu (last: %s); the progress was kept in memory only\n",
+                static_cast<unsigned long long>(prefs.failures()), prefs.lastFailure().value_or("?").c_str());
+    std::fflush(stdout);
+    return true;
+}
+
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
@@ -160,8 +191,9 @@ int runHeadless(const Options& options) {
     recording.Finish();
     std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
                 stepper.engine().time().time);
+    const bool saveFailed = reportSaveFailures();
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
-    return stepper.engine().uncaughtErrors().empty() ? 0 : 1;
+    return stepper.engine().uncaughtErrors().empty() && !saveFailed ? 0 : 1;
 }
 
 // --bot: the play-testing bot's runs, a line per run, then the table.
@@ -176,8 +208,10 @@ int runBot(const Options& options) {
     BotRunner bot(botOptions);
     const std::vector<BotRunner::Run> runs = bot.PlayAll();
     BotRunner::PrintSummary(runs, std::cout);
+    std::cout.flush();
+    const bool saveFailed = reportSaveFailures();
     if (options.botCsv) BotRunner::WriteCsv(runs, *options.botCsv);
-    return 0;
+    return saveFailed ? 1 : 0;
 }
 
 // The hitbox overlay in the game's colours: by tag for the course, by kind for the bodies
@@ -333,10 +367,10 @@ int main(int argc, char** argv) {
     std::optional<ScratchDir> scratch;
     std::optional<DataFolderLock> lock;
     try {
-        if (options.dataDir)
-            DataPaths::overrideDataDir(checkedDataDir(*options.dataDir));
-        else if (options.headless && !options.botRuns)
+        if (options.headless && !options.dataDir && !options.botRuns)
             DataPaths::overrideDataDir(scratch.emplace("drone-climb-headless").path());
+        else
+            useDataDir(options);
         if (options.dataDir || windowed)
             if (const std::filesystem::path dir = lockableDataDir(); !dir.empty()) lock.emplace(dir);
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));

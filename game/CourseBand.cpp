@@ -193,18 +193,27 @@ bool CourseBand::recordIfFree(const Live& l) {
     // An effect still plays on it (a crash's stars under a row): it stays until that ends.
     const size_t ownChildren = l.kind == Kind::Obstacle ? 1 : 0;
     if (object->childCount() != ownChildren) return false;
+    // What a message may change is noted, so that the message need not look at every record.
+    bool changeable = false;
     switch (l.kind) {
         case Kind::Obstacle:
             take(obstacles_[l.index], *object);
+            changeable = obstacles_[l.index].hidden;
             break;
         case Kind::Coin:
             take(coins_[l.index], *object);
+            changeable = coins_[l.index].state != Coin::kAvailable;
             break;
         case Kind::Cloud:
             take(clouds_[l.index], *object);
             break;
     }
-    record(l.kind, l.index).live = false;
+    Placed& placed = record(l.kind, l.index);
+    if (changeable && !placed.noted) {
+        placed.noted = true;
+        noted_[static_cast<int>(l.kind)].push_back(l.index);
+    }
+    placed.live = false;
     dying_.emplace_back(object);
     Object::Destroy(object);
     return true;
@@ -359,19 +368,26 @@ void CourseBand::HandleMessage(const GameMessage& message) {
         std::vector<bool> answers;
         for (const Template* look : parts_.obstacles)
             answers.push_back(look->prototype().GetComponent<ObstacleHandler>());
-        for (Obstacle& r : obstacles_)
+        for (std::uint32_t i : noted_[static_cast<int>(Kind::Obstacle)]) {
+            Obstacle& r = obstacles_[i];
+            r.noted = false;
             if (!r.live && answers[r.look]) r.hidden = false;
+        }
+        noted_[static_cast<int>(Kind::Obstacle)].clear();
     } else if (message.Type == GameMessageType::COIN_RESET) {
         if (!parts_.coin->prototype().GetComponent<CoinCollectHandler>()) return;
         // A knocked-out coin's spin stood still with its object and goes on from there.
         const auto& spin = required(parts_.coin->prototype().GetComponentInChildren<TweenRotation>(true),
                                     "rotation tween", parts_.coin->prototype());
-        for (Coin& r : coins_) {
+        for (std::uint32_t i : noted_[static_cast<int>(Kind::Coin)]) {
+            Coin& r = coins_[i];
+            r.noted = false;
             if (r.live) continue;
             if (!(r.state & Coin::kActive))
                 r.spin = UITweener::EnabledAgain(r.spin, spin.style, spin.duration);
             r.state = Coin::kAvailable;
         }
+        noted_[static_cast<int>(Kind::Coin)].clear();
     } else {
         return;
     }

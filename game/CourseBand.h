@@ -82,6 +82,7 @@ private:
         std::uint64_t madeBefore;
         std::uint32_t seq;
         bool live = false;
+        bool noted = false;  // held in a state a message may change
     };
     // The small fields first: they share the padding at the end of Placed.
     struct Obstacle : Placed {
@@ -141,7 +142,8 @@ private:
     std::deque<std::uint32_t> byHeight_[3];
     std::uint32_t placedCount_ = 0;
     std::vector<Live> live_;
-    std::vector<Ref<GameObject>> dying_;  // recorded this frame, destroyed at its end
+    std::vector<Ref<GameObject>> dying_;   // recorded this frame, destroyed at its end
+    std::vector<std::uint32_t> noted_[3];  // by kind, the records that are noted
     // The helpers on the course's objects reach the band through this, and not once it is gone.
     std::shared_ptr<CourseBand* const> self_;
 };

@@ -43,11 +43,15 @@ void ParallaxBgScript::updatePos(Vector3 pos) {
 void ParallaxBgScript::UpdateScore(int n) {
     TweenLabelCounter::Begin(m_lbl_LevelCount->gameObject(), kScoreCountTime, n);
     Settings& settings = Settings::get();
-    if (settings.iCurrentScore() < n) settings.iCurrentScore(n);
     float duration = 0;
-    if (settings.iBestScore() < n) {
-        settings.iBestScore(n);
-        duration = kScoreCountTime;
+    {
+        // The current and the best score of one step are stored together.
+        const auto together = settings.commitTogether();
+        if (settings.iCurrentScore() < n) settings.iCurrentScore(n);
+        if (settings.iBestScore() < n) {
+            settings.iBestScore(n);
+            duration = kScoreCountTime;
+        }
     }
     TweenLabelCounter::Begin(m_lbl_HeightScoreCount->gameObject(), duration, settings.iBestScore());
 }

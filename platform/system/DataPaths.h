@@ -6,7 +6,7 @@
 class DataPaths {
 public:
     static std::filesystem::path dataDir();
-    // The per-user folder the environment names, whatever the override; nothing is created.
+    // Where the data directory is without an override (not created here).
     static std::filesystem::path defaultDataDir();
     static void overrideDataDir(const std::filesystem::path& dir);
     // Forgets an override: the next dataDir() resolves from the environment again.
