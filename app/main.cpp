@@ -261,13 +261,15 @@ int main(int argc, char** argv) {
     CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles.", "drone-climb"};
     app.footer(
         "Saved data (coins, best score, settings, the window's place) is kept in " + defaultDataFolder() +
-        " unless --data-dir names another folder; one copy of the game uses a folder at a time. Headless runs "
+        " unless --data-dir names another folder; one copy of the game uses a folder at a time. Headless "
+        "runs "
         "and the bot play on a fresh scratch folder, removed at the end, unless --data-dir is given.\n\n"
         "In the window: the arrow keys hop, Escape is the back key, F3 shows or hides the hitboxes, Ctrl+Q "
         "quits. A game controller hops with its d-pad or shoulder buttons; its Back button is the back key. "
         "The window's size and position are remembered between runs.");
-    auto* headless =
-        app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play), on a scratch folder unless --data-dir is given");
+    auto* headless = app.add_flag(
+        "--headless", options.headless,
+        "Run without a window (tests, scripted play), on a scratch folder unless --data-dir is given");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
                        ->type_name("N")
                        ->check(NumberOption::Whole(1, kMaxFrames));
@@ -319,7 +321,9 @@ int main(int argc, char** argv) {
         ->type_name("S")
         ->needs(bot)
         ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true));
-    app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")->type_name("FILE")->needs(bot);
+    app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")
+        ->type_name("FILE")
+        ->needs(bot);
     app.add_option("--scene", options.scene,
                    "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
         ->type_name("NAME")

@@ -259,8 +259,7 @@ void BotRunner::PrintSummary(const std::vector<Run>& runs, std::ostream& out) {
         for (const std::uint32_t seed : timedOut) out << " " << seed;
         out << ")\n";
     }
-    out
-        << "speed           " << std::setprecision(0) << (wall > 0 ? simulated / wall : 0) << " x real time ("
+    out << "speed           " << std::setprecision(0) << (wall > 0 ? simulated / wall : 0) << " x real time ("
         << std::setprecision(1) << simulated << " s simulated in " << wall << " s)\n";
     if (misses || errors) out << "model misses    " << misses << ", game errors " << errors << "\n";
 }

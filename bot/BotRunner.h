@@ -26,10 +26,11 @@ public:
 
     struct Options {
         int runs = 1;
-        std::uint32_t seed = 1;          // run i plays on seed + i
-        std::optional<int> until;        // a run also ends once the score reaches this
-        bool useDataDir = false;         // play on the data directory already in effect
-        long maxFrames = static_cast<long>(kDefaultTimeLimit * 60);  // a run ends after this many frames at most
+        std::uint32_t seed = 1;    // run i plays on seed + i
+        std::optional<int> until;  // a run also ends once the score reaches this
+        bool useDataDir = false;   // play on the data directory already in effect
+        long maxFrames =
+            static_cast<long>(kDefaultTimeLimit * 60);  // a run ends after this many frames at most
         BotPolicy::Options policy;
         std::ostream* progress = nullptr;  // one line per run
     };

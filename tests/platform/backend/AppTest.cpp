@@ -173,7 +173,8 @@ TEST(App, WithoutADisplayTheWindowIsRefusedAndHeadlessRunsDoNotNotice) {
         for (const auto& args : windowed) {
             Program program(args, env);
             EXPECT_EQ(program.Wait(), 2) << args[0] << " " << env.at("SDL_VIDEODRIVER");
-            EXPECT_TRUE(contains(program.err(), "there is no display to open the window on")) << program.err();
+            EXPECT_TRUE(contains(program.err(), "there is no display to open the window on"))
+                << program.err();
             EXPECT_TRUE(contains(program.err(), "--headless")) << program.err();
         }
     EXPECT_FALSE(std::filesystem::exists(shot));
@@ -390,9 +391,10 @@ TEST(App, HelpNamesTheProgramItsPlaceholdersAndTheDataFolder) {
     EXPECT_EQ(program.Wait(), 0);
     const std::string& help = program.out();
     EXPECT_TRUE(contains(help, "Usage: drone-climb [OPTIONS]")) << help;
-    for (const char* option : {"--frames N ", "--seconds S ", "--data-dir DIR ", "--seed N ", "--script FILE ",
-                               "--bot RUNS ", "--until SCORE ", "--csv FILE ", "--record FILE ", "--replay FILE ",
-                               "--screenshot FILE ", "--time-limit S ", "--scene NAME", "--ads-config FILE "})
+    for (const char* option :
+         {"--frames N ", "--seconds S ", "--data-dir DIR ", "--seed N ", "--script FILE ", "--bot RUNS ",
+          "--until SCORE ", "--csv FILE ", "--record FILE ", "--replay FILE ", "--screenshot FILE ",
+          "--time-limit S ", "--scene NAME", "--ads-config FILE "})
         EXPECT_TRUE(contains(help, option)) << option;
     for (const char* typeName : {" TEXT", " INT", " UINT", " FLOAT", " BOOLEAN"})
         EXPECT_FALSE(contains(help, typeName)) << typeName;
