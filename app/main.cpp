@@ -149,13 +149,15 @@ struct Recording {
     }
 };
 
-// A run whose progress could not always be saved says so in its summary, and fails.
-bool reportSaveFailures() {
+// A run whose progress could not always be saved says so in its summary (a scripted run, whose
+// output is its dumps, on standard error), and fails.
+bool reportSaveFailures(std::FILE* out = stdout) {
     const PreferenceStore& prefs = PreferenceStore::shared();
     if (prefs.failures() == 0) return false;
-    std::printf("save failures   %llu (last: %s); the progress was kept in memory only\n",
-                static_cast<unsigned long long>(prefs.failures()), prefs.lastFailure().value_or("?").c_str());
-    std::fflush(stdout);
+    std::fprintf(out, "save failures   %llu (last: %s); the progress was kept in memory only\n",
+                 static_cast<unsigned long long>(prefs.failures()),
+                 prefs.lastFailure().value_or("?").c_str());
+    std::fflush(out);
     return true;
 }
 
@@ -178,7 +180,7 @@ int runHeadless(const Options& options) {
             },
             std::move(hooks));
         recording.Finish();
-        return status;
+        return reportSaveFailures(stderr) && status == 0 ? 1 : status;
     }
     stepperOptions.throwOnError = false;
     stepperOptions.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "headless");

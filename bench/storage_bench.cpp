@@ -39,11 +39,14 @@ namespace fs = std::filesystem;
 // Measured on main before the store moved to its log (commit 839b9a2, this machine, data on
 // /dev/vda, 2026-12-25; the middle of three runs of a program that made the step as the game
 // did: two Settings writes, each a whole-file commit with its fsyncs; system calls counted with
-// strace). The ratios to SQLite take this run's SQLite figures.
+// strace). The ratios to SQLite: the former storage_bench on main, one Settings write against
+// one SQLite row commit (WAL, synchronous=FULL), 0.819 / 0.308 ms median, 1.116 / 0.481 ms p99.
 constexpr double kBeforeStepMedianMs = 1.726;
 constexpr double kBeforeStepP99Ms = 2.602;
 constexpr double kBeforeSyscallsPerStep = 36.1;
 constexpr double kBeforeSyncsPerStep = 4.0;
+constexpr double kBeforeFullRatioMedian = 0.819 / 0.308;
+constexpr double kBeforeFullRatioP99 = 1.116 / 0.481;
 constexpr double kBeforeBotRatio = 497.0 / 121.0;  // `--bot 3 --until 10000`: tmpfs / disk
 constexpr double kBeforeGameBenchP99Ms = 3.481;    // game_bench, wall p99 at 100,000 units
 
@@ -252,9 +255,9 @@ int goals(const ScratchDir& scratch) {
          calls ? std::optional(calls->calls) : std::nullopt, "<= 1", true, 1);
     goal("fsyncs a climbing step's save (game thread)", kBeforeSyncsPerStep,
          calls ? std::optional(calls->syncs) : std::nullopt, "0", true, 0);
-    goal("commit / SQLite WAL FULL commit, median", kBeforeStepMedianMs / full.percentileMs(0.5),
+    goal("commit / SQLite WAL FULL commit, median", kBeforeFullRatioMedian,
          log.percentileMs(0.5) / full.percentileMs(0.5), "<= 1.0", true, 1.0);
-    goal("commit / SQLite WAL FULL commit, p99", kBeforeStepP99Ms / full.percentileMs(0.99),
+    goal("commit / SQLite WAL FULL commit, p99", kBeforeFullRatioP99,
          log.percentileMs(0.99) / full.percentileMs(0.99), "<= 1.0", true, 1.0);
     goal("a power loss can take, ms (commit to disk, max)", 0, delay.percentileMs(1), "<= 100", true, 100);
     const auto disk = botSpeed(scratch.path() / "bot-disk");

@@ -155,7 +155,7 @@ void CourseBand::added(Kind kind, std::uint32_t index) {
     while (at != order.begin() && heightOf(kind, *(at - 1)) > y) --at;
     order.insert(at, index);
     const Window band = window(kind, kReach);
-    if (y >= band.low && y <= band.high) makeLive(kind, index);
+    if (y >= band.low && y <= band.high) makeLive(kind, index, true);
 }
 
 CourseBand::Window CourseBand::window(Kind kind, float reach) const {
@@ -183,7 +183,7 @@ void CourseBand::Refresh() {
         auto it = std::lower_bound(order.begin(), order.end(), band.low,
                                    [&](std::uint32_t i, float low) { return heightOf(kind, i) < low; });
         for (; it != order.end() && heightOf(kind, *it) <= band.high; ++it)
-            if (!record(kind, *it).live) makeLive(kind, *it);
+            if (!record(kind, *it).live) makeLive(kind, *it, false);
     }
 }
 
@@ -219,7 +219,7 @@ bool CourseBand::recordIfFree(const Live& l) {
     return true;
 }
 
-void CourseBand::makeLive(Kind kind, std::uint32_t index) {
+void CourseBand::makeLive(Kind kind, std::uint32_t index, bool justPlaced) {
     GameObject* made = nullptr;
     switch (kind) {
         case Kind::Obstacle:
@@ -234,7 +234,8 @@ void CourseBand::makeLive(Kind kind, std::uint32_t index) {
     }
     Placed& placed = record(kind, index);
     placed.live = true;
-    place(*made, placed, parentOf(kind));
+    // A piece made as it is placed is the last of its parent's children already.
+    if (!justPlaced) place(*made, placed, parentOf(kind));
     live_.push_back({made, kind, index});
 }
 

@@ -119,7 +119,7 @@ private:
     Placed next();
     void added(Kind kind, std::uint32_t index);
     Window window(Kind kind, float reach) const;
-    void makeLive(Kind kind, std::uint32_t index);
+    void makeLive(Kind kind, std::uint32_t index, bool justPlaced);
     bool recordIfFree(const Live& live);
     void place(GameObject& made, const Placed& placed, const GameObject& parent) const;
     bool comesBefore(const Placed& placed, const GameObject& child) const;

@@ -28,7 +28,7 @@ class PreferenceLog {
 public:
     enum class Syncing { Background, OnFlush };
 
-    static constexpr std::chrono::milliseconds kSyncInterval{30};
+    static constexpr std::chrono::milliseconds kSyncInterval{15};
     static constexpr std::size_t kRotateAt = 256 * 1024;
     // Far beyond a log's size in use: a larger file is not one of ours.
     static constexpr std::size_t kMaxLogBytes = 64 * 1024 * 1024;

@@ -92,18 +92,21 @@ void addObjects(const GameObject& object, const std::set<std::string>& names, Js
     for (size_t i = 0; i < object.childCount(); ++i) live(*object.child(i));
 }
 
-// The store tells its types apart only by what a typed read gives back: a read of another
-// type returns the default, so two different defaults give two different answers.
 Json preferences() {
     const PreferenceStore& store = PreferenceStore::shared();
     Json prefs = Json::object();
     for (const std::string& key : store.Keys()) {
-        if (store.GetString(key, "") == store.GetString(key, "-"))
-            prefs[key] = store.GetString(key);
-        else if (store.GetInt(key, 0) == store.GetInt(key, 1))
-            prefs[key] = store.GetInt(key);
-        else
-            prefs[key] = number(store.GetFloat(key));
+        switch (*store.TypeOf(key)) {
+            case PreferenceStore::Type::Int:
+                prefs[key] = store.GetInt(key);
+                break;
+            case PreferenceStore::Type::Float:
+                prefs[key] = number(store.GetFloat(key));
+                break;
+            case PreferenceStore::Type::String:
+                prefs[key] = store.GetString(key);
+                break;
+        }
     }
     return prefs;
 }

@@ -45,13 +45,17 @@ TEST(SaveFailureProgram, ABotRunOnAFullDiskPlaysOnReportsItAndKeepsAWholeState) 
         "d=$(mktemp -d); mount -t tmpfs -o size=64k tmpfs $d;"
         "status=0; \"$APP\" --bot 2 --seed 1 --until 2500 --data-dir $d || status=$?; echo \"bot exit "
         "$status\";"
-        "printf \"dump\\n\" | \"$APP\" --headless --scene InGameScene --data-dir $d --script - || true;"
+        "status=0; printf \"dump\\nkey left\\nframes 30\\n\" | \"$APP\" --headless --scene InGameScene "
+        "--data-dir $d --script - || status=$?;"
+        "echo \"script exit $status\";"
         "umount $d");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("run 2/2"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("save failures"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("No space left on device"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("bot exit 1"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("script exit 1"), std::string::npos) << "a scripted run fails too";
+    // The first dump, before the script plays: the state the disk kept.
     const auto dump = run.output.substr(run.output.find("\"prefs\""));
     EXPECT_GE(storedInt(dump, "BEST_SCORE"), storedInt(dump, "CURRENT_SCORE")) << dump;
     EXPECT_GE(storedInt(dump, "COINS_COUNT"), 0) << dump;
