@@ -31,11 +31,15 @@
 #include "platform/system/DataFolderLock.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
+#include "platform/system/StartupTrace.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
 
 namespace {
+// In the data directory: the first frame's sprites, rasterised (SpriteStartCache).
+constexpr const char* kSpriteCacheFile = "sprite-cache";
+
 // A run is at most this many frames, however it is given.
 constexpr long kMaxFrames = INT_MAX;
 
@@ -235,12 +239,17 @@ int runWindowed(const Options& options) {
     windowOptions.fixedFrameClock = options.screenshot.has_value();
     windowOptions.rememberGeometry = !options.screenshot;
     windowOptions.hitboxes = gameHitboxes(options.showHitboxes);
+    try {
+        windowOptions.spriteCache = DataPaths::dataDir() / kSpriteCacheFile;
+    } catch (const std::exception&) {  // no data directory: the sprites are rasterised at every start
+    }
     Recording recording;
     windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
     SoundWindow driver(windowOptions);
     WindowRunner& runner = driver.window();
     recording.Attach(runner.engine());
     loadFirstScene(runner.engine(), options);
+    StartupTrace::Mark("scene");
     try {
         if (options.screenshot)
             runner.RunAndSaveScreenshot(*options.frames, *options.screenshot);
@@ -257,15 +266,16 @@ int runWindowed(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartupTrace::Mark("main");
     StopSignals::Install();
     Options options;
     // The usage line names the program, wherever it was started from.
     CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles.", "drone-climb"};
+    app.get_formatter()->column_width(34);  // the longest option with its value, and a gap
     app.footer(
         "Saved data (coins, best score, settings, the window's place) is kept in " + defaultDataFolder() +
         " unless --data-dir names another folder; one copy of the game uses a folder at a time. Headless "
-        "runs "
-        "and the bot play on a fresh scratch folder, removed at the end, unless --data-dir is given.\n\n"
+        "runs and the bot play on a fresh scratch folder, removed at the end, unless --data-dir is given.\n\n"
         "In the window: the arrow keys hop, Escape is the back key, F3 shows or hides the hitboxes, Ctrl+Q "
         "quits. A game controller hops with its d-pad or shoulder buttons; its Back button is the back key. "
         "The window's size and position are remembered between runs.");
