@@ -55,6 +55,10 @@ void addObjects(const GameObject& object, const std::set<std::string>& names, Js
                {"z", number(t.localPosition().z)},
                {"sx", number(t.localScale().x)},
                {"sy", number(t.localScale().y)}};
+        if (t.drawnOffset() != Vector3{}) {
+            o["dx"] = number(t.drawnLocalPosition().x);
+            o["dy"] = number(t.drawnLocalPosition().y);
+        }
         if (const auto* label = object.GetComponent<UILabel>()) o["text"] = label->text;
         if (const auto* sprite = object.GetComponent<UISprite>()) o["sprite"] = sprite->spriteName;
         out.push_back(std::move(o));
