@@ -24,14 +24,19 @@
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/cli/NumberOption.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/StartupTrace.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
 
 namespace {
+// In the data directory: the first frame's sprites, rasterised (SpriteStartCache).
+constexpr const char* kSpriteCacheFile = "sprite-cache";
+
 // A run is at most this many frames, however it is given.
 constexpr long kMaxFrames = INT_MAX;
 
@@ -53,12 +58,17 @@ struct Options {
     bool watch = false;
 };
 
-// The data directory, created with its parents if missing, and proven writable by
-// creating a file in it.
-std::filesystem::path checkedDataDir(const std::string& text) {
-    auto refuse = [&](const std::string& why) { throw std::runtime_error("--data-dir: " + why); };
-    if (text.empty()) refuse("the path is empty");
-    const std::filesystem::path dir = std::filesystem::absolute(text);
+// A data directory, created with its parents if missing, and whether it can be written in
+// (proven by creating a file in it): the reason when it cannot. `what` names it in messages.
+struct DataDirCheck {
+    std::filesystem::path dir;
+    std::optional<std::string> unwritable;
+};
+
+DataDirCheck checkDataDir(const std::filesystem::path& path, const std::string& what) {
+    auto refuse = [&](const std::string& why) { throw std::runtime_error(what + ": " + why); };
+    if (path.empty()) refuse("the path is empty");
+    const std::filesystem::path dir = std::filesystem::absolute(path);
     std::error_code ec;
     if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
         refuse(dir.string() + " is a file, not a directory");
@@ -66,10 +76,25 @@ std::filesystem::path checkedDataDir(const std::string& text) {
     if (ec) refuse("cannot create " + dir.string() + ": " + ec.message());
     std::string probe = (dir / ".write-test-XXXXXX").string();
     const int fd = ::mkstemp(probe.data());
-    if (fd < 0) refuse("cannot write in " + dir.string() + ": " + std::strerror(errno));
+    if (fd < 0) return {dir, "cannot write in " + dir.string() + ": " + std::strerror(errno)};
     ::close(fd);
     ::unlink(probe.c_str());
-    return dir;
+    return {dir, std::nullopt};
+}
+
+// --data-dir must be writable; the default folder may be read-only: the game then plays
+// without saving, and says so on the screen.
+void useDataDir(const Options& options) {
+    if (options.dataDir) {
+        const DataDirCheck checked = checkDataDir(*options.dataDir, "--data-dir");
+        if (checked.unwritable) throw std::runtime_error("--data-dir: " + *checked.unwritable);
+        DataPaths::overrideDataDir(checked.dir);
+        return;
+    }
+    const DataDirCheck checked = checkDataDir(DataPaths::defaultDataDir(), "the data folder");
+    if (checked.unwritable)
+        std::fprintf(stderr, "drone-climb: the data folder: %s; playing without saving\n",
+                     checked.unwritable->c_str());
 }
 
 // The scenes the program may open with; the first one opens unless --scene names another.
@@ -104,6 +129,18 @@ struct Recording {
     }
 };
 
+// A run whose progress could not always be saved says so in its summary (a scripted run, whose
+// output is its dumps, on standard error), and fails.
+bool reportSaveFailures(std::FILE* out = stdout) {
+    const PreferenceStore& prefs = PreferenceStore::shared();
+    if (prefs.failures() == 0) return false;
+    std::fprintf(out, "save failures   %llu (last: %s); the progress was kept in memory only\n",
+                 static_cast<unsigned long long>(prefs.failures()),
+                 prefs.lastFailure().value_or("?").c_str());
+    std::fflush(out);
+    return true;
+}
+
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
@@ -123,7 +160,7 @@ int runHeadless(const Options& options) {
             },
             std::move(hooks));
         recording.Finish();
-        return status;
+        return reportSaveFailures(stderr) && status == 0 ? 1 : status;
     }
     stepperOptions.throwOnError = false;
     stepperOptions.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "headless");
@@ -136,8 +173,9 @@ int runHeadless(const Options& options) {
     recording.Finish();
     std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
                 stepper.engine().time().time);
+    const bool saveFailed = reportSaveFailures();
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
-    return stepper.engine().uncaughtErrors().empty() ? 0 : 1;
+    return stepper.engine().uncaughtErrors().empty() && !saveFailed ? 0 : 1;
 }
 
 // --bot: the play-testing bot's runs, a line per run, then the table.
@@ -151,8 +189,10 @@ int runBot(const Options& options) {
     BotRunner bot(botOptions);
     const std::vector<BotRunner::Run> runs = bot.PlayAll();
     BotRunner::PrintSummary(runs, std::cout);
+    std::cout.flush();
+    const bool saveFailed = reportSaveFailures();
     if (options.botCsv) BotRunner::WriteCsv(runs, *options.botCsv);
-    return 0;
+    return saveFailed ? 1 : 0;
 }
 
 // The hitbox overlay in the game's colours: by tag for the course, by kind for the bodies
@@ -174,12 +214,17 @@ int runWindowed(const Options& options) {
     windowOptions.fixedFrameClock = options.screenshot.has_value();
     windowOptions.rememberGeometry = !options.screenshot;
     windowOptions.hitboxes = gameHitboxes(options.showHitboxes);
+    try {
+        windowOptions.spriteCache = DataPaths::dataDir() / kSpriteCacheFile;
+    } catch (const std::exception&) {  // no data directory: the sprites are rasterised at every start
+    }
     Recording recording;
     windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
     SoundWindow driver(windowOptions);
     WindowRunner& runner = driver.window();
     recording.Attach(runner.engine());
     loadFirstScene(runner.engine(), options);
+    StartupTrace::Mark("scene");
     try {
         if (options.screenshot)
             runner.RunAndSaveScreenshot(*options.frames, *options.screenshot);
@@ -196,6 +241,7 @@ int runWindowed(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartupTrace::Mark("main");
     StopSignals::Install();
     Options options;
     CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles."};
@@ -278,7 +324,7 @@ int main(int argc, char** argv) {
     }
     if (options.replay) return ReplayModes::Play(*options.replay, options.watch, &Scenes::RegisterAll);
     try {
-        if (options.dataDir) DataPaths::overrideDataDir(checkedDataDir(*options.dataDir));
+        useDataDir(options);
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());

@@ -95,7 +95,7 @@ BotRunner::BotRunner(Options options) : options_(options) {
     scratch_ = std::make_unique<ScratchDir>("drone-climb-bot", scratchBase());
     DataPaths::overrideDataDir(scratch_->path());
     // The store is made once per process: it must be the scratch folder's.
-    if (PreferenceStore::shared().file().parent_path() != scratch_->path()) {
+    if (PreferenceStore::shared().directory() != scratch_->path()) {
         DataPaths::clearOverride();
         throw std::logic_error("the bot needs the game's store unopened before it starts");
     }
