@@ -106,7 +106,15 @@ void AtomicFile::setCommitObserver(CommitObserver observer) {
     commitObserver() = std::move(observer);
 }
 
-void AtomicFile::Write(const std::filesystem::path& target, std::string_view bytes) {
+void AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes) {
+    // A symlink stays: its target is the file replaced.
+    std::error_code ec;
+    std::filesystem::path target = path;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, ec); ++hops) {
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec) break;
+        target = link.is_absolute() ? link : directoryOf(target) / link;
+    }
     RemoveStaleTemporaries(target);
     std::filesystem::path tmp;
     int fd = createLockedTemporary(target, tmp);
