@@ -35,6 +35,7 @@ struct Page {
     std::unique_ptr<ScriptRunner> script;  // with ?script=1: the game, drawn into the window
     std::ostringstream dumps, errors;
     long framesDrawn = 0;
+    double workMs = 0;  // the game's own time in the animation frames: its frames and drawing
 };
 Page* page = nullptr;
 
@@ -74,7 +75,10 @@ void onAnimationFrame() {
         if (page->framesDrawn == 0) drawScripted();
         return;
     }
-    if (page->window->RunFrames(1)) {
+    const double start = emscripten_get_now();
+    const bool running = page->window->RunFrames(1);
+    page->workMs += emscripten_get_now() - start;
+    if (running) {
         ++page->framesDrawn;
         return;
     }
@@ -94,6 +98,10 @@ EMSCRIPTEN_KEEPALIVE void drone_back() {
 
 EMSCRIPTEN_KEEPALIVE long drone_frames_drawn() {
     return page ? page->framesDrawn : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double drone_work_ms() {
+    return page ? page->workMs : 0;
 }
 
 // Carries out the commands (one a line); returns the dumps' lines. A fault is left for

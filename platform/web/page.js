@@ -91,6 +91,8 @@ window.droneClimb = {
     Module.postRun.push(function () { resolve(); });
   }),
   frames: function () { return Module._drone_frames_drawn(); },
+  // Milliseconds the game spent in its animation frames so far (its frames and drawing).
+  workMs: function () { return Module._drone_work_ms(); },
   stored: function () { return Module.dataStored(); },
   run: function (commands) {
     const dumps = Module.ccall('drone_run_script', 'string', ['string'], [commands]);

@@ -160,6 +160,11 @@ export class Browser {
       await this.page('Input.dispatchKeyEvent', { type, code, key, windowsVirtualKeyCode: keyCode });
   }
 
+  async click(x, y) {
+    for (const type of ['mousePressed', 'mouseReleased'])
+      await this.page('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+  }
+
   async touch(x, y) {
     await this.page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
     await this.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
