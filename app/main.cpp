@@ -20,6 +20,7 @@
 #include "app/RunDrivers.h"
 #include "bot/BotRunner.h"
 #include "platform/ads/AdOptions.h"
+#include "platform/backend/DisplayCheck.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
@@ -27,7 +28,9 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
+#include "platform/system/DataFolderLock.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/ScratchDir.h"
 #include "platform/system/StartupTrace.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
@@ -52,6 +55,7 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<int> botRuns;
     std::optional<int> botUntil;
+    double botTimeLimit = BotRunner::kDefaultTimeLimit;
     std::optional<std::filesystem::path> botCsv;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
@@ -95,6 +99,26 @@ void useDataDir(const Options& options) {
     if (checked.unwritable)
         std::fprintf(stderr, "drone-climb: the data folder: %s; playing without saving\n",
                      checked.unwritable->c_str());
+}
+
+// The data folder in effect, to be locked; a default folder that cannot be made is left
+// to the store to report, as it plays without saving then.
+std::filesystem::path lockableDataDir() {
+    try {
+        return DataPaths::dataDir();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The per-user data folder as --help gives it: where it is on this machine, too.
+std::string defaultDataFolder() {
+    std::string text = "$XDG_DATA_HOME/drone-climb, by default ~/.local/share/drone-climb";
+    try {
+        return text + " (here " + DataPaths::defaultDataDir().string() + ")";
+    } catch (const std::exception&) {  // neither variable is set: the folder is named by the rule alone
+        return text;
+    }
 }
 
 // The scenes the program may open with; the first one opens unless --scene names another.
@@ -184,6 +208,7 @@ int runBot(const Options& options) {
     botOptions.runs = *options.botRuns;
     botOptions.seed = options.seed.value_or(1);
     botOptions.until = options.botUntil;
+    botOptions.maxFrames = HeadlessStepper::FramesIn(options.botTimeLimit);
     botOptions.useDataDir = options.dataDir.has_value();
     botOptions.progress = &std::cout;
     BotRunner bot(botOptions);
@@ -244,27 +269,38 @@ int main(int argc, char** argv) {
     StartupTrace::Mark("main");
     StopSignals::Install();
     Options options;
-    CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles."};
+    // The usage line names the program, wherever it was started from.
+    CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles.", "drone-climb"};
+    app.get_formatter()->column_width(34);  // the longest option with its value, and a gap
     app.footer(
+        "Saved data (coins, best score, settings, the window's place) is kept in " + defaultDataFolder() +
+        " unless --data-dir names another folder; one copy of the game uses a folder at a time. Headless "
+        "runs and the bot play on a fresh scratch folder, removed at the end, unless --data-dir is given.\n\n"
         "In the window: the arrow keys hop, Escape is the back key, F3 shows or hides the hitboxes, Ctrl+Q "
         "quits. A game controller hops with its d-pad or shoulder buttons; its Back button is the back key. "
         "The window's size and position are remembered between runs.");
-    auto* headless =
-        app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
+    auto* headless = app.add_flag(
+        "--headless", options.headless,
+        "Run without a window (tests, scripted play), on a scratch folder unless --data-dir is given");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
+                       ->type_name("N")
                        ->check(NumberOption::Whole(1, kMaxFrames));
     auto* seconds =
         app.add_option("--seconds", options.seconds,
                        "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
                        "window, seconds of real time")
+            ->type_name("S")
             ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
             ->excludes(frames);
     app.add_option("--data-dir", options.dataDir,
-                   "Keep saved data in DIR instead of the per-user data folder (created if missing)");
+                   "Keep saved data in DIR (created if missing) instead of the per-user data folder (below)")
+        ->type_name("DIR");
     app.add_option("--seed", options.seed, "Seed the random source for a repeatable run (0 to 4294967295)")
+        ->type_name("N")
         ->check(NumberOption::Whole(0, UINT32_MAX));
     app.add_option("--screenshot", options.screenshot,
-                   "Render --frames N frames in the window, save the last one as a PNG file and exit")
+                   "Render --frames N frames in the window, save the last one as the PNG file FILE and exit")
+        ->type_name("FILE")
         ->needs(frames)
         ->excludes(headless)
         ->check(CLI::Validator(
@@ -278,27 +314,41 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "drone-climb " DRONE_VERSION);
     app.add_option("--script", options.script,
                    "Play by the commands in FILE (- for standard input), printing the dumps")
+        ->type_name("FILE")
         ->needs(headless)
         ->excludes(frames)
         ->excludes(seconds);
     auto* bot = app.add_option("--bot", options.botRuns, "Play RUNS runs headless with the play-testing bot")
+                    ->type_name("RUNS")
                     ->check(NumberOption::Whole(1, INT_MAX))
                     ->excludes(frames)
                     ->excludes(seconds);
     app.add_option("--until", options.botUntil, "With --bot: end a run once its score reaches SCORE")
+        ->type_name("SCORE")
         ->needs(bot)
         ->check(NumberOption::Whole(1, INT_MAX));
-    app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")->needs(bot);
+    app.add_option("--time-limit", options.botTimeLimit,
+                   "With --bot: end a run after S seconds of game time (default 3600); the table counts the "
+                   "runs it ended")
+        ->type_name("S")
+        ->needs(bot)
+        ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true));
+    app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")
+        ->type_name("FILE")
+        ->needs(bot);
     app.add_option("--scene", options.scene,
                    "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
+        ->type_name("NAME")
         ->check(CLI::IsMember(kFirstScenes));
     auto* record = app.add_option("--record", options.record,
-                                  "Write the run to FILE as it happens (window, headless and scripted runs)");
+                                  "Write the run to FILE as it happens (window, headless and scripted runs)")
+                       ->type_name("FILE");
     auto* replay =
         app.add_option(
                "--replay", options.replay,
                "Play back the run recorded in FILE, headless and as fast as it goes, and check that it "
                "repeats: exit 1 at the first difference. Its data, seed and ad settings are the recording's")
+            ->type_name("FILE")
             ->excludes(record)
             ->excludes(frames)
             ->excludes(seconds)
@@ -322,9 +372,23 @@ int main(int argc, char** argv) {
                      badValue ? "" : "Run drone-climb --help for the options.\n");
         return 2;
     }
+    const bool windowed = !options.headless && !options.botRuns && (!options.replay || options.watch);
+    if (const auto missing = DisplayCheck::Missing(); windowed && missing) {
+        std::fprintf(stderr, "drone-climb: %s\n", missing->c_str());
+        return 2;
+    }
     if (options.replay) return ReplayModes::Play(*options.replay, options.watch, &Scenes::RegisterAll);
+    // A headless run leaves the player's data alone unless told otherwise (the bot keeps a
+    // scratch folder of its own).
+    std::optional<ScratchDir> scratch;
+    std::optional<DataFolderLock> lock;
     try {
-        useDataDir(options);
+        if (options.headless && !options.dataDir && !options.botRuns)
+            DataPaths::overrideDataDir(scratch.emplace("drone-climb-headless").path());
+        else
+            useDataDir(options);
+        if (options.dataDir || windowed)
+            if (const std::filesystem::path dir = lockableDataDir(); !dir.empty()) lock.emplace(dir);
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());
