@@ -2,9 +2,11 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/backend/StopSignals.h"
+#include "platform/system/StartupTrace.h"
 
 SoundWindow::InstalledSound::InstalledSound() {
     AudioOutput::install(&backend);
+    StartupTrace::Mark("audio");
 }
 
 SoundWindow::InstalledSound::~InstalledSound() {

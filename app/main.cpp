@@ -20,18 +20,26 @@
 #include "app/RunDrivers.h"
 #include "bot/BotRunner.h"
 #include "platform/ads/AdOptions.h"
+#include "platform/backend/DisplayCheck.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/cli/NumberOption.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
+#include "platform/system/DataFolderLock.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/ScratchDir.h"
+#include "platform/system/StartupTrace.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
 
 namespace {
+// In the data directory: the first frame's sprites, rasterised (SpriteStartCache).
+constexpr const char* kSpriteCacheFile = "sprite-cache";
+
 // A run is at most this many frames, however it is given.
 constexpr long kMaxFrames = INT_MAX;
 
@@ -47,18 +55,24 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<int> botRuns;
     std::optional<int> botUntil;
+    double botTimeLimit = BotRunner::kDefaultTimeLimit;
     std::optional<std::filesystem::path> botCsv;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
     bool watch = false;
 };
 
-// The data directory, created with its parents if missing, and proven writable by
-// creating a file in it.
-std::filesystem::path checkedDataDir(const std::string& text) {
-    auto refuse = [&](const std::string& why) { throw std::runtime_error("--data-dir: " + why); };
-    if (text.empty()) refuse("the path is empty");
-    const std::filesystem::path dir = std::filesystem::absolute(text);
+// A data directory, created with its parents if missing, and whether it can be written in
+// (proven by creating a file in it): the reason when it cannot. `what` names it in messages.
+struct DataDirCheck {
+    std::filesystem::path dir;
+    std::optional<std::string> unwritable;
+};
+
+DataDirCheck checkDataDir(const std::filesystem::path& path, const std::string& what) {
+    auto refuse = [&](const std::string& why) { throw std::runtime_error(what + ": " + why); };
+    if (path.empty()) refuse("the path is empty");
+    const std::filesystem::path dir = std::filesystem::absolute(path);
     std::error_code ec;
     if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
         refuse(dir.string() + " is a file, not a directory");
@@ -66,10 +80,45 @@ std::filesystem::path checkedDataDir(const std::string& text) {
     if (ec) refuse("cannot create " + dir.string() + ": " + ec.message());
     std::string probe = (dir / ".write-test-XXXXXX").string();
     const int fd = ::mkstemp(probe.data());
-    if (fd < 0) refuse("cannot write in " + dir.string() + ": " + std::strerror(errno));
+    if (fd < 0) return {dir, "cannot write in " + dir.string() + ": " + std::strerror(errno)};
     ::close(fd);
     ::unlink(probe.c_str());
-    return dir;
+    return {dir, std::nullopt};
+}
+
+// --data-dir must be writable; the default folder may be read-only: the game then plays
+// without saving, and says so on the screen.
+void useDataDir(const Options& options) {
+    if (options.dataDir) {
+        const DataDirCheck checked = checkDataDir(*options.dataDir, "--data-dir");
+        if (checked.unwritable) throw std::runtime_error("--data-dir: " + *checked.unwritable);
+        DataPaths::overrideDataDir(checked.dir);
+        return;
+    }
+    const DataDirCheck checked = checkDataDir(DataPaths::defaultDataDir(), "the data folder");
+    if (checked.unwritable)
+        std::fprintf(stderr, "drone-climb: the data folder: %s; playing without saving\n",
+                     checked.unwritable->c_str());
+}
+
+// The data folder in effect, to be locked; a default folder that cannot be made is left
+// to the store to report, as it plays without saving then.
+std::filesystem::path lockableDataDir() {
+    try {
+        return DataPaths::dataDir();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The per-user data folder as --help gives it: where it is on this machine, too.
+std::string defaultDataFolder() {
+    std::string text = "$XDG_DATA_HOME/drone-climb, by default ~/.local/share/drone-climb";
+    try {
+        return text + " (here " + DataPaths::defaultDataDir().string() + ")";
+    } catch (const std::exception&) {  // neither variable is set: the folder is named by the rule alone
+        return text;
+    }
 }
 
 // The scenes the program may open with; the first one opens unless --scene names another.
@@ -104,6 +153,18 @@ struct Recording {
     }
 };
 
+// A run whose progress could not always be saved says so in its summary (a scripted run, whose
+// output is its dumps, on standard error), and fails.
+bool reportSaveFailures(std::FILE* out = stdout) {
+    const PreferenceStore& prefs = PreferenceStore::shared();
+    if (prefs.failures() == 0) return false;
+    std::fprintf(out, "save failures   %llu (last: %s); the progress was kept in memory only\n",
+                 static_cast<unsigned long long>(prefs.failures()),
+                 prefs.lastFailure().value_or("?").c_str());
+    std::fflush(out);
+    return true;
+}
+
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
@@ -123,7 +184,7 @@ int runHeadless(const Options& options) {
             },
             std::move(hooks));
         recording.Finish();
-        return status;
+        return reportSaveFailures(stderr) && status == 0 ? 1 : status;
     }
     stepperOptions.throwOnError = false;
     stepperOptions.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "headless");
@@ -136,8 +197,9 @@ int runHeadless(const Options& options) {
     recording.Finish();
     std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
                 stepper.engine().time().time);
+    const bool saveFailed = reportSaveFailures();
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
-    return stepper.engine().uncaughtErrors().empty() ? 0 : 1;
+    return stepper.engine().uncaughtErrors().empty() && !saveFailed ? 0 : 1;
 }
 
 // --bot: the play-testing bot's runs, a line per run, then the table.
@@ -146,13 +208,16 @@ int runBot(const Options& options) {
     botOptions.runs = *options.botRuns;
     botOptions.seed = options.seed.value_or(1);
     botOptions.until = options.botUntil;
+    botOptions.maxFrames = HeadlessStepper::FramesIn(options.botTimeLimit);
     botOptions.useDataDir = options.dataDir.has_value();
     botOptions.progress = &std::cout;
     BotRunner bot(botOptions);
     const std::vector<BotRunner::Run> runs = bot.PlayAll();
     BotRunner::PrintSummary(runs, std::cout);
+    std::cout.flush();
+    const bool saveFailed = reportSaveFailures();
     if (options.botCsv) BotRunner::WriteCsv(runs, *options.botCsv);
-    return 0;
+    return saveFailed ? 1 : 0;
 }
 
 // The hitbox overlay in the game's colours: by tag for the course, by kind for the bodies
@@ -174,12 +239,17 @@ int runWindowed(const Options& options) {
     windowOptions.fixedFrameClock = options.screenshot.has_value();
     windowOptions.rememberGeometry = !options.screenshot;
     windowOptions.hitboxes = gameHitboxes(options.showHitboxes);
+    try {
+        windowOptions.spriteCache = DataPaths::dataDir() / kSpriteCacheFile;
+    } catch (const std::exception&) {  // no data directory: the sprites are rasterised at every start
+    }
     Recording recording;
     windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
     SoundWindow driver(windowOptions);
     WindowRunner& runner = driver.window();
     recording.Attach(runner.engine());
     loadFirstScene(runner.engine(), options);
+    StartupTrace::Mark("scene");
     try {
         if (options.screenshot)
             runner.RunAndSaveScreenshot(*options.frames, *options.screenshot);
@@ -196,29 +266,41 @@ int runWindowed(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartupTrace::Mark("main");
     StopSignals::Install();
     Options options;
-    CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles."};
+    // The usage line names the program, wherever it was started from.
+    CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles.", "drone-climb"};
+    app.get_formatter()->column_width(34);  // the longest option with its value, and a gap
     app.footer(
+        "Saved data (coins, best score, settings, the window's place) is kept in " + defaultDataFolder() +
+        " unless --data-dir names another folder; one copy of the game uses a folder at a time. Headless "
+        "runs and the bot play on a fresh scratch folder, removed at the end, unless --data-dir is given.\n\n"
         "In the window: the arrow keys hop, Escape is the back key, F3 shows or hides the hitboxes, Ctrl+Q "
         "quits. A game controller hops with its d-pad or shoulder buttons; its Back button is the back key. "
         "The window's size and position are remembered between runs.");
-    auto* headless =
-        app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
+    auto* headless = app.add_flag(
+        "--headless", options.headless,
+        "Run without a window (tests, scripted play), on a scratch folder unless --data-dir is given");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
+                       ->type_name("N")
                        ->check(NumberOption::Whole(1, kMaxFrames));
     auto* seconds =
         app.add_option("--seconds", options.seconds,
                        "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
                        "window, seconds of real time")
+            ->type_name("S")
             ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
             ->excludes(frames);
     app.add_option("--data-dir", options.dataDir,
-                   "Keep saved data in DIR instead of the per-user data folder (created if missing)");
+                   "Keep saved data in DIR (created if missing) instead of the per-user data folder (below)")
+        ->type_name("DIR");
     app.add_option("--seed", options.seed, "Seed the random source for a repeatable run (0 to 4294967295)")
+        ->type_name("N")
         ->check(NumberOption::Whole(0, UINT32_MAX));
     app.add_option("--screenshot", options.screenshot,
-                   "Render --frames N frames in the window, save the last one as a PNG file and exit")
+                   "Render --frames N frames in the window, save the last one as the PNG file FILE and exit")
+        ->type_name("FILE")
         ->needs(frames)
         ->excludes(headless)
         ->check(CLI::Validator(
@@ -232,27 +314,41 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "drone-climb " DRONE_VERSION);
     app.add_option("--script", options.script,
                    "Play by the commands in FILE (- for standard input), printing the dumps")
+        ->type_name("FILE")
         ->needs(headless)
         ->excludes(frames)
         ->excludes(seconds);
     auto* bot = app.add_option("--bot", options.botRuns, "Play RUNS runs headless with the play-testing bot")
+                    ->type_name("RUNS")
                     ->check(NumberOption::Whole(1, INT_MAX))
                     ->excludes(frames)
                     ->excludes(seconds);
     app.add_option("--until", options.botUntil, "With --bot: end a run once its score reaches SCORE")
+        ->type_name("SCORE")
         ->needs(bot)
         ->check(NumberOption::Whole(1, INT_MAX));
-    app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")->needs(bot);
+    app.add_option("--time-limit", options.botTimeLimit,
+                   "With --bot: end a run after S seconds of game time (default 3600); the table counts the "
+                   "runs it ended")
+        ->type_name("S")
+        ->needs(bot)
+        ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true));
+    app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")
+        ->type_name("FILE")
+        ->needs(bot);
     app.add_option("--scene", options.scene,
                    "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
+        ->type_name("NAME")
         ->check(CLI::IsMember(kFirstScenes));
     auto* record = app.add_option("--record", options.record,
-                                  "Write the run to FILE as it happens (window, headless and scripted runs)");
+                                  "Write the run to FILE as it happens (window, headless and scripted runs)")
+                       ->type_name("FILE");
     auto* replay =
         app.add_option(
                "--replay", options.replay,
                "Play back the run recorded in FILE, headless and as fast as it goes, and check that it "
                "repeats: exit 1 at the first difference. Its data, seed and ad settings are the recording's")
+            ->type_name("FILE")
             ->excludes(record)
             ->excludes(frames)
             ->excludes(seconds)
@@ -276,9 +372,23 @@ int main(int argc, char** argv) {
                      badValue ? "" : "Run drone-climb --help for the options.\n");
         return 2;
     }
+    const bool windowed = !options.headless && !options.botRuns && (!options.replay || options.watch);
+    if (const auto missing = DisplayCheck::Missing(); windowed && missing) {
+        std::fprintf(stderr, "drone-climb: %s\n", missing->c_str());
+        return 2;
+    }
     if (options.replay) return ReplayModes::Play(*options.replay, options.watch, &Scenes::RegisterAll);
+    // A headless run leaves the player's data alone unless told otherwise (the bot keeps a
+    // scratch folder of its own).
+    std::optional<ScratchDir> scratch;
+    std::optional<DataFolderLock> lock;
     try {
-        if (options.dataDir) DataPaths::overrideDataDir(checkedDataDir(*options.dataDir));
+        if (options.headless && !options.dataDir && !options.botRuns)
+            DataPaths::overrideDataDir(scratch.emplace("drone-climb-headless").path());
+        else
+            useDataDir(options);
+        if (options.dataDir || windowed)
+            if (const std::filesystem::path dir = lockableDataDir(); !dir.empty()) lock.emplace(dir);
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());

@@ -388,6 +388,7 @@ void InGameScene::Build() {
     const SaveMeScreen saveMe = buildSaveMeScreen(*root);
     const GameOverScreen gameOver = buildGameOverScreen(*root);
     wire(controllers, course, drone, zone, controls, hud, countDowns, pause, saveMe, gameOver);
+    SceneLook::SaveNotice(*root);
 
     // No focus during a run: the arrows hop then.
     SceneLook::FocusOrder(*pause.screen.object, {pause.resume, pause.exit});

@@ -9,6 +9,7 @@
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UIViewport.h"
+#include "screens/SaveProblemNotice.h"
 
 namespace {
 constexpr int kCaptionSize = 28;
@@ -87,4 +88,19 @@ UIFocusGroup* SceneLook::FocusOrder(GameObject& screen, std::initializer_list<Bu
     for (const Button& button : buttons) group->order.emplace_back(button.object);
     if (buttons.size() > 0) group->first = buttons.begin()->object;
     return group;
+}
+
+namespace {
+constexpr int kNoticeDepth = 100;
+constexpr float kNoticeY = -610;
+constexpr int kNoticeSize = 26, kNoticeWidth = 680;
+}  // namespace
+
+void SceneLook::SaveNotice(GameObject& root) {
+    GameObject* notice = GameObject::Create("SaveProblemNotice", &root);
+    notice->AddComponent<UIPanel>()->depth = kNoticeDepth;
+    UILabel* label =
+        Text(*notice, "lbl_SaveProblem", "", {0, kNoticeY, 0}, kNoticeSize, kAccent, kNoticeWidth);
+    label->gameObject().SetActive(false);
+    notice->AddComponent<SaveProblemNotice>()->m_lbl_SaveProblem = label;
 }

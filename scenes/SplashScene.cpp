@@ -221,6 +221,7 @@ void SplashScene::Build() {
     const MoreGameScreen more = buildMoreGameScreen(*root);
     const PrivacyNotice privacy = buildPrivacyNotice(*root);
     wire(controllers, main, privacy, settings, rateUs, more);
+    SceneLook::SaveNotice(*root);
 
     SceneLook::FocusOrder(*root, {main.play, main.settings, main.more});
     SceneLook::FocusOrder(*privacy.screen.object, {privacy.ok});

@@ -55,7 +55,12 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& fi
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open sound file " + file.string());
     std::shared_ptr<AudioClip> clip(new AudioClip());
-    clip->bytes_.assign(std::istreambuf_iterator<char>(in), {});
+    // In one read: byte by byte, the music loop alone took some 10 ms of the start.
+    std::error_code error;
+    clip->bytes_.resize(std::filesystem::file_size(file, error));
+    if (error || !in.read(reinterpret_cast<char*>(clip->bytes_.data()),
+                          static_cast<std::streamsize>(clip->bytes_.size())))
+        throw std::runtime_error("cannot read sound file " + file.string());
     try {
         const auto [format, dataSize] = parseWav(clip->bytes_);
         clip->frequency_ = format.frequency;

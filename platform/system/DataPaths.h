@@ -6,6 +6,8 @@
 class DataPaths {
 public:
     static std::filesystem::path dataDir();
+    // Where the data directory is without an override (not created here).
+    static std::filesystem::path defaultDataDir();
     static void overrideDataDir(const std::filesystem::path& dir);
     // Forgets an override: the next dataDir() resolves from the environment again.
     static void clearOverride();
