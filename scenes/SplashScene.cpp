@@ -223,6 +223,13 @@ void SplashScene::Build() {
     wire(controllers, main, privacy, settings, rateUs, more);
     SceneLook::SaveNotice(*root);
 
+    SceneLook::FocusOrder(*root, {main.play, main.settings, main.more});
+    SceneLook::FocusOrder(*privacy.screen.object, {privacy.ok});
+    SceneLook::FocusOrder(*settings.screen.object,
+                          {settings.music, settings.fx, settings.rateUs, settings.back});
+    SceneLook::FocusOrder(*rateUs.screen.object, {rateUs.rateMe, rateUs.back});
+    SceneLook::FocusOrder(*more.screen.object, {more.corvale, more.pellinor, more.back});
+
     // The menu shows the privacy notice itself when it is due and hides the settings; the
     // other overlays start hidden.
     for (GameObject* overlay :

@@ -6,6 +6,7 @@
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIColorRect.h"
 #include "platform/ui/UIFactory.h"
+#include "platform/ui/UIFocusGroup.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIViewport.h"
 
@@ -26,13 +27,14 @@ constexpr float kButtonY = -(kBoxHeight / 2.0f) + 30 + kButtonHeight / 2.0f;
 AlertDialogPanel::AlertDialogPanel(std::function<void(const std::string&)> onTap)
     : onTap_(std::move(onTap)) {}
 
-void AlertDialogPanel::button(GameObject& box, const char* name, float x, Ref<UILabel>& text) {
+GameObject* AlertDialogPanel::button(GameObject& box, const char* name, float x, Ref<UILabel>& text) {
     UIColorRect* rect = UIFactory::Rect(box, name, {x, kButtonY, 0}, kButtonWidth, kButtonHeight, 2, kButton);
     UILabel* label = UIFactory::Label(rect->gameObject(), name, {}, 30, 3, kButtonText);
     label->width = kButtonWidth;
     UIClickListener::Get(rect->gameObject())
         .onClick.push_back([this, label = Ref<UILabel>(label)](GameObject*) { onTap_(label->text); });
     text = label;
+    return &rect->gameObject();
 }
 
 void AlertDialogPanel::build() {
@@ -49,8 +51,12 @@ void AlertDialogPanel::build() {
         *text = label;
     }
     const float right = kBoxWidth / 2.0f - 30 - kButtonWidth / 2.0f;
-    button(box, "Positive", right, positive_);
-    button(box, "Negative", right - kButtonWidth - 20, negative_);
+    GameObject* positive = button(box, "Positive", right, positive_);
+    GameObject* negative = button(box, "Negative", right - kButtonWidth - 20, negative_);
+    // The keyboard's way: the negative answer first, so a stray Enter cancels.
+    auto* focus = root->AddComponent<UIFocusGroup>();
+    focus->order = {negative, positive};
+    focus->first = negative;
     root_ = root;
 }
 

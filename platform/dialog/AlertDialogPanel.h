@@ -10,8 +10,8 @@ class UILabel;
 
 // What the alert dialog looks like, drawn through the UI toolkit: a dimmed backdrop over
 // the whole layout that takes every tap, and a box with the title, the message and the two
-// buttons (negative, then positive, at its bottom right). Built on first need, on an object
-// that survives scene loads.
+// buttons (negative, then positive, at its bottom right), the negative one focused first for
+// the keyboard and a controller. Built on first need, on an object that survives scene loads.
 class AlertDialogPanel {
 public:
     // Over every panel of the game, below the ads' (AdOverlay::kPanelDepth).
@@ -24,7 +24,7 @@ public:
 
 private:
     void build();
-    void button(GameObject& box, const char* name, float x, Ref<UILabel>& text);
+    GameObject* button(GameObject& box, const char* name, float x, Ref<UILabel>& text);
 
     std::function<void(const std::string&)> onTap_;
     Ref<GameObject> root_;
