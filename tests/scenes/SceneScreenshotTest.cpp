@@ -74,6 +74,13 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     const Screenshot menu = shoot("menu", 150);  // the banner has loaded by then
     EXPECT_GT(distance(rgbAt(menu, {0, -60}), rgbAt(menu, emptySky)), 60) << "the play button";
 
+    // The quit dialog in the game's look, over the menu; the back key closes it.
+    runner->engine().input().pressKey(KeyCode::Escape);
+    const Screenshot quit = shoot("quit_dialog", 5);
+    EXPECT_GT(distance(rgbAt(quit, {0, 0}), rgbAt(menu, {0, 0})), 60) << "the dialog's panel";
+    runner->engine().input().pressKey(KeyCode::Escape);
+    runner->RunFrames(2);
+
     tap("PlayButton");
     const Screenshot start = shoot("play_start", 30);
     EXPECT_GT(distance(rgbAt(start, {0, -195}), rgbAt(start, {-300, -300})), 60) << "the drone at its start";
@@ -126,5 +133,30 @@ TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
     ASSERT_TRUE(runUntilShown("lbl_ReplayCountDown"));
     shoot("continuation_countdown", 5);
     EXPECT_EQ(Settings::get().iCoin(), 120 - 49);  // 50 paid, one given back by the coin display
+}
+TEST_F(SceneScreenshots, TheSaveMeOfferWithTooFewCoinsGreysTheCoinButton) {
+    runner->engine().LoadScene(SplashScene::kName);
+    runner->RunFrames(30);
+    tap("PrivacyOkButton");
+    runner->RunFrames(150);  // the ads have loaded
+    tap("PlayButton");
+    runner->RunFrames(5);
+    auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
+    Settings::get().iCurrentScore(600);
+    Settings::get().iCoin(10);
+    for (int i = 0; i < 200 && !hero.isDeath; ++i) {
+        tap("LeftButton");
+        runner->RunFrames(17);
+    }
+    ASSERT_TRUE(hero.isDeath);
+    ASSERT_TRUE(runUntilShown("SaveMeScreen"));
+    for (int i = 0; i < 100000 && GameObject::Find("SaveMeScreen")->transform().localPosition().y > 0; ++i)
+        runner->RunFrames(1);
+    const Screenshot offer = shoot("save_me_too_few_coins", 1);
+    ASSERT_TRUE(GameObject::Find("CoinButton"));
+    ASSERT_TRUE(GameObject::Find("WatchVideoButton"));
+    const Vector2 coin{-130, -114}, video{130, -114};
+    EXPECT_GT(distance(rgbAt(offer, video), rgbAt(offer, coin)), 60)
+        << "the coin button greyed, the video's not";
 }
 }  // namespace
