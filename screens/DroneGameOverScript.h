@@ -59,7 +59,7 @@ public:
     static constexpr int kContinuationPrice = 50;
     // Where the save-me offer's buttons stand: side by side when both are offered, else the
     // one offered alone in the middle (where the word between them stands).
-    static constexpr Vector3 kCoinButtonBeside{-92, -114, 0}, kVideoButtonBeside{92, -114, 0},
+    static constexpr Vector3 kCoinButtonBeside{-130, -114, 0}, kVideoButtonBeside{130, -114, 0},
         kButtonAlone{0, -114, 0};
     static constexpr const char* kCoinPriceText = "50 coins";
     static constexpr const char* kCoinsNeededText = "50 coins needed";

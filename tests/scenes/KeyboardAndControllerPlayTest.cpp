@@ -97,7 +97,8 @@ TEST_P(PlayWith, TheWholeGameFromTheFirstLaunchToQuit) {
     ASSERT_EQ(dump["scene"], "SplashScene");
     EXPECT_EQ(focus(dump), "PlayButton");
 
-    dump = step(c.back);
+    EXPECT_EQ(focus(step(previous)), "QuitButton") << "round from the first to the last";
+    dump = step(press);
     ASSERT_EQ(dump["dialogs"].size(), 1u);
     EXPECT_EQ(dump["dialogs"][0]["title"], "Quit");
     EXPECT_EQ(focus(dump), "Negative") << "the dialog's No first";

@@ -247,7 +247,7 @@ TEST_P(SaveMeEligibility, OfferAndButtons) {
     EXPECT_EQ(screens().m_SaveMeScreen->transform().localPosition(), (Vector3{0, 0, 0}));
 }
 
-const Vector3 kLeft{-92, -114, 0}, kRight{92, -114, 0}, kCentre{0, -114, 0}, kNone{};
+const Vector3 kLeft{-130, -114, 0}, kRight{130, -114, 0}, kCentre{0, -114, 0}, kNone{};
 INSTANTIATE_TEST_SUITE_P(Table, SaveMeEligibility,
                          ::testing::Values(Eligibility{400, 100, true, false, false, false, kNone, kNone},
                                            Eligibility{401, 49, false, false, false, false, kNone, kNone},
