@@ -1,7 +1,7 @@
 #include "app/RunDrivers.h"
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/backend/StopSignals.h"
+#include "platform/system/StopSignals.h"
 
 SoundWindow::InstalledSound::InstalledSound() {
     AudioOutput::install(&backend);

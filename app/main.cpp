@@ -21,19 +21,20 @@
 #include "bot/BotRunner.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/backend/HeadlessStepper.h"
-#include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/cli/NumberOption.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/QuotedText.h"
+#include "platform/system/StopSignals.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
 
 namespace {
-// A run is at most this many frames, however it is given.
-constexpr long kMaxFrames = INT_MAX;
+// The longest message quoted from the command-line parser.
+constexpr std::size_t kMaxMessage = 300;
 
 struct Options {
     bool headless = false;
@@ -53,23 +54,59 @@ struct Options {
     bool watch = false;
 };
 
-// The data directory, created with its parents if missing, and proven writable by
-// creating a file in it.
+[[noreturn]] void refuse(const std::string& option, const std::string& why) {
+    throw std::runtime_error(option + ": " + why);
+}
+
+// Proves that files can be made in `dir` by making one, and removes it.
+void requireWritable(const std::string& option, const std::filesystem::path& dir) {
+    std::string probe = (dir / ".write-test-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        const int error = errno;
+        // The folder is there: a file system of the system's own (/proc, /sys) says "no such file".
+        refuse(option, "cannot write in " + dir.string() + ": " +
+                           (error == ENOENT ? "its file system does not hold files of ours"
+                                            : std::string(std::strerror(error))));
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+}
+
+// The data directory, created with its parents if missing, and proven writable.
 std::filesystem::path checkedDataDir(const std::string& text) {
-    auto refuse = [&](const std::string& why) { throw std::runtime_error("--data-dir: " + why); };
-    if (text.empty()) refuse("the path is empty");
+    if (text.empty()) refuse("--data-dir", "the path is empty");
     const std::filesystem::path dir = std::filesystem::absolute(text);
     std::error_code ec;
     if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
-        refuse(dir.string() + " is a file, not a directory");
+        refuse("--data-dir", dir.string() + " is a file, not a directory");
     std::filesystem::create_directories(dir, ec);
-    if (ec) refuse("cannot create " + dir.string() + ": " + ec.message());
-    std::string probe = (dir / ".write-test-XXXXXX").string();
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0) refuse("cannot write in " + dir.string() + ": " + std::strerror(errno));
-    ::close(fd);
-    ::unlink(probe.c_str());
+    if (ec) refuse("--data-dir", "cannot create " + dir.string() + ": " + ec.message());
+    requireWritable("--data-dir", dir);
     return dir;
+}
+
+// A file the run writes (--record, --csv), checked before anything runs: its folder must
+// be there and writable, and it must be neither a folder nor a special file, nor one in the
+// data folder, whose files are the game's own (a replay written over the preferences would
+// lose them).
+void checkOutputFile(const std::string& option, const std::filesystem::path& file,
+                     const std::filesystem::path& dataDir) {
+    if (file.empty()) refuse(option, "the path is empty");
+    const std::filesystem::path target = std::filesystem::absolute(file);
+    std::error_code ec;
+    const auto status = std::filesystem::status(target, ec);
+    if (std::filesystem::is_directory(status)) refuse(option, target.string() + " is a directory");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        refuse(option, target.string() + " is not a regular file");
+    const std::filesystem::path folder = target.parent_path();
+    if (!std::filesystem::is_directory(folder, ec))
+        refuse(option,
+               "cannot write " + target.string() + ": the folder " + folder.string() + " does not exist");
+    if (std::filesystem::equivalent(folder, dataDir, ec))
+        refuse(option, target.string() +
+                           " is in the data folder, which holds the game's own files: write it elsewhere");
+    requireWritable(option, folder);
 }
 
 // The scenes the program may open with; the first one opens unless --scene names another.
@@ -134,13 +171,15 @@ int runHeadless(const Options& options) {
     const long frames = options.frames.value_or(HeadlessStepper::FramesIn(options.seconds.value_or(10.0)));
     RunFrames(stepper, [&] { return stepper.engine().framesRun() >= frames; });
     recording.Finish();
-    std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
+    const long ran = stepper.engine().time().frameCount;
+    std::printf("ran %ld frame%s (%.2f s of game time)\n", ran, ran == 1 ? "" : "s",
                 stepper.engine().time().time);
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return stepper.engine().uncaughtErrors().empty() ? 0 : 1;
 }
 
-// --bot: the play-testing bot's runs, a line per run, then the table.
+// --bot: the play-testing bot's runs, a line per run, then the table; with --record, the
+// one run recorded.
 int runBot(const Options& options) {
     BotRunner::Options botOptions;
     botOptions.runs = *options.botRuns;
@@ -148,11 +187,23 @@ int runBot(const Options& options) {
     botOptions.until = options.botUntil;
     botOptions.useDataDir = options.dataDir.has_value();
     botOptions.progress = &std::cout;
+    Recording recording;
+    botOptions.hooks.wrapClock = recording.ClockMaker(options, botOptions.seed, "headless");
+    botOptions.hooks.started = [&](Engine& engine) { recording.Attach(engine); };
+    botOptions.hooks.ended = [&] { recording.Finish(); };
     BotRunner bot(botOptions);
     const std::vector<BotRunner::Run> runs = bot.PlayAll();
     BotRunner::PrintSummary(runs, std::cout);
-    if (options.botCsv) BotRunner::WriteCsv(runs, *options.botCsv);
-    return 0;
+    std::cout.flush();
+    if (options.botCsv) {
+        try {
+            BotRunner::WriteCsv(runs, *options.botCsv);
+        } catch (const std::system_error& e) {
+            std::fprintf(stderr, "drone-climb: --csv: %s\n", e.what());
+            return 1;
+        }
+    }
+    return StopSignals::receivedSignal() ? StopSignals::exitStatus() : 0;
 }
 
 // The hitbox overlay in the game's colours: by tag for the course, by kind for the bodies
@@ -193,6 +244,27 @@ int runWindowed(const Options& options) {
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return runner.engine().uncaughtErrors().empty() ? 0 : 1;
 }
+
+// Why options given together mean nothing, or nothing when they do.
+std::string meaninglessCombination(const Options& options, const AdOptions& ads) {
+    if (options.botRuns) {
+        if (options.replay) return "--bot and --replay are runs of their own: give one of them";
+        if (options.script) return "--bot plays by itself: it takes no --script";
+        if (options.scene) return "--bot starts every run from the menu: it takes no --scene";
+        if (options.record && *options.botRuns > 1)
+            return "--record with --bot records one run: give --bot 1 (--seed picks the run)";
+    }
+    if (options.replay) {
+        if (options.dataDir)
+            return "--replay plays on a copy of the data it recorded: it takes no --data-dir";
+        if (options.seed) return "--replay plays on the seed it recorded: it takes no --seed";
+        if (ads.given()) return "--replay plays with the ad settings it recorded: it takes no --ads-* option";
+        if (options.scene) return "--replay opens the scene it recorded: it takes no --scene";
+        if (options.showHitboxes && !options.watch)
+            return "--show-hitboxes with --replay needs --watch: a replay played headless draws nothing";
+    }
+    return {};
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,12 +278,12 @@ int main(int argc, char** argv) {
     auto* headless =
         app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
-                       ->check(NumberOption::Whole(1, kMaxFrames));
+                       ->check(NumberOption::Whole(1, HeadlessStepper::kMaxFrames));
     auto* seconds =
         app.add_option("--seconds", options.seconds,
                        "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
                        "window, seconds of real time")
-            ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
+            ->check(NumberOption::Decimal(0, HeadlessStepper::kMaxSeconds, true))
             ->excludes(frames);
     app.add_option("--data-dir", options.dataDir,
                    "Keep saved data in DIR instead of the per-user data folder (created if missing)");
@@ -246,8 +318,9 @@ int main(int argc, char** argv) {
     app.add_option("--scene", options.scene,
                    "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
         ->check(CLI::IsMember(kFirstScenes));
-    auto* record = app.add_option("--record", options.record,
-                                  "Write the run to FILE as it happens (window, headless and scripted runs)");
+    auto* record =
+        app.add_option("--record", options.record,
+                       "Write the run to FILE as it happens (window, headless, scripted and one bot run)");
     auto* replay =
         app.add_option(
                "--replay", options.replay,
@@ -272,13 +345,23 @@ int main(int argc, char** argv) {
         // A bad value says all there is to say; a wrong option gets the pointer to the list.
         const bool badValue =
             dynamic_cast<const CLI::ValidationError*>(&e) || dynamic_cast<const CLI::ConversionError*>(&e);
-        std::fprintf(stderr, "drone-climb: %s\n%s", e.what(),
+        std::fprintf(stderr, "drone-climb: %s\n%s", QuotedText::Printable(e.what(), kMaxMessage).c_str(),
                      badValue ? "" : "Run drone-climb --help for the options.\n");
         return 2;
     }
-    if (options.replay) return ReplayModes::Play(*options.replay, options.watch, &Scenes::RegisterAll);
+    if (const std::string why = meaninglessCombination(options, adOptions); !why.empty()) {
+        std::fprintf(stderr, "drone-climb: %s\n", why.c_str());
+        return 2;
+    }
+    if (options.replay)
+        return ReplayModes::Play(*options.replay, options.watch, gameHitboxes(options.showHitboxes),
+                                 &Scenes::RegisterAll);
     try {
         if (options.dataDir) DataPaths::overrideDataDir(checkedDataDir(*options.dataDir));
+        const std::filesystem::path dataDir =
+            options.dataDir ? DataPaths::dataDir() : DataPaths::perUserDataDir();
+        if (options.record) checkOutputFile("--record", *options.record, dataDir);
+        if (options.botCsv) checkOutputFile("--csv", *options.botCsv, dataDir);
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());

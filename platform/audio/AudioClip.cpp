@@ -1,12 +1,13 @@
 #include "platform/audio/AudioClip.h"
 
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/core/Resources.h"
+#include "platform/system/FileText.h"
 
 namespace {
 std::optional<std::filesystem::path> g_soundDir;
@@ -52,10 +53,16 @@ std::pair<PcmFormat, std::uint32_t> parseWav(const std::vector<std::uint8_t>& b)
 }  // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open sound file " + file.string());
+    // Ten minutes of CD-quality sound: more is no sound of this game.
+    constexpr std::size_t kMaxFileSize = 128 * 1024 * 1024;
+    std::string bytes;
+    try {
+        bytes = FileText::Read(file, kMaxFileSize);
+    } catch (const std::system_error& e) {
+        throw std::runtime_error("cannot open sound file " + file.string() + ": " + e.code().message());
+    }
     std::shared_ptr<AudioClip> clip(new AudioClip());
-    clip->bytes_.assign(std::istreambuf_iterator<char>(in), {});
+    clip->bytes_.assign(bytes.begin(), bytes.end());
     try {
         const auto [format, dataSize] = parseWav(clip->bytes_);
         clip->frequency_ = format.frequency;

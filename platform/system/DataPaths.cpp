@@ -32,6 +32,10 @@ std::filesystem::path DataPaths::dataDir() {
     return std::filesystem::canonical(dir);
 }
 
+std::filesystem::path DataPaths::perUserDataDir() {
+    return fromEnvironment();
+}
+
 void DataPaths::overrideDataDir(const std::filesystem::path& dir) {
     std::lock_guard lock(g_mutex);
     g_override = std::filesystem::absolute(dir);

@@ -6,6 +6,9 @@
 class DataPaths {
 public:
     static std::filesystem::path dataDir();
+    // The per-user folder, whatever the override, as a path (not created). Throws
+    // std::runtime_error when neither XDG_DATA_HOME nor HOME is set.
+    static std::filesystem::path perUserDataDir();
     static void overrideDataDir(const std::filesystem::path& dir);
     // Forgets an override: the next dataDir() resolves from the environment again.
     static void clearOverride();
