@@ -11,18 +11,16 @@
 #include "platform/ads/AdSettings.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/core/Engine.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
-#include "platform/system/FileText.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/system/StopSignals.h"
 
 namespace {
-constexpr const char* kPreferencesFile = "preferences.json";
-
 std::string describe(const replay::Digest& digest) {
     auto field = [&](const char* name) {
         auto it = digest.find(name);
@@ -31,13 +29,15 @@ std::string describe(const replay::Digest& digest) {
     return "score " + field("score") + ", best " + field("best") + ", coins " + field("coins");
 }
 
-// A data folder of its own for the playback, holding the recorded preferences, removed
+// A data folder of its own for the playback, holding the recorded preferences (in the JSON
+// form that the store takes over when it opens), removed
 // when the playback ends: a replay never touches the player's saved data. Made before
 // anything opens the preference store.
 class ScratchData {
 public:
     explicit ScratchData(const std::optional<std::string>& preferences) : dir_("drone-climb-replay") {
-        if (preferences) std::ofstream(dir_.path() / kPreferencesFile, std::ios::binary) << *preferences;
+        if (preferences)
+            std::ofstream(dir_.path() / PreferenceStore::kJsonFile, std::ios::binary) << *preferences;
         DataPaths::overrideDataDir(dir_.path());
     }
     ~ScratchData() { DataPaths::clearOverride(); }
@@ -92,7 +92,8 @@ std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesyste
     header.scene = scene;
     header.mode = mode;
     header.ads = AdSettings::active().ToJson();
-    header.prefs = FileText::ReadIfExists(DataPaths::dataDir() / kPreferencesFile);
+    const PreferenceStore& prefs = PreferenceStore::shared();
+    if (!prefs.Keys().empty()) header.prefs = prefs.ToJson();
     return std::make_unique<ReplayRecorder>(file, std::move(header), inner);
 }
 

@@ -1,10 +1,12 @@
 #include "app/RunDrivers.h"
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/system/StartupTrace.h"
 #include "platform/system/StopSignals.h"
 
 SoundWindow::InstalledSound::InstalledSound() {
     AudioOutput::install(&backend);
+    StartupTrace::Mark("audio");
 }
 
 SoundWindow::InstalledSound::~InstalledSound() {

@@ -20,19 +20,27 @@
 #include "app/RunDrivers.h"
 #include "bot/BotRunner.h"
 #include "platform/ads/AdOptions.h"
+#include "platform/backend/DisplayCheck.h"
 #include "platform/backend/HeadlessStepper.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/cli/NumberOption.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
+#include "platform/system/DataFolderLock.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/QuotedText.h"
+#include "platform/system/ScratchDir.h"
+#include "platform/system/StartupTrace.h"
 #include "platform/system/StopSignals.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
 
 namespace {
+// In the data directory: the first frame's sprites, rasterised (SpriteStartCache).
+constexpr const char* kSpriteCacheFile = "sprite-cache";
+
 // The longest message quoted from the command-line parser.
 constexpr std::size_t kMaxMessage = 300;
 
@@ -48,65 +56,109 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<int> botRuns;
     std::optional<int> botUntil;
+    double botTimeLimit = BotRunner::kDefaultTimeLimit;
     std::optional<std::filesystem::path> botCsv;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
     bool watch = false;
 };
 
-[[noreturn]] void refuse(const std::string& option, const std::string& why) {
-    throw std::runtime_error(option + ": " + why);
-}
+// A data directory, created with its parents if missing, and whether it can be written in
+// (proven by creating a file in it): the reason when it cannot. `what` names it in messages.
+struct DataDirCheck {
+    std::filesystem::path dir;
+    std::optional<std::string> unwritable;
+};
 
-// Proves that files can be made in `dir` by making one, and removes it.
-void requireWritable(const std::string& option, const std::filesystem::path& dir) {
+// Why files cannot be made in `dir` (proven by making one, removed at once), or nothing.
+std::optional<std::string> unwritable(const std::filesystem::path& dir) {
     std::string probe = (dir / ".write-test-XXXXXX").string();
     const int fd = ::mkstemp(probe.data());
     if (fd < 0) {
         const int error = errno;
         // The folder is there: a file system of the system's own (/proc, /sys) says "no such file".
-        refuse(option, "cannot write in " + dir.string() + ": " +
-                           (error == ENOENT ? "its file system does not hold files of ours"
-                                            : std::string(std::strerror(error))));
+        return "cannot write in " + dir.string() + ": " +
+               (error == ENOENT ? "its file system does not hold files of ours" : std::strerror(error));
     }
     ::close(fd);
     ::unlink(probe.c_str());
+    return std::nullopt;
 }
 
-// The data directory, created with its parents if missing, and proven writable.
-std::filesystem::path checkedDataDir(const std::string& text) {
-    if (text.empty()) refuse("--data-dir", "the path is empty");
-    const std::filesystem::path dir = std::filesystem::absolute(text);
+DataDirCheck checkDataDir(const std::filesystem::path& path, const std::string& what) {
+    auto refuse = [&](const std::string& why) { throw std::runtime_error(what + ": " + why); };
+    if (path.empty()) refuse("the path is empty");
+    const std::filesystem::path dir = std::filesystem::absolute(path);
     std::error_code ec;
     if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
-        refuse("--data-dir", dir.string() + " is a file, not a directory");
+        refuse(dir.string() + " is a file, not a directory");
     std::filesystem::create_directories(dir, ec);
-    if (ec) refuse("--data-dir", "cannot create " + dir.string() + ": " + ec.message());
-    requireWritable("--data-dir", dir);
-    return dir;
+    if (ec) refuse("cannot create " + dir.string() + ": " + ec.message());
+    return {dir, unwritable(dir)};
+}
+
+// --data-dir must be writable; the default folder may be read-only: the game then plays
+// without saving, and says so on the screen.
+void useDataDir(const Options& options) {
+    if (options.dataDir) {
+        const DataDirCheck checked = checkDataDir(*options.dataDir, "--data-dir");
+        if (checked.unwritable) throw std::runtime_error("--data-dir: " + *checked.unwritable);
+        DataPaths::overrideDataDir(checked.dir);
+        return;
+    }
+    const DataDirCheck checked = checkDataDir(DataPaths::defaultDataDir(), "the data folder");
+    if (checked.unwritable)
+        std::fprintf(stderr, "drone-climb: the data folder: %s; playing without saving\n",
+                     checked.unwritable->c_str());
 }
 
 // A file the run writes (--record, --csv), checked before anything runs: its folder must
-// be there and writable, and it must be neither a folder nor a special file, nor one in the
-// data folder, whose files are the game's own (a replay written over the preferences would
-// lose them).
-void checkOutputFile(const std::string& option, const std::filesystem::path& file,
-                     const std::filesystem::path& dataDir) {
-    if (file.empty()) refuse(option, "the path is empty");
+// be there and writable, and it must be neither a folder nor a special file, nor one in a
+// data folder (the one in effect and the player's own), whose files are the game's (a
+// replay written over the preferences would lose them).
+void checkOutputFile(const std::string& option, const std::filesystem::path& file) {
+    auto refuse = [&](const std::string& why) { throw std::runtime_error(option + ": " + why); };
+    if (file.empty()) refuse("the path is empty");
     const std::filesystem::path target = std::filesystem::absolute(file);
     std::error_code ec;
     const auto status = std::filesystem::status(target, ec);
-    if (std::filesystem::is_directory(status)) refuse(option, target.string() + " is a directory");
+    if (std::filesystem::is_directory(status)) refuse(target.string() + " is a directory");
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        refuse(option, target.string() + " is not a regular file");
+        refuse(target.string() + " is not a regular file");
     const std::filesystem::path folder = target.parent_path();
     if (!std::filesystem::is_directory(folder, ec))
-        refuse(option,
-               "cannot write " + target.string() + ": the folder " + folder.string() + " does not exist");
-    if (std::filesystem::equivalent(folder, dataDir, ec))
-        refuse(option, target.string() +
-                           " is in the data folder, which holds the game's own files: write it elsewhere");
-    requireWritable(option, folder);
+        refuse("cannot write " + target.string() + ": the folder " + folder.string() + " does not exist");
+    for (auto dataDir : {&DataPaths::dataDir, &DataPaths::defaultDataDir}) {
+        std::filesystem::path dir;
+        try {
+            dir = dataDir();
+        } catch (const std::exception&) {  // there is none: nothing of the game's to lose
+            continue;
+        }
+        if (std::filesystem::equivalent(folder, dir, ec))
+            refuse(target.string() + " is in the data folder, which holds the game's own files: write it elsewhere");
+    }
+    if (const auto why = unwritable(folder)) refuse(*why);
+}
+
+// The data folder in effect, to be locked; a default folder that cannot be made is left
+// to the store to report, as it plays without saving then.
+std::filesystem::path lockableDataDir() {
+    try {
+        return DataPaths::dataDir();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The per-user data folder as --help gives it: where it is on this machine, too.
+std::string defaultDataFolder() {
+    std::string text = "$XDG_DATA_HOME/drone-climb, by default ~/.local/share/drone-climb";
+    try {
+        return text + " (here " + DataPaths::defaultDataDir().string() + ")";
+    } catch (const std::exception&) {  // neither variable is set: the folder is named by the rule alone
+        return text;
+    }
 }
 
 // The scenes the program may open with; the first one opens unless --scene names another.
@@ -141,6 +193,18 @@ struct Recording {
     }
 };
 
+// A run whose progress could not always be saved says so in its summary (a scripted run, whose
+// output is its dumps, on standard error), and fails.
+bool reportSaveFailures(std::FILE* out = stdout) {
+    const PreferenceStore& prefs = PreferenceStore::shared();
+    if (prefs.failures() == 0) return false;
+    std::fprintf(out, "save failures   %llu (last: %s); the progress was kept in memory only\n",
+                 static_cast<unsigned long long>(prefs.failures()),
+                 prefs.lastFailure().value_or("?").c_str());
+    std::fflush(out);
+    return true;
+}
+
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
@@ -160,7 +224,7 @@ int runHeadless(const Options& options) {
             },
             std::move(hooks));
         recording.Finish();
-        return status;
+        return reportSaveFailures(stderr) && status == 0 ? 1 : status;
     }
     stepperOptions.throwOnError = false;
     stepperOptions.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "headless");
@@ -174,8 +238,9 @@ int runHeadless(const Options& options) {
     const long ran = stepper.engine().time().frameCount;
     std::printf("ran %ld frame%s (%.2f s of game time)\n", ran, ran == 1 ? "" : "s",
                 stepper.engine().time().time);
+    const bool saveFailed = reportSaveFailures();
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
-    return stepper.engine().uncaughtErrors().empty() ? 0 : 1;
+    return stepper.engine().uncaughtErrors().empty() && !saveFailed ? 0 : 1;
 }
 
 // --bot: the play-testing bot's runs, a line per run, then the table; with --record, the
@@ -185,6 +250,7 @@ int runBot(const Options& options) {
     botOptions.runs = *options.botRuns;
     botOptions.seed = options.seed.value_or(1);
     botOptions.until = options.botUntil;
+    botOptions.maxFrames = HeadlessStepper::FramesIn(options.botTimeLimit);
     botOptions.useDataDir = options.dataDir.has_value();
     botOptions.progress = &std::cout;
     Recording recording;
@@ -195,6 +261,7 @@ int runBot(const Options& options) {
     const std::vector<BotRunner::Run> runs = bot.PlayAll();
     BotRunner::PrintSummary(runs, std::cout);
     std::cout.flush();
+    const bool saveFailed = reportSaveFailures();
     if (options.botCsv) {
         try {
             BotRunner::WriteCsv(runs, *options.botCsv);
@@ -203,7 +270,8 @@ int runBot(const Options& options) {
             return 1;
         }
     }
-    return StopSignals::receivedSignal() ? StopSignals::exitStatus() : 0;
+    if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
+    return saveFailed ? 1 : 0;
 }
 
 // The hitbox overlay in the game's colours: by tag for the course, by kind for the bodies
@@ -225,12 +293,17 @@ int runWindowed(const Options& options) {
     windowOptions.fixedFrameClock = options.screenshot.has_value();
     windowOptions.rememberGeometry = !options.screenshot;
     windowOptions.hitboxes = gameHitboxes(options.showHitboxes);
+    try {
+        windowOptions.spriteCache = DataPaths::dataDir() / kSpriteCacheFile;
+    } catch (const std::exception&) {  // no data directory: the sprites are rasterised at every start
+    }
     Recording recording;
     windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
     SoundWindow driver(windowOptions);
     WindowRunner& runner = driver.window();
     recording.Attach(runner.engine());
     loadFirstScene(runner.engine(), options);
+    StartupTrace::Mark("scene");
     try {
         if (options.screenshot)
             runner.RunAndSaveScreenshot(*options.frames, *options.screenshot);
@@ -255,8 +328,7 @@ std::string meaninglessCombination(const Options& options, const AdOptions& ads)
             return "--record with --bot records one run: give --bot 1 (--seed picks the run)";
     }
     if (options.replay) {
-        if (options.dataDir)
-            return "--replay plays on a copy of the data it recorded: it takes no --data-dir";
+        if (options.dataDir) return "--replay plays on a copy of the data it recorded: it takes no --data-dir";
         if (options.seed) return "--replay plays on the seed it recorded: it takes no --seed";
         if (ads.given()) return "--replay plays with the ad settings it recorded: it takes no --ads-* option";
         if (options.scene) return "--replay opens the scene it recorded: it takes no --scene";
@@ -268,29 +340,41 @@ std::string meaninglessCombination(const Options& options, const AdOptions& ads)
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartupTrace::Mark("main");
     StopSignals::Install();
     Options options;
-    CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles."};
+    // The usage line names the program, wherever it was started from.
+    CLI::App app{"drone-climb: hop the drone up through an endless course of obstacles.", "drone-climb"};
+    app.get_formatter()->column_width(34);  // the longest option with its value, and a gap
     app.footer(
+        "Saved data (coins, best score, settings, the window's place) is kept in " + defaultDataFolder() +
+        " unless --data-dir names another folder; one copy of the game uses a folder at a time. Headless "
+        "runs and the bot play on a fresh scratch folder, removed at the end, unless --data-dir is given.\n\n"
         "In the window: the arrow keys hop, Escape is the back key, F3 shows or hides the hitboxes, Ctrl+Q "
         "quits. A game controller hops with its d-pad or shoulder buttons; its Back button is the back key. "
         "The window's size and position are remembered between runs.");
-    auto* headless =
-        app.add_flag("--headless", options.headless, "Run without a window (tests, scripted play)");
+    auto* headless = app.add_flag(
+        "--headless", options.headless,
+        "Run without a window (tests, scripted play), on a scratch folder unless --data-dir is given");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
+                       ->type_name("N")
                        ->check(NumberOption::Whole(1, HeadlessStepper::kMaxFrames));
     auto* seconds =
         app.add_option("--seconds", options.seconds,
                        "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
                        "window, seconds of real time")
+            ->type_name("S")
             ->check(NumberOption::Decimal(0, HeadlessStepper::kMaxSeconds, true))
             ->excludes(frames);
     app.add_option("--data-dir", options.dataDir,
-                   "Keep saved data in DIR instead of the per-user data folder (created if missing)");
+                   "Keep saved data in DIR (created if missing) instead of the per-user data folder (below)")
+        ->type_name("DIR");
     app.add_option("--seed", options.seed, "Seed the random source for a repeatable run (0 to 4294967295)")
+        ->type_name("N")
         ->check(NumberOption::Whole(0, UINT32_MAX));
     app.add_option("--screenshot", options.screenshot,
-                   "Render --frames N frames in the window, save the last one as a PNG file and exit")
+                   "Render --frames N frames in the window, save the last one as the PNG file FILE and exit")
+        ->type_name("FILE")
         ->needs(frames)
         ->excludes(headless)
         ->check(CLI::Validator(
@@ -304,28 +388,41 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "drone-climb " DRONE_VERSION);
     app.add_option("--script", options.script,
                    "Play by the commands in FILE (- for standard input), printing the dumps")
+        ->type_name("FILE")
         ->needs(headless)
         ->excludes(frames)
         ->excludes(seconds);
     auto* bot = app.add_option("--bot", options.botRuns, "Play RUNS runs headless with the play-testing bot")
+                    ->type_name("RUNS")
                     ->check(NumberOption::Whole(1, INT_MAX))
                     ->excludes(frames)
                     ->excludes(seconds);
     app.add_option("--until", options.botUntil, "With --bot: end a run once its score reaches SCORE")
+        ->type_name("SCORE")
         ->needs(bot)
         ->check(NumberOption::Whole(1, INT_MAX));
-    app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")->needs(bot);
+    app.add_option("--time-limit", options.botTimeLimit,
+                   "With --bot: end a run after S seconds of game time (default 3600); the table counts the "
+                   "runs it ended")
+        ->type_name("S")
+        ->needs(bot)
+        ->check(NumberOption::Decimal(0, HeadlessStepper::kMaxSeconds, true));
+    app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")
+        ->type_name("FILE")
+        ->needs(bot);
     app.add_option("--scene", options.scene,
                    "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
+        ->type_name("NAME")
         ->check(CLI::IsMember(kFirstScenes));
-    auto* record =
-        app.add_option("--record", options.record,
-                       "Write the run to FILE as it happens (window, headless, scripted and one bot run)");
+    auto* record = app.add_option("--record", options.record,
+                                  "Write the run to FILE as it happens (window, headless, scripted and one bot run)")
+                       ->type_name("FILE");
     auto* replay =
         app.add_option(
                "--replay", options.replay,
                "Play back the run recorded in FILE, headless and as fast as it goes, and check that it "
                "repeats: exit 1 at the first difference. Its data, seed and ad settings are the recording's")
+            ->type_name("FILE")
             ->excludes(record)
             ->excludes(frames)
             ->excludes(seconds)
@@ -353,15 +450,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "drone-climb: %s\n", why.c_str());
         return 2;
     }
+    const bool windowed = !options.headless && !options.botRuns && (!options.replay || options.watch);
+    if (const auto missing = DisplayCheck::Missing(); windowed && missing) {
+        std::fprintf(stderr, "drone-climb: %s\n", missing->c_str());
+        return 2;
+    }
     if (options.replay)
         return ReplayModes::Play(*options.replay, options.watch, gameHitboxes(options.showHitboxes),
                                  &Scenes::RegisterAll);
+    // A headless run leaves the player's data alone unless told otherwise (the bot keeps a
+    // scratch folder of its own).
+    std::optional<ScratchDir> scratch;
+    std::optional<DataFolderLock> lock;
     try {
-        if (options.dataDir) DataPaths::overrideDataDir(checkedDataDir(*options.dataDir));
-        const std::filesystem::path dataDir =
-            options.dataDir ? DataPaths::dataDir() : DataPaths::perUserDataDir();
-        if (options.record) checkOutputFile("--record", *options.record, dataDir);
-        if (options.botCsv) checkOutputFile("--csv", *options.botCsv, dataDir);
+        if (options.headless && !options.dataDir && !options.botRuns)
+            DataPaths::overrideDataDir(scratch.emplace("drone-climb-headless").path());
+        else
+            useDataDir(options);
+        if (options.dataDir || windowed)
+            if (const std::filesystem::path dir = lockableDataDir(); !dir.empty()) lock.emplace(dir);
+        if (options.record) checkOutputFile("--record", *options.record);
+        if (options.botCsv) checkOutputFile("--csv", *options.botCsv);
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());

@@ -5,8 +5,15 @@
 // draw-list build, which the window does every frame.
 //
 // Times are the CPU time of this thread: the settings' write-through commits (two a
-// climbing step) wait for the disk, which says nothing about the frame's own work.
+// climbing step) wait for the disk, which says nothing about the frame's own work. Each
+// height runs in a process of its own, so its memory (the resident set at the end, and its
+// peak) is its own.
+//
+// --goals prints, instead of the table, the figures that have goals as tab-separated lines:
+// figure, before, now, goal, met|missed.
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -32,6 +39,15 @@
 namespace {
 constexpr long kFrames = 1500;
 constexpr long kHopEvery = 20;  // a third of a second: the drone keeps climbing
+
+// Measured on main at 839b9a2, before the course held far pieces as records: this program
+// there (RelWithDebInfo, this machine), the median of three runs of each height in a process
+// of its own; memory as the largest resident set of those processes.
+constexpr double kBeforeRatio100k = 16.7;  // frame median at 100,000 climbed units over the one at 0
+constexpr double kBeforeRatio1M = 521;
+constexpr double kBeforeGrowthMiB = 18.6;  // resident memory at 1,000,000 units less at 0
+constexpr double kGoalRatio = 1.5;
+constexpr double kGoalGrowthMiB = 1;
 
 using Duration = std::chrono::steady_clock::duration;
 
@@ -84,9 +100,32 @@ Vector2 centreOf(const GameObject& object) {
 struct Figures {
     Counts counts;
     int climbed = 0;
+    long held = 0;  // the course's pieces held as records at the end
     LatencyStats frame, drawList, wall;
     Duration frameTotal{}, drawListTotal{};
 };
+
+// What a height's process hands back.
+struct Summary {
+    int height, climbed;
+    long objects, colliders, enabledColliders, held;
+    double median, p99, max, drawMedian, drawShare, wallP99;
+    double residentMiB, peakMiB;
+    std::uint64_t state;
+};
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in MiB.
+double statusMiB(const char* key) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    double kib = 0;
+    const size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, key, length) == 0 && line[length] == ':') kib = std::atof(line + length + 1);
+    std::fclose(status);
+    return kib / 1024;
+}
 
 Figures measure(int height) {
     // The stepper's fixed calendar start: the course's lanes are shuffled from it, so every
@@ -135,36 +174,142 @@ Figures measure(int height) {
     }
     for (const auto& root : stepper.engine().roots()) count(*root, f.counts);
     f.climbed = static_cast<int>(-world.transform().localPosition().y);
+    f.held = static_cast<long>(world.band().recordCount() - world.band().liveCount());
     return f;
+}
+
+Summary summarise(int height) {
+    const Figures f = measure(height);
+    const double drawShare =
+        100.0 * static_cast<double>(f.drawListTotal.count()) / static_cast<double>(f.frameTotal.count());
+    return {height,
+            f.climbed,
+            f.counts.objects,
+            f.counts.colliders,
+            f.counts.enabledColliders,
+            f.held,
+            f.frame.percentileMs(0.5),
+            f.frame.percentileMs(0.99),
+            f.frame.percentileMs(1),
+            f.drawList.percentileMs(0.5),
+            drawShare,
+            f.wall.percentileMs(0.99),
+            statusMiB("VmRSS"),
+            statusMiB("VmHWM"),
+            f.counts.state};
+}
+
+// The height measured in a child process of its own.
+Summary measureApart(int height) {
+    std::fflush(nullptr);  // the child's exit must not print what is buffered again
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("no fork");
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        int status = 0;
+        try {
+            const Summary s = summarise(height);
+            status = ::write(pipeEnds[1], &s, sizeof s) == static_cast<ssize_t>(sizeof s) ? 0 : 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "height %d: %s\n", height, e.what());
+            status = 1;
+        }
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    ::close(pipeEnds[1]);
+    Summary s{};
+    const ssize_t got = ::read(pipeEnds[0], &s, sizeof s);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got != static_cast<ssize_t>(sizeof s) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the run at height " + std::to_string(height) + " failed");
+    return s;
+}
+
+void goal(const char* figure, const std::string& before, const std::string& now, const std::string& target,
+          bool met) {
+    std::printf("%s\t%s\t%s\t%s\t%s\n", figure, before.c_str(), now.c_str(), target.c_str(),
+                met ? "met" : "missed");
+}
+
+std::string format(const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
 }
 }  // namespace
 
-// Arguments: the heights to measure (default 0, 10000 and 100000), say one for a profile.
+// Arguments: the heights to measure (default 0, 10000, 100000 and 1000000), say one for a
+// profile; or --goals.
 int main(int argc, char** argv) {
-    std::vector<int> heights{0, 10'000, 100'000};
-    if (argc > 1) heights.clear();
-    for (int i = 1; i < argc; ++i) heights.push_back(std::stoi(argv[i]));
+    std::vector<int> heights{0, 10'000, 100'000, 1'000'000};
+    bool goals = false;
+    std::vector<int> asked;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--goals")
+            goals = true;
+        else
+            asked.push_back(std::stoi(argv[i]));
+    }
+    if (goals) heights = {0, 100'000, 1'000'000};
+    if (!asked.empty()) heights = asked;
     ScratchDir scratch("drone-climb-bench");
     DataPaths::overrideDataDir(scratch.path());
-    std::printf(
-        "InGameScene headless, %ld frames a height; CPU time of one frame (engine, game, draw list), ms\n",
-        kFrames);
-    std::printf("%7s %7s %7s %11s | %7s %7s %7s | %9s %6s | %8s | %s\n", "built", "climbed", "objects",
-                "colliders", "median", "p99", "max", "draw list", "share", "wall p99", "end state");
-    for (int height : heights) {
-        const Figures f = measure(height);
-        const double drawShare =
-            100.0 * static_cast<double>(f.drawListTotal.count()) / static_cast<double>(f.frameTotal.count());
-        std::printf("%7d %7d %7ld %5ld (%3ld) | %7.3f %7.3f %7.3f | %9.3f %5.0f%% | %8.3f | %016llx\n",
-                    height, f.climbed, f.counts.objects, f.counts.colliders, f.counts.enabledColliders,
-                    f.frame.percentileMs(0.5), f.frame.percentileMs(0.99), f.frame.percentileMs(1),
-                    f.drawList.percentileMs(0.5), drawShare, f.wall.percentileMs(0.99),
-                    static_cast<unsigned long long>(f.counts.state));
+    std::vector<Summary> results;
+    if (!goals) {
+        std::printf(
+            "InGameScene headless, %ld frames a height; CPU time of one frame (engine, game, draw list), ms; "
+            "memory, MiB\n",
+            kFrames);
+        std::printf("%7s %7s %7s %6s %11s | %7s %7s %7s | %9s %6s | %8s | %7s %7s | %s\n", "built", "climbed",
+                    "objects", "held", "colliders", "median", "p99", "max", "draw list", "share", "wall p99",
+                    "memory", "peak", "end state");
     }
-    std::printf(
-        "colliders: all (enabled on active objects); draw list: its median, and its share of all frame "
-        "time;\n"
-        "end state: a hash of every object's transform and activity after the run (equal runs, equal "
-        "hash)\n");
+    for (int height : heights) {
+        const Summary s = measureApart(height);
+        results.push_back(s);
+        if (goals) continue;
+        std::printf(
+            "%7d %7d %7ld %6ld %5ld (%3ld) | %7.3f %7.3f %7.3f | %9.3f %5.0f%% | %8.3f | %7.1f %7.1f | "
+            "%016llx\n",
+            s.height, s.climbed, s.objects, s.held, s.colliders, s.enabledColliders, s.median, s.p99, s.max,
+            s.drawMedian, s.drawShare, s.wallP99, s.residentMiB, s.peakMiB,
+            static_cast<unsigned long long>(s.state));
+        std::fflush(stdout);
+    }
     DataPaths::clearOverride();
+    if (!goals) {
+        std::printf(
+            "objects: live ones; held: the course's pieces kept as records; colliders: all (enabled on "
+            "active "
+            "objects);\n"
+            "draw list: its median, and its share of all frame time; memory: resident at the end of the run, "
+            "and "
+            "its peak;\n"
+            "end state: a hash of every object's transform and activity after the run (equal runs, equal "
+            "hash)\n");
+        return 0;
+    }
+    const auto at = [&](int height) -> const Summary* {
+        for (const Summary& s : results)
+            if (s.height == height) return &s;
+        return nullptr;
+    };
+    const Summary *zero = at(0), *tenth = at(100'000), *million = at(1'000'000);
+    if (!zero || !tenth || !million) {
+        std::fprintf(stderr, "--goals needs the heights 0, 100000 and 1000000\n");
+        return 2;
+    }
+    const double ratio100k = tenth->median / zero->median, ratio1M = million->median / zero->median;
+    const double growth = million->residentMiB - zero->residentMiB;
+    goal("game_bench frame median, 100,000 / 0 climbed units", format("%.1fx", kBeforeRatio100k),
+         format("%.2fx", ratio100k), format("<= %.1fx", kGoalRatio), ratio100k <= kGoalRatio);
+    goal("game_bench frame median, 1,000,000 / 0 climbed units", format("%.1fx", kBeforeRatio1M),
+         format("%.2fx", ratio1M), format("<= %.1fx", kGoalRatio), ratio1M <= kGoalRatio);
+    goal("game_bench memory, 1,000,000 less 0 climbed units", format("%+.1f MiB", kBeforeGrowthMiB),
+         format("%+.2f MiB", growth), format("<= %+.0f MiB", kGoalGrowthMiB), growth <= kGoalGrowthMiB);
 }

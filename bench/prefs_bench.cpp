@@ -1,4 +1,5 @@
-// Commit latency of the preference store in a scratch directory: 1,000 commits of a store that
+// Commit latency of the preference store in a scratch directory (on the calling thread; the
+// sync follows on the store's own): 1,000 commits of a store that
 // holds as many values as the game's settings, one value changed before each commit.
 #include <cstdio>
 #include <exception>
@@ -10,7 +11,7 @@
 
 int main() try {
     const ScratchDir dir("drone-climb-bench");
-    PreferenceStore store(dir.path() / "preferences.json");
+    PreferenceStore store(dir.path());
     for (int i = 0; i < 16; ++i) store.SetInt("SETTING_" + std::to_string(i), i);
     store.SetString("__KEYS", std::string(300, 'k'));
     store.Save();

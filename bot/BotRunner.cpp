@@ -96,7 +96,7 @@ BotRunner::BotRunner(Options options) : options_(options) {
     scratch_ = std::make_unique<ScratchDir>("drone-climb-bot", scratchBase());
     DataPaths::overrideDataDir(scratch_->path());
     // The store is made once per process: it must be the scratch folder's.
-    if (PreferenceStore::shared().file().parent_path() != scratch_->path()) {
+    if (PreferenceStore::shared().directory() != scratch_->path()) {
         DataPaths::clearOverride();
         throw std::logic_error("the bot needs the game's store unopened before it starts");
     }
@@ -116,6 +116,7 @@ std::vector<BotRunner::Run> BotRunner::PlayAll() {
                                << r.score << ", coins " << r.coins << ", continuations " << r.continuations
                                << (r.crashHeight >= 0 ? ", crashed at " + std::to_string(r.crashHeight)
                                                       : std::string(", no crash"))
+                               << (r.timedOut ? ", ended by the time limit" : "")
                                << (r.stopped ? ", stopped" : "") << std::endl;
     }
     return runs;
@@ -164,6 +165,7 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     BotPolicy policy(options_.policy);
     const int coinsAtStart = settings.iCoin();
     bool crashNoted = false, paying = false;
+    run.timedOut = true;  // until the run ends otherwise
     for (long frame = 0; frame < options_.maxFrames && !stopped(); ++frame) {
         if (screens.m_GameOverScreen->activeInHierarchy()) {
             run.gameOverShown = true;
@@ -178,9 +180,13 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
             run.freshRunStarted = !hero.isDeath && !screens.m_GameOverScreen->activeInHierarchy() &&
                                   settings.iCurrentScore() == 0;
             if (!run.freshRunStarted) throw std::runtime_error("the play button did not start a fresh run");
+            run.timedOut = false;
             break;
         }
-        if (options_.until && settings.iCurrentScore() >= *options_.until) break;
+        if (options_.until && settings.iCurrentScore() >= *options_.until) {
+            run.timedOut = false;
+            break;
+        }
         const bool offer = screens.m_SaveMeScreen->activeInHierarchy();
         if (offer && !paying && settings.iCoin() >= DroneGameOverScript::kContinuationPrice &&
             tapIfShown(stepper, "CoinButton")) {
@@ -194,6 +200,9 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
         view.droneX = hero.transform().localPosition().x;
         view.droneY = hero.transform().localPosition().y;
         view.courseY = course.localPosition().y;
+        view.drawnX = hero.transform().drawnLocalPosition().x;
+        view.drawnY = hero.transform().drawnLocalPosition().y;
+        view.drawnCourseY = course.drawnLocalPosition().y;
         view.halfWidth = flight.halfWidth();
         const bool flying = !hero.isDeath && hero.m_BoxCollider->enabled() &&
                             !hero.m_lbl_CountDown->gameObject().activeInHierarchy();
@@ -212,6 +221,7 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
         }
         stepper.runFrames(1);
     }
+    if (run.stopped) run.timedOut = false;
     if (!run.gameOverShown) run.score = settings.iCurrentScore();
     run.coins = settings.iCoin() - coinsAtStart + DroneGameOverScript::kContinuationPrice * run.continuations;
     run.modelMisses = policy.modelMisses();
@@ -232,7 +242,9 @@ void BotRunner::PrintSummary(const std::vector<Run>& runs, std::ostream& out) {
     double wall = 0;
     std::map<int, int> heights;  // crash heights by thousands
     int survived = 0;
+    std::vector<std::uint32_t> timedOut;
     for (const Run& r : runs) {
+        if (r.timedOut) timedOut.push_back(r.seed);
         scores.push_back(r.score);
         coins += r.coins;
         continuations += r.continuations;
@@ -261,8 +273,13 @@ void BotRunner::PrintSummary(const std::vector<Run>& runs, std::ostream& out) {
     for (auto [thousands, count] : heights)
         out << thousands * 1000 << "-" << thousands * 1000 + 999 << ": " << count << "  ";
     if (survived) out << " (no crash: " << survived << ")";
-    out << "\n"
-        << "speed           " << std::setprecision(0) << (wall > 0 ? simulated / wall : 0) << " x real time ("
+    out << "\n";
+    if (!timedOut.empty()) {
+        out << "time limit      " << timedOut.size() << " ended by it (seeds";
+        for (const std::uint32_t seed : timedOut) out << " " << seed;
+        out << ")\n";
+    }
+    out << "speed           " << std::setprecision(0) << (wall > 0 ? simulated / wall : 0) << " x real time ("
         << std::setprecision(1) << simulated << " s simulated in " << wall << " s)\n";
     if (misses || errors) out << "model misses    " << misses << ", game errors " << errors << "\n";
 }

@@ -28,6 +28,9 @@ class HeadlessStepper;
 // A stop signal (StopSignals) ends the run at the next frame and the bot plays no more.
 class BotRunner {
 public:
+    // Seconds of game time after which a run ends, crashed or not.
+    static constexpr double kDefaultTimeLimit = 3600;
+
     // What a recording of a run needs (--record).
     struct RunHooks {
         // The clock the run's engine reads, made around the stepper's manual clock.
@@ -37,10 +40,11 @@ public:
     };
     struct Options {
         int runs = 1;
-        std::uint32_t seed = 1;          // run i plays on seed + i
-        std::optional<int> until;        // a run also ends once the score reaches this
-        bool useDataDir = false;         // play on the data directory already in effect
-        long maxFrames = 60L * 60 * 60;  // a run ends after this many frames at most
+        std::uint32_t seed = 1;    // run i plays on seed + i
+        std::optional<int> until;  // a run also ends once the score reaches this
+        bool useDataDir = false;   // play on the data directory already in effect
+        long maxFrames =
+            static_cast<long>(kDefaultTimeLimit * 60);  // a run ends after this many frames at most
         BotPolicy::Options policy;
         std::ostream* progress = nullptr;  // one line per run
         RunHooks hooks;
@@ -56,6 +60,7 @@ public:
         double wallSeconds = 0;
         bool gameOverShown = false;
         bool freshRunStarted = false;  // the game-over screen's play button began a new run
+        bool timedOut = false;         // the run was still going at Options::maxFrames
         long modelMisses = 0;
         size_t gameErrors = 0;
         bool stopped = false;  // by a stop signal
@@ -70,7 +75,8 @@ public:
     Run Play(std::uint32_t seed);
 
     // The closing table: runs, median, p90 and best score, coins, continuations, the
-    // heights at which runs ended, and simulated seconds per wall second.
+    // heights at which runs ended, the runs the time limit ended, and simulated seconds per
+    // wall second.
     static void PrintSummary(const std::vector<Run>& runs, std::ostream& out);
     // One row per run: seed, score, coins, continuations, crash height, frames, wall seconds.
     // The file is replaced whole or not at all (AtomicFile); a fault throws naming it.

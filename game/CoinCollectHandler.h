@@ -17,6 +17,8 @@ public:
     void HandleMessage(GameMessage message) override;
 
     bool visible() const { return isVisible; }
+    // A coin made again from the course's record of it takes back whether it can be picked.
+    void RestoreVisible(bool visible) { isVisible = visible; }
 
 private:
     bool isVisible = true;

@@ -1,14 +1,8 @@
 #include "game/ParallaxBgScript.h"
 
-#include <stdexcept>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
-#include "platform/core/Template.h"
-#include "platform/ui/TweenPosition.h"
-#include "platform/ui/TweenRotation.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
 #include "platform/ui/UITexture.h"
 #include "platform/ui/UIWidget.h"
 #include "storage/SaturatingCount.h"
@@ -20,22 +14,21 @@ namespace {
 constexpr float kScoreCountTime = 0.3f;
 constexpr float kResetCountTime = 0.5f;
 constexpr int kCoinGap = 23;
-constexpr float kCoinSpinStagger = 0.3f;
-constexpr float kCloudDrift = 200;
-constexpr float kCloudDriftTime = 10;
-
-template <class T>
-T& required(T* found, const char* what, const GameObject& where) {
-    if (!found) throw std::logic_error("\"" + where.name() + "\" has no " + what);
-    return *found;
-}
 }  // namespace
 
 void ParallaxBgScript::Start() {
     TweenLabelCounter::Begin(m_lbl_LevelCount->gameObject(), 0, 0);
     TweenLabelCounter::Begin(m_lbl_HeightScoreCount->gameObject(), 0, Settings::get().iBestScore());
     fWidth = static_cast<float>(m_Widget->width);
+    band_ = std::make_unique<CourseBand>(
+        CourseBand::Parts{&gameObject(), m_LevelObjectParent.get(), m_pfb_LevelObject, m_pfb_Coin,
+                          m_pfb_Clouds1, m_pfb_Clouds2, [this](int y) { return GetScaleValue(y); }});
     for (int d = 0; d <= iIntDistance; ++d) CheckLevelObject(d);
+}
+
+void ParallaxBgScript::Update() {
+    // The course may also have been put somewhere directly (a new run puts it back at the start).
+    band_->Refresh();
 }
 
 void ParallaxBgScript::updatePos(Vector3 pos) {
@@ -44,16 +37,21 @@ void ParallaxBgScript::updatePos(Vector3 pos) {
     const int y = SaturatingCount::Of(-static_cast<double>(pos.y));
     CheckLevelObject(SaturatingCount::Add(iIntDistance, y));
     UpdateScore(y);
+    band_->Refresh();
 }
 
 void ParallaxBgScript::UpdateScore(int n) {
     TweenLabelCounter::Begin(m_lbl_LevelCount->gameObject(), kScoreCountTime, n);
     Settings& settings = Settings::get();
-    if (settings.iCurrentScore() < n) settings.iCurrentScore(n);
     float duration = 0;
-    if (settings.iBestScore() < n) {
-        settings.iBestScore(n);
-        duration = kScoreCountTime;
+    {
+        // The current and the best score of one step are stored together.
+        const auto together = settings.commitTogether();
+        if (settings.iCurrentScore() < n) settings.iCurrentScore(n);
+        if (settings.iBestScore() < n) {
+            settings.iBestScore(n);
+            duration = kScoreCountTime;
+        }
     }
     TweenLabelCounter::Begin(m_lbl_HeightScoreCount->gameObject(), duration, settings.iBestScore());
 }
@@ -76,13 +74,9 @@ void ParallaxBgScript::CheckLevelObject(int d) {
 void ParallaxBgScript::AddObjectAt(int y) {
     const int b = static_cast<int>(fWidth * 0.5f * 0.66f);
     const std::vector<int> lanes = Util::Shuffle(std::vector<int>{-b, 0, b});
-    const auto fy = static_cast<float>(y);
     for (int i = 0; i < 2; ++i) {
-        const Template* pick =
-            m_pfb_LevelObject.at(Random::Range(0, static_cast<int>(m_pfb_LevelObject.size())));
-        GameObject* row = pick->Instantiate(m_LevelObjectParent.get());
-        row->transform().setLocalPosition({static_cast<float>(lanes[i]), fy, 0});
-        row->transform().setLocalScale(GetScaleValue(y));
+        const int pick = Random::Range(0, static_cast<int>(m_pfb_LevelObject.size()));
+        band_->AddObstacle(lanes[i], y, pick);
     }
     AddCoins(lanes[2], y);
 }
@@ -94,14 +88,7 @@ void ParallaxBgScript::AddCoins(int x, int y) {
         heights = {y - 2 * kCoinGap, y, y + 2 * kCoinGap};
     else if (r % 5 == 0)
         heights = {y - kCoinGap, y + kCoinGap};
-    for (size_t i = 0; i < heights.size(); ++i) {
-        GameObject* coin = m_pfb_Coin->Instantiate(m_LevelObjectParent.get());
-        // The coins of a group spin one after another.
-        required(coin->GetComponentInChildren<TweenRotation>(true), "rotation tween", *coin).delay =
-            static_cast<float>(i) * kCoinSpinStagger;
-        coin->transform().setLocalPosition({static_cast<float>(x), static_cast<float>(heights[i]), 0});
-        coin->transform().setLocalScale(Vector3::one());
-    }
+    for (size_t i = 0; i < heights.size(); ++i) band_->AddCoin(x, heights[i], static_cast<int>(i));
 }
 
 Vector3 ParallaxBgScript::GetScaleValue(int y) const {
@@ -111,22 +98,16 @@ Vector3 ParallaxBgScript::GetScaleValue(int y) const {
 
 void ParallaxBgScript::AddCloudsAt(int y) {
     const int h = static_cast<int>(fWidth * 0.5f * 0.8f);
-    const Template* look = Random::Range(0, 2) == 0 ? m_pfb_Clouds1 : m_pfb_Clouds2;
-    GameObject* cloud = look->Instantiate(&gameObject());
-    required(cloud->GetComponentInChildren<UISprite>(true), "sprite", *cloud).depth = 0;
+    const bool secondLook = Random::Range(0, 2) != 0;
     const int x = Random::Range(-h, h);
     const int dy = Random::Range(-50, 50);
-    const Vector3 at{static_cast<float>(x), static_cast<float>(y + dy), 0};
-    cloud->transform().setLocalPosition(at);
-    cloud->transform().setLocalScale({0.5f, 0.5f, 1});
-    const float drift = dy % 2 == 0 ? -kCloudDrift : kCloudDrift;
-    TweenPosition* tween = TweenPosition::Begin(*cloud, kCloudDriftTime, {at.x + drift, at.y, 0});
-    tween->method = UITweener::Method::Linear;
-    tween->style = UITweener::Style::PingPong;
+    band_->AddCloud(x, y + dy, secondLook, dy % 2 == 0);
 }
 
 void ParallaxBgScript::Reset() {
     Settings::get().iCurrentScore(0);
     TweenLabelCounter::Begin(m_lbl_LevelCount->gameObject(), kResetCountTime, 0);
     TweenLabelCounter::Begin(m_lbl_HeightScoreCount->gameObject(), 0, Settings::get().iBestScore());
+    // The caller has just put the course back at its start.
+    if (band_) band_->Refresh();
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include <memory>
 #include <vector>
 
+#include "game/CourseBand.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -14,7 +16,9 @@ class UIWidget;
 // The course: the object that carries every obstacle row, coin and cloud. The flight
 // controller moves it through updatePos; from its height this component builds the course
 // lazily 1000 units ahead (a row of two obstacles and a coin group every 350 units, a
-// drifting cloud every 230) and keeps the score. Nothing placed is ever removed.
+// drifting cloud every 230) and keeps the score. Nothing placed is ever lost: the pieces
+// far from the screen are held as records and made again when the screen comes back to
+// them (CourseBand), so the course reads as if all of them were there.
 class ParallaxBgScript : public Component {
 public:
     // Scene-wired.
@@ -30,6 +34,7 @@ public:
     const Template* m_pfb_Clouds2 = nullptr;
 
     void Start() override;
+    void Update() override;
 
     void updatePos(Vector3 pos);
     void UpdateScore(int n);
@@ -40,7 +45,10 @@ public:
     void AddCloudsAt(int y);
     void Reset();
 
+    const CourseBand& band() const { return *band_; }
+
 private:
+    std::unique_ptr<CourseBand> band_;
     float fWidth = 0;
     int iIntDistance = 1000;
     int iLevel = -1;

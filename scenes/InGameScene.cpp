@@ -381,6 +381,7 @@ void InGameScene::Build() {
     const SaveMeScreen saveMe = buildSaveMeScreen(*root);
     const GameOverScreen gameOver = buildGameOverScreen(*root);
     wire(controllers, course, drone, zone, controls, hud, countDowns, pause, saveMe, gameOver);
+    SceneLook::SaveNotice(*root);
 
     // The controllers show these themselves when their moment comes.
     for (GameObject* hidden : {pause.screen.object, saveMe.screen.object, gameOver.screen.object,

@@ -8,6 +8,7 @@
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UIViewport.h"
+#include "screens/SaveProblemNotice.h"
 
 namespace {
 constexpr int kCaptionSize = 28;
@@ -79,4 +80,19 @@ SceneLook::Screen SceneLook::MakeScreen(GameObject& parent, const char* name, co
     UILabel* heading = Text(*screen, "Title", title, {0, panelHeight / 2.f - kTitleInset, 0}, kTitleSize,
                             kAccent, panelWidth - 40);
     return {screen, panel, heading};
+}
+
+namespace {
+constexpr int kNoticeDepth = 100;
+constexpr float kNoticeY = -610;
+constexpr int kNoticeSize = 26, kNoticeWidth = 680;
+}  // namespace
+
+void SceneLook::SaveNotice(GameObject& root) {
+    GameObject* notice = GameObject::Create("SaveProblemNotice", &root);
+    notice->AddComponent<UIPanel>()->depth = kNoticeDepth;
+    UILabel* label =
+        Text(*notice, "lbl_SaveProblem", "", {0, kNoticeY, 0}, kNoticeSize, kAccent, kNoticeWidth);
+    label->gameObject().SetActive(false);
+    notice->AddComponent<SaveProblemNotice>()->m_lbl_SaveProblem = label;
 }

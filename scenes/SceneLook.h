@@ -50,4 +50,7 @@ public:
     // panel is centred on the screen's origin, the title near its top edge.
     static Screen MakeScreen(GameObject& parent, const char* name, const char* title, int panelWidth,
                              int panelHeight, int panelDepth);
+    // The notice at the foot of the screen that says why the game's progress cannot be saved
+    // (SaveProblemNotice), over everything else of the scene; hidden while saving works.
+    static void SaveNotice(GameObject& root);
 };

@@ -221,6 +221,7 @@ void SplashScene::Build() {
     const MoreGameScreen more = buildMoreGameScreen(*root);
     const PrivacyNotice privacy = buildPrivacyNotice(*root);
     wire(controllers, main, privacy, settings, rateUs, more);
+    SceneLook::SaveNotice(*root);
 
     // The menu shows the privacy notice itself when it is due and hides the settings; the
     // other overlays start hidden.

@@ -85,6 +85,7 @@ void DroneGameOverScript::PauseButtonOnTap(GameObject*) {
     }
     Time::setTimeScale(kPausedTimeScale);
     ScreenActions::Show(m_PauseScreen);
+    Settings::get().retrySaving();
 }
 
 void DroneGameOverScript::ResumeButtonOnTap(GameObject*) {
@@ -207,12 +208,16 @@ void DroneGameOverScript::ShowGameOverScreen() {
 void DroneGameOverScript::CoinButtonOnTap(GameObject*) {
     LeaveSaveMeOffer();
     CancelInvoke("ShowGameOverScreen");
-    Settings& settings = Settings::get();
-    settings.iCoin(SaturatingCount::Add(settings.iCoin(), -kContinuationPrice));
-    GameMessage message;
-    message.Type = GameMessageType::UPDATE_COIN_COUNT;
-    MessageBus::Instance().SendMessage(message);
-    settings.isRePlayActive(true);
+    {
+        // The payment, the coin display's coin back and the continuation are stored together.
+        Settings& settings = Settings::get();
+        const auto together = settings.commitTogether();
+        settings.iCoin(SaturatingCount::Add(settings.iCoin(), -kContinuationPrice));
+        GameMessage message;
+        message.Type = GameMessageType::UPDATE_COIN_COUNT;
+        MessageBus::Instance().SendMessage(message);
+        settings.isRePlayActive(true);
+    }
     PlayButtonOnTap();
 }
 

@@ -28,19 +28,19 @@ std::optional<std::string> DefaultLocalStorage::GetString(const std::string& key
 void DefaultLocalStorage::SetInt(const std::string& key, std::int32_t value) {
     AddKey(key, TYPE_INT);
     prefs_.SetInt(key, value);
-    Save();
+    Commit();
 }
 
 void DefaultLocalStorage::SetFloat(const std::string& key, float value) {
     AddKey(key, TYPE_FLOAT);
     prefs_.SetFloat(key, value);
-    Save();
+    Commit();
 }
 
 void DefaultLocalStorage::SetString(const std::string& key, const std::string& value) {
     AddKey(key, TYPE_STRING);
     prefs_.SetString(key, value);
-    Save();
+    Commit();
 }
 
 bool DefaultLocalStorage::HasKey(const std::string& key) const {

@@ -6,7 +6,8 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "storage/LocalStorage.h"
 
-// The store over the platform preference store. Every set is committed before it returns;
+// The store over the platform preference store. Every set is committed before it returns
+// (see PreferenceStore for what that commit holds), or at the end of a CommitScope;
 // deletions are not committed until the next set or Save. The keys written through the
 // setters are indexed with their first type under "__KEYS" as "key:type" entries joined
 // with SEPARATOR(), in the order of their first write, so the store can list its contents. Keys may not

@@ -98,6 +98,23 @@ void LocalStorage::Decrement(const std::string& key) {
     SetInt(key, static_cast<std::int32_t>(static_cast<std::uint32_t>(GetIntOrDefault(key)) - 1u));
 }
 
+LocalStorage::CommitScope::CommitScope(LocalStorage& store) : store_(store) {
+    ++store_.heldCommits_;
+}
+
+LocalStorage::CommitScope::~CommitScope() {
+    if (--store_.heldCommits_ > 0 || !store_.commitHeld_) return;
+    store_.commitHeld_ = false;
+    store_.Save();
+}
+
+void LocalStorage::Commit() {
+    if (heldCommits_ > 0)
+        commitHeld_ = true;
+    else
+        Save();
+}
+
 void LocalStorage::SaveWithHash() {
     Save();
 }

@@ -68,6 +68,21 @@ public:
     // anything else to SetString. Throws std::invalid_argument for an entry without a value.
     virtual bool DeserializeData(const ValueMap& data);
 
+    // While alive, the sets of a store that commits each set (DefaultLocalStorage) are not
+    // committed one by one: the outermost scope ends with one commit of them all, so they
+    // are kept together or not at all.
+    class CommitScope {
+    public:
+        explicit CommitScope(LocalStorage& store);
+        ~CommitScope();
+        CommitScope(const CommitScope&) = delete;
+        CommitScope& operator=(const CommitScope&) = delete;
+
+    private:
+        LocalStorage& store_;
+    };
+    [[nodiscard]] CommitScope CommitTogether() { return CommitScope(*this); }
+
     // The store's display form of a map, not JSON: { "coins":120, "player_name":"Ann" }.
     // 32-bit integers and floats stand bare, every other value in quotes, nothing escaped.
     std::string GetSerializedDataJSON(const ValueMap& data) const;
@@ -76,6 +91,8 @@ public:
 
 protected:
     LocalStorage() = default;
+    // Save(), or, inside a CommitScope, at the end of the outermost one.
+    void Commit();
     // The text's pieces between separators, empty pieces kept; and the reverse.
     std::vector<std::string> SplitAtSeparator(const std::string& text) const;
     std::string JoinWithSeparator(const std::vector<std::string>& pieces) const;
@@ -84,6 +101,9 @@ protected:
     LocalStorage& operator=(const LocalStorage&) = delete;
 
 private:
+    int heldCommits_ = 0;
+    bool commitHeld_ = false;
+
     static std::unique_ptr<LocalStorage> _Instance;
     static std::unique_ptr<LocalStorage> _Secured;
 };

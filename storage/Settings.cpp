@@ -1,5 +1,7 @@
 #include "storage/Settings.h"
 
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/system/PlatformLog.h"
 #include "storage/Constants.h"
 #include "storage/LocalStorage.h"
 
@@ -20,28 +22,84 @@ Settings& Settings::get() {
 }
 
 void Settings::retrieveSettings() {
-    // Each value goes back through its setter, so the key is written even when it was there.
-    const auto loadBool = [this](const char* key, bool fallback, void (Settings::*set)(bool)) {
-        (this->*set)(store().HasKey(key) ? store().GetBool(key) : fallback);
+    LocalStorage& stored = store();
+    const auto together = stored.CommitTogether();
+    resetValuesOfAnotherType();
+    // A value is written only where the stored one differs from what start-up makes of it.
+    const auto setInt = [&](const char* key, std::int32_t value) {
+        if (!stored.HasKey(key) || stored.GetInt(key) != value) stored.SetInt(key, value);
     };
-    const auto loadInt = [this](const char* key, std::int32_t fallback, void (Settings::*set)(std::int32_t)) {
-        (this->*set)(store().HasKey(key) ? store().GetInt(key) : fallback);
+    const auto loadBool = [&](const char* key, bool fallback) {
+        setInt(key, (stored.HasKey(key) ? stored.GetBool(key) : fallback) ? 1 : 0);
     };
-    loadBool(Constants::IS_MUSIC, true, &Settings::isMusicOn);
-    loadBool(Constants::IS_SOUND_FX, true, &Settings::isSoundFX);
-    loadBool(Constants::IS_CHANGE_BG_SOUND, false, &Settings::isPlayNewBgSound);
-    loadBool(Constants::IS_RATED_APP, false, &Settings::isRatedApp);
-    loadInt(Constants::NUM_ROW, 5, &Settings::iNumRow);
-    loadInt(Constants::NUM_COL, 5, &Settings::iNumCol);
-    loadInt(Constants::GAME_TYPE, 1, &Settings::iGamePlayType);
-    loadInt(Constants::PREV_BINGO_COUNT, 1, &Settings::iPrevBingoCount);
-    loadInt(Constants::CURR_BINGO_COUNT, 1, &Settings::iCurrBingoCount);
-    store().SetInt(Constants::MAX_DIFFI_LEVEL, Constants::MaxDiffiLevelValue);
-    store().SetInt(Constants::CURRENT_WORLD_INDEDX_ID, 1);
-    store().SetInt(Constants::CURRENT_WORLD_ID, 1);
-    store().SetInt(Constants::CURRENT_GAME_DIFFICULTY, 1);
-    store().SetInt(Constants::CURRENT_LEVEL_ID, 1);
-    loadInt(Constants::COINS_COUNT, 100, &Settings::iCoin);
+    const auto loadInt = [&](const char* key, std::int32_t fallback) {
+        setInt(key, stored.HasKey(key) ? stored.GetInt(key) : fallback);
+    };
+    loadBool(Constants::IS_MUSIC, true);
+    loadBool(Constants::IS_SOUND_FX, true);
+    loadBool(Constants::IS_CHANGE_BG_SOUND, false);
+    loadBool(Constants::IS_RATED_APP, false);
+    loadInt(Constants::NUM_ROW, 5);
+    loadInt(Constants::NUM_COL, 5);
+    loadInt(Constants::GAME_TYPE, 1);
+    loadInt(Constants::PREV_BINGO_COUNT, 1);
+    loadInt(Constants::CURR_BINGO_COUNT, 1);
+    setInt(Constants::MAX_DIFFI_LEVEL, Constants::MaxDiffiLevelValue);
+    setInt(Constants::CURRENT_WORLD_INDEDX_ID, 1);
+    setInt(Constants::CURRENT_WORLD_ID, 1);
+    setInt(Constants::CURRENT_GAME_DIFFICULTY, 1);
+    setInt(Constants::CURRENT_LEVEL_ID, 1);
+    loadInt(Constants::COINS_COUNT, 100);
+}
+
+void Settings::resetValuesOfAnotherType() {
+    static constexpr const char* kKeys[] = {"isShowPrivacyPopup",
+                                            Constants::NUM_ROW,
+                                            Constants::NUM_COL,
+                                            Constants::IS_FIND_BINGO,
+                                            Constants::MAX_DIFFI_LEVEL,
+                                            Constants::BEST_SCORE,
+                                            Constants::CURRENT_SCORE,
+                                            Constants::COINS_COUNT,
+                                            Constants::GAME_TYPE,
+                                            Constants::IS_DISPLAY_GAME_TYPE_SCREEN,
+                                            Constants::IS_MUSIC,
+                                            Constants::IS_SOUND_FX,
+                                            Constants::IS_REPLAY_ACTIVE,
+                                            Constants::START_TIMER,
+                                            Constants::CURRENT_WORLD_ID,
+                                            Constants::CURRENT_WORLD_INDEDX_ID,
+                                            Constants::CURRENT_GAME_DIFFICULTY,
+                                            Constants::CURRENT_LEVEL_ID,
+                                            Constants::IS_CHANGE_BG_SOUND,
+                                            Constants::BINGO_COUNT,
+                                            Constants::PREV_BINGO_COUNT,
+                                            Constants::CURR_BINGO_COUNT,
+                                            Constants::IS_RATED_APP};
+    // Every setting is a whole number; the store behind LocalStorage::Instance() knows the
+    // type each value was stored with.
+    const PreferenceStore& prefs = PreferenceStore::shared();
+    for (const char* key : kKeys) {
+        const auto type = prefs.TypeOf(key);
+        if (!type || *type == PreferenceStore::Type::Int) continue;
+        PlatformLog::Error(std::string("the stored setting ") + key + " holds " +
+                           (*type == PreferenceStore::Type::Float ? "a fraction" : "a text") +
+                           " instead of a whole number; it starts from its default");
+        store().DeleteKey(key);
+    }
+}
+
+std::optional<std::string> Settings::saveProblem() const {
+    return PreferenceStore::shared().Problem();
+}
+
+void Settings::retrySaving() {
+    if (saveProblem()) store().Save();
+}
+
+bool Settings::sync() {
+    retrySaving();
+    return PreferenceStore::shared().Flush();
 }
 
 void Settings::initSettings() {

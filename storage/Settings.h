@@ -1,8 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
+
+#include "storage/LocalStorage.h"
 
 // The game's persistent settings. Nothing is cached: every property read is one lookup in
-// LocalStorage::Instance() and every write is one store write, committed before it returns.
+// LocalStorage::Instance() and every write is one store write, committed before it returns
+// unless a commitTogether() scope holds the commit for its end. A failing commit never
+// throws: the values live on in memory, saveProblem() says why, and the next commit writes
+// them all again.
 // Booleans are stored as 1 and 0 and read as true exactly when the stored integer is 1; a
 // missing key reads as 0 or false. Each property is a getter and a setter of one name
 // (isMusicOn() and isMusicOn(true)). Main thread only; store failures reach the caller.
@@ -12,10 +19,23 @@ public:
     // call made while that runs returns the same object.
     static Settings& get();
 
-    // Start-up normalisation: loads the stored value or the default of nine keys and writes
-    // it back, resets five fixed keys and finally loads the coin balance; fifteen commits.
+    // Start-up normalisation, one commit: loads the stored value or the default of nine keys,
+    // sets five fixed keys and finally loads the coin balance, writing only the values that
+    // differ from the stored ones. A setting stored as another type than a whole number is
+    // removed first, with a log line, so it reads as its default.
     void retrieveSettings();
     void initSettings();
+
+    // The sets made while the scope lives go into one commit at its end.
+    [[nodiscard]] LocalStorage::CommitScope commitTogether() {
+        return LocalStorage::Instance().CommitTogether();
+    }
+    // Why the game's progress cannot be saved; nothing while saving works.
+    std::optional<std::string> saveProblem() const;
+    // Commits again when the last commit failed.
+    void retrySaving();
+    // retrySaving(), then waits until every commit is on the disk; true when it is.
+    bool sync();
 
     // Advertisement occasions in this launch; never stored.
     std::int32_t iShowStatrUpIntAdCount = 0;
@@ -63,6 +83,7 @@ public:
 
 private:
     Settings() = default;
+    void resetValuesOfAnotherType();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 

@@ -3,10 +3,12 @@
 #include <vector>
 
 // Synthesises the game's sounds as mono samples at `kFrequency`: four short effects and a
-// music track whose end joins its beginning without a click, so it can loop.
+// music track whose end joins its beginning without a click, so it can loop. The rate is
+// the one the mixer opens the sound device at, so loading a clip resamples nothing (the
+// 16 s music loop took some 20 ms to resample at the start).
 class SoundSynth {
 public:
-    static constexpr int kFrequency = 22050;
+    static constexpr int kFrequency = 44100;
 
     static std::vector<float> ButtonTap();
     static std::vector<float> Correct();

@@ -14,25 +14,36 @@ AdOptions::AdOptions(CLI::App& app) {
         const char* name;
         std::optional<double>* value;
         const char* help;
+        const char* placeholder;
         const CLI::Validator& check;
     } numbers[] = {
-        {"--ads-init-delay", &initDelay_, "Seconds until the ad SDK is initialised", zeroOrMore},
-        {"--ads-load-delay", &loadDelay_, "Seconds until an ad load fills or fails", zeroOrMore},
-        {"--ads-banner-fill", &bannerFill_, "Chance (0 to 1) that a banner load fills", chance},
-        {"--ads-interstitial-fill", &interstitialFill_, "Chance that an interstitial load fills", chance},
-        {"--ads-rewarded-fill", &rewardedFill_, "Chance that a rewarded ad load fills", chance},
-        {"--ads-reward-amount", &rewardAmount_, "Amount of the reward a rewarded ad gives (0 or more)",
+        {"--ads-init-delay", &initDelay_, "S seconds until the ad SDK is initialised", "S", zeroOrMore},
+        {"--ads-load-delay", &loadDelay_, "S seconds until an ad load fills or fails", "S", zeroOrMore},
+        {"--ads-banner-fill", &bannerFill_, "Chance P (0 to 1) that a banner load fills", "P", chance},
+        {"--ads-interstitial-fill", &interstitialFill_, "Chance P that an interstitial load fills", "P",
+         chance},
+        {"--ads-rewarded-fill", &rewardedFill_, "Chance P that a rewarded ad load fills", "P", chance},
+        {"--ads-reward-amount", &rewardAmount_, "Amount N of the reward a rewarded ad gives (0 or more)", "N",
          zeroOrMore},
-        {"--ads-reward-countdown", &rewardCountdown_, "Seconds a rewarded ad runs to its reward", zeroOrMore},
-        {"--ads-interstitial-duration", &interstitialDuration_, "Seconds an interstitial runs", zeroOrMore},
+        {"--ads-reward-countdown", &rewardCountdown_, "S seconds a rewarded ad runs to its reward", "S",
+         zeroOrMore},
+        {"--ads-interstitial-duration", &interstitialDuration_, "S seconds an interstitial runs", "S",
+         zeroOrMore},
     };
-    app.add_option("--ads-config", config_, "Ad simulation settings file (JSON)")->group(group);
-    app.add_option("--ads-seed", seed_, "Seed of the ad fills, for repeatable runs (0 to 4294967295)")
+    app.add_option("--ads-config", config_, "Ad simulation settings from the JSON file FILE")
+        ->type_name("FILE")
+        ->group(group);
+    app.add_option("--ads-seed", seed_, "Seed N of the ad fills, for repeatable runs (0 to 4294967295)")
+        ->type_name("N")
         ->check(NumberOption::Whole(0, UINT32_MAX))
         ->group(group);
-    for (const auto& n : numbers) app.add_option(n.name, *n.value, n.help)->check(n.check)->group(group);
-    app.add_option("--ads-reward-type", rewardType_, "Type of the reward a rewarded ad gives")->group(group);
+    for (const auto& n : numbers)
+        app.add_option(n.name, *n.value, n.help)->type_name(n.placeholder)->check(n.check)->group(group);
+    app.add_option("--ads-reward-type", rewardType_, "Type NAME of the reward a rewarded ad gives")
+        ->type_name("NAME")
+        ->group(group);
     app.add_option("--ads-auto-close", autoClose_, "true: full-screen ads close by themselves when over")
+        ->type_name("true|false")
         ->check(NumberOption::TrueOrFalse())
         ->group(group);
 }

@@ -13,6 +13,9 @@
 namespace {
 constexpr int kInitialChannels = 16;
 constexpr int kMaximumChannels = 256;
+// A clip at least this long is decoded on a thread; shorter ones (the effects) take well
+// under a millisecond.
+constexpr double kDecodeAsideSeconds = 2;
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -31,6 +34,7 @@ MixerAudioBackend::MixerAudioBackend() {
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
+    FinishDecoding();
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (const Chunk& c : chunks_) Mix_FreeChunk(c.chunk);
@@ -44,27 +48,60 @@ int MixerAudioBackend::soundingChannels() const {
 void MixerAudioBackend::Play(SourceId source, std::string_view, const std::shared_ptr<const AudioClip>& clip,
                              bool loop, float volume) {
     if (!open_) return;
+    const std::lock_guard lock(mutex_);
     for (size_t ch = 0; ch < channels_.size(); ++ch)
         if (channels_[ch].source == source && !channels_[ch].oneShot) Mix_HaltChannel(static_cast<int>(ch));
-    start(source, clip, loop ? -1 : 0, false, volume, 1);
+    std::erase_if(waiting_, [&](const Waiting& w) { return w.source == source; });
+    const int loops = loop ? -1 : 0;
+    if (Mix_Chunk* chunk = decoded(clip); chunk || clip->length() < kDecodeAsideSeconds) {
+        start(source, chunk ? chunk : chunkFor(clip), *clip, loops, false, volume, 1);
+        return;
+    }
+    waiting_.push_back({source, clip, loops, volume});
+    if (std::ranges::find(decoding_, clip) != decoding_.end()) return;
+    decoding_.push_back(clip);
+    decoders_.emplace_back([this, clip] {
+        Mix_Chunk* chunk = decode(*clip);
+        const std::lock_guard lock(mutex_);
+        std::erase(decoding_, clip);
+        if (!chunk) {
+            std::erase_if(waiting_, [&](const Waiting& w) { return w.clip == clip; });
+            PlatformLog::Error("cannot decode sound " + clip->name() + ": " + SDL_GetError());
+            return;
+        }
+        chunks_.push_back({clip, chunk});
+        for (const Waiting& w : waiting_)
+            if (w.clip == clip) start(w.source, chunk, *clip, w.loops, false, w.volume, 1);
+        std::erase_if(waiting_, [&](const Waiting& w) { return w.clip == clip; });
+    });
 }
 
 void MixerAudioBackend::PlayOneShot(SourceId source, std::string_view,
                                     const std::shared_ptr<const AudioClip>& clip, float volume,
                                     float volumeScale) {
-    if (open_) start(source, clip, 0, true, volume, volumeScale);
+    if (!open_) return;
+    const std::lock_guard lock(mutex_);
+    start(source, chunkFor(clip), *clip, 0, true, volume, volumeScale);
 }
 
-void MixerAudioBackend::start(SourceId source, const std::shared_ptr<const AudioClip>& clip, int loops,
+void MixerAudioBackend::FinishDecoding() {
+    std::vector<std::thread> decoders;
+    {
+        const std::lock_guard lock(mutex_);
+        decoders.swap(decoders_);
+    }
+    for (std::thread& t : decoders) t.join();
+}
+
+void MixerAudioBackend::start(SourceId source, Mix_Chunk* chunk, const AudioClip& clip, int loops,
                               bool oneShot, float volume, float volumeScale) {
-    Mix_Chunk* chunk = chunkFor(clip);
     const int ch = freeChannel();
     if (ch < 0) return;  // every channel busy: the sound is dropped, as a device would
     channels_[ch] = {source, oneShot, volumeScale};
     // The volume goes on before the channel starts, so no sample plays at the old one.
     Mix_Volume(ch, mixerVolume(volume * volumeScale));
     if (Mix_PlayChannel(ch, chunk, loops) < 0)
-        PlatformLog::Error(std::string("Cannot play sound ") + clip->name() + ": " + SDL_GetError());
+        PlatformLog::Error(std::string("Cannot play sound ") + clip.name() + ": " + SDL_GetError());
 }
 
 int MixerAudioBackend::freeChannel() {
@@ -76,12 +113,21 @@ int MixerAudioBackend::freeChannel() {
     return channels_.size() > first ? static_cast<int>(first) : -1;
 }
 
-Mix_Chunk* MixerAudioBackend::chunkFor(const std::shared_ptr<const AudioClip>& clip) {
+Mix_Chunk* MixerAudioBackend::decoded(const std::shared_ptr<const AudioClip>& clip) const {
     for (const Chunk& c : chunks_)
         if (c.clip.lock() == clip) return c.chunk;
+    return nullptr;
+}
+
+Mix_Chunk* MixerAudioBackend::decode(const AudioClip& clip) {
+    const auto& bytes = clip.fileBytes();
+    return Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+}
+
+Mix_Chunk* MixerAudioBackend::chunkFor(const std::shared_ptr<const AudioClip>& clip) {
+    if (Mix_Chunk* chunk = decoded(clip)) return chunk;
     dropUnusedChunks();
-    const auto& bytes = clip->fileBytes();
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    Mix_Chunk* chunk = decode(*clip);
     if (!chunk) throw std::runtime_error("cannot decode sound " + clip->name() + ": " + SDL_GetError());
     chunks_.push_back({clip, chunk});
     return chunk;
@@ -99,12 +145,17 @@ void MixerAudioBackend::dropUnusedChunks() {
 
 void MixerAudioBackend::Stop(SourceId source) {
     if (!open_) return;
+    const std::lock_guard lock(mutex_);
+    std::erase_if(waiting_, [&](const Waiting& w) { return w.source == source; });
     for (size_t ch = 0; ch < channels_.size(); ++ch)
         if (channels_[ch].source == source) Mix_HaltChannel(static_cast<int>(ch));
 }
 
 void MixerAudioBackend::SetVolume(SourceId source, float volume) {
     if (!open_) return;
+    const std::lock_guard lock(mutex_);
+    for (Waiting& w : waiting_)
+        if (w.source == source) w.volume = volume;
     for (size_t ch = 0; ch < channels_.size(); ++ch)
         if (channels_[ch].source == source)
             Mix_Volume(static_cast<int>(ch), mixerVolume(volume * channels_[ch].volumeScale));

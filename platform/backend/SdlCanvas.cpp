@@ -35,20 +35,31 @@ float distance(Vector2 a, Vector2 b) {
 }
 
 constexpr std::array<int, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
+constexpr const char* kDigits = "0123456789";
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile)
-    : renderer_(renderer), fontFile_(std::move(fontFile)) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile,
+                     std::filesystem::path spriteCache)
+    : renderer_(renderer),
+      fontFile_(std::move(fontFile)),
+      startCache_(std::move(spriteCache)),
+      atlas_(renderer),
+      sprites_([this](const SdlTextureCache::Entry& entry) { atlas_.Release(entry); }),
+      exactSprites_([this](const SdlTextureCache::Entry& entry) { atlas_.Release(entry); }) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SdlCanvas::~SdlCanvas() {
+    startCache_.Save();  // a run of one frame
     sprites_.Clear();
+    exactSprites_.Clear();
     texts_.Clear();
+    digitStrips_.Clear();
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
 }
 
 void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over) {
+    if (frame_ == 1) startCache_.Save();  // after the first frame is shown
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     viewport_ = UIViewport(w, h);
@@ -64,7 +75,9 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (++frame_ % kEvictEvery == 0) {
         sprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
+        exactSprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         texts_.EvictUnusedSince(frame_ - kKeepUnusedFor);
+        digitStrips_.EvictUnusedSince(frame_ - kKeepUnusedFor);
     }
 }
 
@@ -72,35 +85,52 @@ UIRect SdlCanvas::visibleRect() const {
     return UIViewport::layoutRect();
 }
 
-void SdlCanvas::FillQuad(const UIQuad& quad, Color color) {
-    DrawQuad(nullptr, 0, 0, quad, {0, 0, 1, 1}, color);
+SdlCanvas::PixelQuad SdlCanvas::ToPixels(const UIQuad& quad) const {
+    PixelQuad p{viewport_.ToPixels(quad.bl), viewport_.ToPixels(quad.br), viewport_.ToPixels(quad.tr),
+                viewport_.ToPixels(quad.tl)};
+    constexpr float kSnug = 0.01f;  // pixels
+    p.upright = std::fabs(p.bl.y - p.br.y) < kSnug && std::fabs(p.tl.y - p.tr.y) < kSnug &&
+                std::fabs(p.bl.x - p.tl.x) < kSnug && std::fabs(p.br.x - p.tr.x) < kSnug;
+    p.rect = {std::min(p.bl.x, p.br.x), std::min(p.bl.y, p.tl.y), std::fabs(p.br.x - p.bl.x),
+              std::fabs(p.bl.y - p.tl.y)};
+    return p;
 }
 
-void SdlCanvas::DrawQuad(SDL_Texture* texture, int textureWidth, int textureHeight, const UIQuad& quad,
-                         const UIRect& uv, Color color) {
+void SdlCanvas::FillQuad(const UIQuad& quad, Color color) {
+    DrawQuad({}, ToPixels(quad), {0, 0, 1, 1}, color);
+}
+
+void SdlCanvas::DrawQuad(const SdlTextureCache::Entry& image, const PixelQuad& pixels, const UIRect& uv,
+                         Color color, bool oneToOne) {
+    SDL_Texture* texture = image.texture;
     const SDL_Color c = toSdl(color);
     if (c.a == 0) return;
-    const Vector2 bl = viewport_.ToPixels(quad.bl), br = viewport_.ToPixels(quad.br);
-    const Vector2 tr = viewport_.ToPixels(quad.tr), tl = viewport_.ToPixels(quad.tl);
-    constexpr float kSnug = 0.01f;  // pixels
-    const bool upright = std::fabs(bl.y - br.y) < kSnug && std::fabs(tl.y - tr.y) < kSnug &&
-                         std::fabs(bl.x - tl.x) < kSnug && std::fabs(br.x - tr.x) < kSnug;
+    const auto& [bl, br, tr, tl, upright, rect] = pixels;
+    const SDL_FRect target{rect.x, rect.y, rect.w, rect.h};
     if (upright) {
         // Most widgets: a plain rectangle, mirrored at most, which renderers copy fastest.
-        const SDL_FRect target{std::min(bl.x, br.x), std::min(bl.y, tl.y), std::fabs(br.x - bl.x),
-                               std::fabs(bl.y - tl.y)};
         if (!texture) {
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(renderer_, &target);
             return;
         }
-        const SDL_Rect source{static_cast<int>(std::lround(uv.xMin * textureWidth)),
-                              static_cast<int>(std::lround(uv.yMin * textureHeight)),
-                              static_cast<int>(std::lround((uv.xMax - uv.xMin) * textureWidth)),
-                              static_cast<int>(std::lround((uv.yMax - uv.yMin) * textureHeight))};
+        const int left = static_cast<int>(std::lround(uv.xMin * image.width));
+        const int top = static_cast<int>(std::lround(uv.yMin * image.height));
+        SDL_Rect source{image.x + left, image.y + top,
+                        static_cast<int>(std::lround((uv.xMax - uv.xMin) * image.width)),
+                        static_cast<int>(std::lround((uv.yMax - uv.yMin) * image.height))};
+        if (oneToOne) {
+            // The part as many pixels as the renderer fills (a rounding apart), so it copies
+            // them without scaling.
+            source.w = std::min(static_cast<int>(target.w), image.width - left);
+            source.h = std::min(static_cast<int>(target.h), image.height - top);
+        }
         const int flip = (br.x < bl.x ? SDL_FLIP_HORIZONTAL : 0) | (bl.y < tl.y ? SDL_FLIP_VERTICAL : 0);
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
+        // An opaque image needs no blending: a plain copy costs the software renderer far less.
+        SDL_SetTextureBlendMode(texture,
+                                image.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(renderer_, texture, &source, &target, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         return;
@@ -109,7 +139,13 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, int textureWidth, int textureHeig
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
     }
-    auto vertex = [&](Vector2 p, float u, float v) { return SDL_Vertex{{p.x, p.y}, c, {u, v}}; };
+    // The image's fractions as fractions of the texture it lies in.
+    const float tw = static_cast<float>(std::max(image.textureWidth, 1));
+    const float th = static_cast<float>(std::max(image.textureHeight, 1));
+    auto vertex = [&](Vector2 p, float u, float v) {
+        return SDL_Vertex{
+            {p.x, p.y}, c, {(image.x + u * image.width) / tw, (image.y + v * image.height) / th}};
+    };
     const std::array<SDL_Vertex, 4> vertices{vertex(bl, uv.xMin, uv.yMax), vertex(br, uv.xMax, uv.yMax),
                                              vertex(tr, uv.xMax, uv.yMin), vertex(tl, uv.xMin, uv.yMin)};
     SDL_RenderGeometry(renderer_, texture, vertices.data(), 4, kQuadIndices.data(), 6);
@@ -129,13 +165,34 @@ void SdlCanvas::DrawSprite(const UIAtlas& atlas, const std::string& name, const 
     const float drawnHeight = distance(quad.bl, quad.tl) * ppu / std::max(uv.yMax - uv.yMin, 1e-3f);
     const float scale = std::max(drawnWidth / sprite->width, drawnHeight / sprite->height);
     if (!(scale > 0)) return;
+    const PixelQuad pixels = ToPixels(quad);
+    const std::string& file = sprite->file.native();
+    // Drawn upright at a size it keeps: rasterised at exactly the pixels it covers (as the
+    // renderer rounds them), so the copy is one to one. A software renderer copies that
+    // several times faster than a scaled image, and the picture is sharper.
+    const float partW = uv.xMax - uv.xMin, partH = uv.yMax - uv.yMin;
+    const int exactW = partW > 0 ? static_cast<int>(pixels.rect.w / partW) : 0;
+    const int exactH = partH > 0 ? static_cast<int>(pixels.rect.h / partH) : 0;
+    if (pixels.upright && exactW >= 1 && exactH >= 1 && exactW <= kMaxTextureSide &&
+        exactH <= kMaxTextureSide) {
+        const std::int64_t size = (std::int64_t{exactW} << 32) | exactH;
+        const SdlTextureCache::Entry* exact = exactSprites_.Find(file, size, frame_);
+        // A size that keeps changing (a pulse, a spin) goes in steps below instead.
+        if (!exact && exactSprites_.CountNamed(file) < kExactSizesPerSprite)
+            exact = &exactSprites_.Get(file, size, frame_,
+                                       [&] { return RasteriseSvg(sprite->file, exactW, exactH); });
+        if (exact) {
+            if (exact->texture) DrawQuad(*exact, pixels, uv, color, true);
+            return;
+        }
+    }
     const float stepped = std::min(stepUp(scale * 64, 4) / 64, static_cast<float>(kMaxTextureSide) /
                                                                    std::max(sprite->width, sprite->height));
     const int w = std::max(1, static_cast<int>(std::lround(sprite->width * stepped)));
     const int h = std::max(1, static_cast<int>(std::lround(sprite->height * stepped)));
-    const auto& entry = sprites_.Get(sprite->file.native(), (std::int64_t{w} << 32) | h, frame_,
+    const auto& entry = sprites_.Get(file, (std::int64_t{w} << 32) | h, frame_,
                                      [&] { return RasteriseSvg(sprite->file, w, h); });
-    if (entry.texture) DrawQuad(entry.texture, entry.width, entry.height, quad, uv, color);
+    if (entry.texture) DrawQuad(entry, pixels, uv, color);
 }
 
 SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file, int width, int height) {
@@ -151,20 +208,21 @@ SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file
     }
     if (!source->second) return {};
     const std::string& svg = *source->second;
-    SDL_Surface* surface =
-        IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())), width, height);
+    const std::string name = file.filename().string();
+    SDL_Surface* surface = frame_ == 0 ? startCache_.Find(name, svg, width, height) : nullptr;
+    if (!surface) {
+        surface =
+            IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())), width, height);
+        if (surface && frame_ == 0) startCache_.Add(name, svg, surface);
+    }
     if (!surface) {
         ReportOnce("cannot draw the sprite " + file.string() + ": " + IMG_GetError());
         return {};
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    const SdlTextureCache::Entry entry = atlas_.Add(surface, frame_);
     SDL_FreeSurface(surface);
-    if (!texture) {
-        ReportOnce("cannot draw the sprite " + file.string() + ": " + SDL_GetError());
-        return {};
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return {texture, width, height, frame_};
+    if (!entry.texture) ReportOnce("cannot draw the sprite " + file.string() + ": " + SDL_GetError());
+    return entry;
 }
 
 void SdlCanvas::DrawText(const std::string& text, int fontSize, const UIBasis& basis, const UIRect& box,
@@ -173,18 +231,62 @@ void SdlCanvas::DrawText(const std::string& text, int fontSize, const UIBasis& b
     const float wanted = static_cast<float>(fontSize) * unitsToPixels;
     if (wanted < 2) return;
     const int pixelSize = static_cast<int>(std::lround(std::min(stepUp(wanted, 8), 512.f)));
-    const auto& entry = texts_.Get(text, pixelSize, frame_, [&] { return RenderText(text, pixelSize); });
-    if (!entry.texture) return;
     // The texture's pixels back in the label's local units.
     const float toLocal = static_cast<float>(fontSize) / static_cast<float>(pixelSize);
-    const float w = static_cast<float>(entry.width) * toLocal;
-    const float h = static_cast<float>(entry.height) * toLocal;
-    float x = box.xMin;
-    if (alignment == TextAlignment::Center) x = (box.xMin + box.xMax - w) * 0.5f;
-    if (alignment == TextAlignment::Right) x = box.xMax - w;
-    const float y = (box.yMin + box.yMax - h) * 0.5f;
-    DrawQuad(entry.texture, entry.width, entry.height, basis.Map(UIRect{x, y, x + w, y + h}), {0, 0, 1, 1},
-             color);
+    auto place = [&](int pixelWidth, int pixelHeight) {
+        const float w = static_cast<float>(pixelWidth) * toLocal;
+        const float h = static_cast<float>(pixelHeight) * toLocal;
+        float x = box.xMin;
+        if (alignment == TextAlignment::Center) x = (box.xMin + box.xMax - w) * 0.5f;
+        if (alignment == TextAlignment::Right) x = box.xMax - w;
+        const float y = (box.yMin + box.yMax - h) * 0.5f;
+        return UIRect{x, y, x + w, y + h};
+    };
+    if (text.find_first_not_of(kDigits) == std::string::npos) {
+        const auto& strip =
+            digitStrips_.Get(kDigits, pixelSize, frame_, [&] { return RenderDigitStrip(pixelSize); });
+        if (strip.texture) {
+            // Counting numbers change every frame: cells of one strip, in the places the
+            // text's own rendering gives them, instead of a texture for each number.
+            const int advance = strip.width / 10, count = static_cast<int>(text.size());
+            const UIRect at = place(advance * count, strip.height);
+            const float cell = static_cast<float>(advance) * toLocal;
+            for (int i = 0; i < count; ++i) {
+                const float digit = static_cast<float>(text[i] - '0');
+                DrawQuad(strip,
+                         ToPixels(basis.Map(
+                             UIRect{at.xMin + cell * i, at.yMin, at.xMin + cell * (i + 1), at.yMax})),
+                         {digit / 10, 0, (digit + 1) / 10, 1}, color);
+            }
+            return;
+        }
+    }
+    const auto& entry = texts_.Get(text, pixelSize, frame_, [&] { return RenderText(text, pixelSize); });
+    if (!entry.texture) return;
+    DrawQuad(entry, ToPixels(basis.Map(place(entry.width, entry.height))), {0, 0, 1, 1}, color);
+}
+
+SdlTextureCache::Entry SdlCanvas::RenderDigitStrip(int pixelSize) {
+    // Cells of the strip stand for the number's own rendering only if every digit is as
+    // wide as the next (tabular figures), stays inside its cell and no pair is kerned; so
+    // it is with the DejaVu fonts. Otherwise, numbers are drawn as any other text.
+    TTF_Font* font = Font(pixelSize);
+    if (!font) return {};
+    int advance = -1;
+    for (Uint32 d = '0'; d <= '9'; ++d) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, a = 0;
+        if (TTF_GlyphMetrics32(font, d, &minX, &maxX, &minY, &maxY, &a) != 0) return {};
+        if (advance < 0) advance = a;
+        if (a != advance || minX < 0 || maxX > advance) return {};
+        for (Uint32 e = '0'; e <= '9'; ++e)
+            if (TTF_GetFontKerningSizeGlyphs32(font, d, e) != 0) return {};
+    }
+    SdlTextureCache::Entry strip = RenderText(kDigits, pixelSize);
+    if (strip.texture && strip.width != 10 * advance) {
+        SDL_DestroyTexture(strip.texture);
+        return {};
+    }
+    return strip;
 }
 
 SdlTextureCache::Entry SdlCanvas::RenderText(const std::string& text, int pixelSize) {
@@ -196,7 +298,8 @@ SdlTextureCache::Entry SdlCanvas::RenderText(const std::string& text, int pixelS
         return {};
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    const SdlTextureCache::Entry entry{texture, surface->w, surface->h, frame_};
+    ++textTexturesMade_;
+    const auto entry = SdlTextureCache::Entry::Whole(texture, surface->w, surface->h, frame_);
     SDL_FreeSurface(surface);
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return entry;

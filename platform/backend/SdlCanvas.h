@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 
+#include "platform/backend/SdlSpriteAtlas.h"
 #include "platform/backend/SdlTextureCache.h"
+#include "platform/backend/SpriteStartCache.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIViewport.h"
 
@@ -17,13 +19,20 @@ class UIDrawList;
 
 // Draws the UI with an SDL renderer: the layout area letterboxed into the output (bars
 // and background black, nothing drawn outside it), sprites rasterised from their SVG files
-// at about the size they are drawn, text through SDL_ttf. Rasterised sprites and text are
-// cached by content and size, so unchanged widgets cost no new textures; a sprite or text
-// not drawn for a few seconds is dropped. Sizes go in steps (about 9 % for text, 19 % for
-// sprites) so a growing or shrinking widget reuses a handful of textures.
+// at the size they are drawn and packed into atlas pages, text through SDL_ttf. Rasterised
+// sprites and text are cached by content and size, so unchanged widgets cost no new
+// textures; a sprite or text not drawn for a few seconds is dropped. Sizes of text, and of
+// sprites that keep changing size, go in steps (about 9 % for text, 19 % for sprites), so a
+// growing or shrinking widget reuses a handful of textures. Numbers are drawn digit by
+// digit from a strip of the ten digits a size, so a counting number makes no texture.
 class SdlCanvas final : public UICanvas {
 public:
-    SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile);
+    // A sprite drawn upright is rasterised at exactly its drawn size, at up to this many
+    // sizes at once; a sprite whose size keeps changing gets the sizes in steps beyond them.
+    static constexpr size_t kExactSizesPerSprite = 4;
+
+    // `spriteCache`: the file of the first frame's sprites (SpriteStartCache); none, no file.
+    SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile, std::filesystem::path spriteCache = {});
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -32,7 +41,13 @@ public:
     void DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over = {});
     const UIViewport& viewport() const { return viewport_; }
     // Rasterised sprites and texts held now.
-    size_t cachedTextures() const { return sprites_.size() + texts_.size(); }
+    size_t cachedTextures() const {
+        return sprites_.size() + exactSprites_.size() + texts_.size() + digitStrips_.size();
+    }
+    // Atlas pages the rasterised sprites lie in now.
+    size_t spritePages() const { return atlas_.pages(); }
+    // Text textures made so far: a label whose text changes every frame should make none.
+    long textTexturesMade() const { return textTexturesMade_; }
 
     UIRect visibleRect() const override;
     void FillQuad(const UIQuad& quad, Color color) override;
@@ -42,22 +57,41 @@ public:
                   TextAlignment alignment, Color color) override;
 
 private:
-    // A texture (or, without one, the colour alone) onto a quad of layout space.
-    void DrawQuad(SDL_Texture* texture, int textureWidth, int textureHeight, const UIQuad& quad,
-                  const UIRect& uv, Color color);
+    // A quad of layout space in the output's pixels: its corners, whether it is an upright
+    // rectangle (mirrored at most) and, if so, that rectangle.
+    struct PixelQuad {
+        Vector2 bl, br, tr, tl;
+        bool upright = false;
+        struct {
+            float x, y, w, h;
+        } rect{};
+    };
+    PixelQuad ToPixels(const UIQuad& quad) const;
+    // An image (or, without a texture, the colour alone) onto the quad; `oneToOne`: the
+    // image was made at the size the quad is drawn.
+    void DrawQuad(const SdlTextureCache::Entry& image, const PixelQuad& pixels, const UIRect& uv, Color color,
+                  bool oneToOne = false);
     SdlTextureCache::Entry RasteriseSvg(const std::filesystem::path& file, int width, int height);
     SdlTextureCache::Entry RenderText(const std::string& text, int pixelSize);
+    // The ten digits side by side, each in a cell of the same width; none if the font's
+    // digits do not fit such cells.
+    SdlTextureCache::Entry RenderDigitStrip(int pixelSize);
     TTF_Font* Font(int pixelSize);
     void ReportOnce(const std::string& problem);
 
     SDL_Renderer* renderer_;
     std::filesystem::path fontFile_;
     UIViewport viewport_{UIViewport::kLayoutWidth, UIViewport::kLayoutHeight};
-    SdlTextureCache sprites_;
+    SpriteStartCache startCache_;
+    SdlSpriteAtlas atlas_;
+    SdlTextureCache sprites_;       // in the atlas, sizes in steps
+    SdlTextureCache exactSprites_;  // in the atlas, at the size drawn
     SdlTextureCache texts_;
+    SdlTextureCache digitStrips_;
     std::map<int, TTF_Font*> fonts_;
     // Each sprite file's text, read once; absent when it could not be read (reported then).
     std::map<std::string, std::optional<std::string>, std::less<>> svgSources_;
     std::set<std::string, std::less<>> reported_;
     long frame_ = 0;
+    long textTexturesMade_ = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -14,11 +15,23 @@ class SdlTextureCache {
 public:
     struct Entry {
         SDL_Texture* texture = nullptr;
-        int width = 0;
+        int width = 0;  // the image's
         int height = 0;
         long lastUsed = 0;
+        // Where the image lies in the texture, which may hold others (an atlas page): its
+        // top-left corner and the texture's size.
+        int x = 0, y = 0, textureWidth = 0, textureHeight = 0;
+        bool opaque = false;  // every pixel: then it may be copied without blending
+
+        // An image that is a texture of its own.
+        static Entry Whole(SDL_Texture* texture, int width, int height, long frame) {
+            return {texture, width, height, frame, 0, 0, width, height};
+        }
     };
-    SdlTextureCache() = default;
+    // What dropping an entry's image does; by default, the texture is destroyed.
+    using Release = std::function<void(const Entry&)>;
+
+    explicit SdlTextureCache(Release release = {});
     SdlTextureCache(const SdlTextureCache&) = delete;
     SdlTextureCache& operator=(const SdlTextureCache&) = delete;
     ~SdlTextureCache() { Clear(); }
@@ -31,6 +44,15 @@ public:
         it->second.lastUsed = frame;
         return it->second;
     }
+    // The entry if there is one, marked used; nothing is made.
+    const Entry* Find(std::string_view name, std::int64_t number, long frame) {
+        auto it = entries_.find(std::pair{name, number});
+        if (it == entries_.end()) return nullptr;
+        it->second.lastUsed = frame;
+        return &it->second;
+    }
+    // Entries under the name, whatever their number.
+    size_t CountNamed(std::string_view name) const;
     void EvictUnusedSince(long frame);
     void Clear();
     size_t size() const { return entries_.size(); }
@@ -44,5 +66,6 @@ private:
             return an < bn || (an == bn && a.second < b.second);
         }
     };
+    Release release_;
     std::map<std::pair<std::string, std::int64_t>, Entry, Less> entries_;
 };

@@ -3,15 +3,18 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/backend/FontLocator.h"
 #include "platform/backend/FramePacer.h"
+#include "platform/backend/RendererChoice.h"
 #include "platform/backend/SdlCanvas.h"
 #include "platform/backend/WindowGeometry.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
+#include "platform/system/StartupTrace.h"
 #include "platform/system/StopSignals.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIViewport.h"
@@ -63,7 +66,18 @@ std::optional<SDL_Rect> rememberedGeometry() {
 WindowRunner::Subsystems::Subsystems() {
     // SIGINT and SIGTERM are the program's (StopSignals), not a close of the window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) failWith("cannot open a window");
+    {
+        // The game takes no typed text, so the X input method needs no compose table; read,
+        // the locale's own costs some 15 ms of the start. SDL has no hint for it, so the
+        // input method is given an empty one while SDL opens it, unless the user names
+        // one. Programs started later (the URL launcher's) get the environment as it was.
+        const bool ownComposeFile = std::getenv("XCOMPOSEFILE") == nullptr;
+        if (ownComposeFile) ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+        const int status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+        if (ownComposeFile) ::unsetenv("XCOMPOSEFILE");
+        if (status != 0) failWith("cannot open a window");
+    }
+    StartupTrace::Mark("video");
     if (TTF_Init() != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(std::string("cannot start the font renderer: ") + TTF_GetError());
@@ -107,15 +121,16 @@ WindowRunner::WindowRunner(Options options)
     window_.reset(SDL_CreateWindow(options.title.c_str(), place->x, place->y, place->w, place->h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) failWith("cannot open a window");
+    StartupTrace::Mark("window");
     // Once shown, the window knows its frame: placing it again puts its inside, not its
     // frame, where the last run's inside was (x11), so it does not creep down by a title bar
     // a run.
     if (place->x != SDL_WINDOWPOS_CENTERED) SDL_SetWindowPosition(window_.get(), place->x, place->y);
     SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, options.paced ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    renderer_.reset(RendererChoice::Create(window_.get(), options.paced));
     if (!renderer_) failWith("cannot draw into the window");
-    canvas_ = std::make_unique<SdlCanvas>(renderer_.get(), font);
+    StartupTrace::Mark("renderer");
+    canvas_ = std::make_unique<SdlCanvas>(renderer_.get(), font, options.spriteCache);
     if (options.paced) pacer_ = std::make_unique<FramePacer>(kFramesPerSecond);
     Application::clearQuitRequest();
     Application::setUrlLauncher(&Application::LaunchWithDesktopHandler);
@@ -181,9 +196,12 @@ bool WindowRunner::Step(std::optional<Screenshot>* picture) {
     if (Stopping()) return false;
     if (fixedFrameClock_) frameClock_.advance(1 / kFramesPerSecond);
     engine_->Frame();
+    if (framesShown_ == 0) StartupTrace::Mark("first-update");
     canvas_->DrawFrame(UIRoot::Collect(), [this](UICanvas& canvas) { hitboxes_.Draw(canvas, *engine_); });
+    if (framesShown_ == 0) StartupTrace::Mark("first-draw");
     if (picture) *picture = Capture();
     SDL_RenderPresent(renderer_.get());
+    if (++framesShown_ == 1) StartupTrace::Mark("first-frame");
     if (pacer_) pacer_->Wait();
     return true;
 }

@@ -46,7 +46,8 @@ class FramePacer;
 // kept between runs (WindowGeometry, in the data directory).
 //
 // Any SDL video driver works (x11, wayland, or offscreen and dummy for machines without a
-// display); SDL_VIDEODRIVER chooses, as SDL_RENDER_DRIVER chooses the renderer.
+// display); SDL_VIDEODRIVER chooses. The renderer is RendererChoice's: SDL's software one
+// on a machine without a GPU, SDL_RENDER_DRIVER forces one.
 class WindowRunner final : public FrameDriver {
 public:
     static constexpr double kFramesPerSecond = 60;
@@ -71,6 +72,9 @@ public:
         // Open at the size and place of the last run's window (unless width and height are
         // given) and remember them at the end. Off for screenshots, which have a fixed size.
         bool rememberGeometry = false;
+        // The file that keeps the first frame's sprites rasterised for the next start
+        // (SpriteStartCache); none: every start rasterises them.
+        std::filesystem::path spriteCache;
     };
 
     explicit WindowRunner(Options options);
@@ -152,4 +156,5 @@ private:
     bool paused_ = false;  // the pause hooks' last word: hidden or unfocused
     bool closeRequested_ = false;
     bool ended_ = false;
+    long framesShown_ = 0;
 };

@@ -123,6 +123,8 @@ public:
     const ErrorSink& errorSink() const { return errorSink_; }
 
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // Objects made so far: the next one's serial is one more (GameObject::serial).
+    std::uint64_t objectsMade() const { return objectsMade_; }
 
 private:
     friend class GameObject;
@@ -173,6 +175,7 @@ private:
         double due;
     };
     std::vector<PendingDestroy> pendingDestroy_;
+    std::uint64_t objectsMade_ = 0;
     int buildDepth_ = 0;
     bool inFrame_ = false;
     long framesRun_ = 0;

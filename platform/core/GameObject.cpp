@@ -5,7 +5,8 @@
 
 #include "platform/core/Engine.h"
 
-GameObject::GameObject(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+GameObject::GameObject(Engine* engine, std::string name)
+    : engine_(engine), serial_(engine ? ++engine->objectsMade_ : 0), name_(std::move(name)) {}
 
 GameObject::~GameObject() {
     // Children and components go first, while this object still exists for them.
@@ -73,6 +74,23 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     (parent ? parent->children_ : engine_->roots_).push_back(std::move(self));
     if (worldPositionStays) transform_.setPosition(world);
     updateActiveInHierarchy();
+}
+
+size_t GameObject::siblingIndex() const {
+    const auto& siblings = parent_ ? parent_->children_ : engine_->roots_;
+    return static_cast<size_t>(
+        std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == this; }) -
+        siblings.begin());
+}
+
+void GameObject::SetSiblingIndex(size_t index) {
+    auto& siblings = parent_ ? parent_->children_ : engine_->roots_;
+    const auto from = siblings.begin() + static_cast<long>(siblingIndex());
+    const auto to = siblings.begin() + static_cast<long>(std::min(index, siblings.size() - 1));
+    if (from < to)
+        std::rotate(from, from + 1, to + 1);
+    else
+        std::rotate(to, from, from + 1);
 }
 
 GameObject* GameObject::FindChild(std::string_view name) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,13 @@ public:
     void SetParent(GameObject* parent, bool worldPositionStays = false);
     size_t childCount() const { return children_.size(); }
     GameObject* child(size_t index) const { return children_.at(index).get(); }
+    // The place among its parent's children (or the scene's top-level objects); moving it
+    // keeps the order of the others. An index past the end puts it last.
+    size_t siblingIndex() const;
+    void SetSiblingIndex(size_t index);
+    // The order in which the engine made its objects: a later object has a larger serial
+    // (a template's inert prototype has 0).
+    std::uint64_t serial() const { return serial_; }
     GameObject* FindChild(std::string_view name) const;  // a direct child by name
 
     template <class T, class... Args>
@@ -99,6 +107,7 @@ private:
     }
 
     Engine* engine_;  // null for a template's inert prototype: no hooks ever run there
+    std::uint64_t serial_;
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;

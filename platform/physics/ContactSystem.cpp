@@ -1,6 +1,7 @@
 #include "platform/physics/ContactSystem.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -17,6 +18,17 @@ void ContactSystem::Remove(BoxCollider& collider) {
     const auto id = it->id;
     colliders_.erase(it);
     std::erase_if(touching_, [id](const auto& pair) { return pair.first == id || pair.second == id; });
+}
+
+std::pair<std::vector<size_t>, size_t> ContactSystem::TreePlace(const BoxCollider& collider) {
+    const GameObject& object = collider.gameObject();
+    std::vector<size_t> path;
+    for (const GameObject* o = &object; o; o = o->parent()) path.push_back(o->siblingIndex());
+    std::reverse(path.begin(), path.end());
+    const auto& components = object.components();
+    const auto at = std::find_if(components.begin(), components.end(),
+                                 [&](const auto& c) { return c.get() == &collider; });
+    return {std::move(path), static_cast<size_t>(at - components.begin())};
 }
 
 void ContactSystem::Step(const ErrorSink& onError) {
@@ -54,8 +66,21 @@ void ContactSystem::Step(const ErrorSink& onError) {
     }
     touching_ = std::move(now);
 
-    // Deliver in registration order, so a run is repeatable.
-    std::sort(began.begin(), began.end(), [](const Began& x, const Began& y) { return x.key < y.key; });
+    // Deliver in the order of the scene's tree, so a run is repeatable and the order does not
+    // hang on when the colliders were switched on, nor on objects made again.
+    if (began.size() > 1) {
+        using Place = std::pair<std::vector<size_t>, size_t>;
+        std::vector<std::tuple<Place, Place, size_t>> order;
+        for (size_t i = 0; i < began.size(); ++i) {
+            Place a = TreePlace(*began[i].a), b = TreePlace(*began[i].b);
+            if (b < a) std::swap(a, b);
+            order.emplace_back(std::move(a), std::move(b), i);
+        }
+        std::sort(order.begin(), order.end());
+        std::vector<Began> sorted;
+        for (const auto& entry : order) sorted.push_back(std::move(began[std::get<2>(entry)]));
+        began = std::move(sorted);
+    }
     // A handler may take colliders out of play (switch them off, deactivate or destroy their
     // objects): they hear of no further contact this frame.
     const Engine& engine = Engine::current();

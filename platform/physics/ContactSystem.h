@@ -15,7 +15,8 @@ class BoxCollider;
 // pair counts only when at least one side has a Rigidbody (on its object or an ancestor).
 // A collider that an earlier handler of the frame switched off, deactivated or destroyed
 // hears of no further contact in that frame; both sides of a contact that is delivered
-// hear of it.
+// hear of it. Contacts that begin in the same frame are delivered in the order of the
+// scene's tree.
 // Boxes are compared in the x-y plane of the world (the game is flat).
 class ContactSystem {
 public:
@@ -28,6 +29,11 @@ public:
     void setCollisionObserver(CollisionObserver observer) { collisionObserver_ = std::move(observer); }
 
 private:
+    // Where the collider stands in the scene's tree: the sibling index of each object from
+    // the top down (an object comes before its descendants), then the collider's place
+    // among its object's components.
+    static std::pair<std::vector<size_t>, size_t> TreePlace(const BoxCollider& collider);
+
     struct Registered {
         BoxCollider* collider;
         std::uint64_t id;

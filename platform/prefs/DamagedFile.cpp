@@ -1,9 +1,13 @@
 #include "platform/prefs/DamagedFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 std::string timestamp() {
@@ -14,14 +18,45 @@ std::string timestamp() {
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
     return buf;
 }
+
+// A copy is "<file>.damaged-<time>" or, when that name was taken, "<file>.damaged-<time>-<n>".
+struct Copy {
+    std::string time;
+    long n;
+    std::filesystem::path path;
+    bool operator<(const Copy& other) const { return std::tie(time, n) < std::tie(other.time, other.n); }
+};
+
+std::vector<Copy> copiesOf(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".damaged-";
+    constexpr std::size_t kTimeLength = 15;  // YYYYmmdd-HHMMSS
+    std::vector<Copy> copies;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(file.parent_path().empty() ? "." : file.parent_path(), ec),
+         end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix) || name.size() < prefix.size() + kTimeLength) continue;
+        const std::string rest = name.substr(prefix.size() + kTimeLength);
+        const long n = rest.size() > 1 && rest[0] == '-' ? std::strtol(rest.c_str() + 1, nullptr, 10) : 1;
+        copies.push_back({name.substr(prefix.size(), kTimeLength), n, it->path()});
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
 }  // namespace
 
 std::filesystem::path DamagedFile::MoveAside(const std::filesystem::path& file) {
-    const std::string stem = file.string() + ".damaged-" + timestamp();
-    std::filesystem::path aside = stem;
-    for (int n = 2; std::filesystem::exists(aside); ++n) aside = stem + "-" + std::to_string(n);
+    const std::string time = timestamp();
+    long n = 1;
+    for (const Copy& copy : copiesOf(file))
+        if (copy.time == time) n = std::max(n, copy.n + 1);
+    const std::filesystem::path aside =
+        file.string() + ".damaged-" + time + (n > 1 ? "-" + std::to_string(n) : std::string());
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
     if (ec) throw std::runtime_error("cannot move " + file.string() + " aside: " + ec.message());
+    const auto copies = copiesOf(file);
+    for (std::size_t i = 0; i + kKept < copies.size(); ++i) std::filesystem::remove_all(copies[i].path, ec);
     return aside;
 }

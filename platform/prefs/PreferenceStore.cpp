@@ -1,7 +1,6 @@
 #include "platform/prefs/PreferenceStore.h"
 
-#include <cmath>
-#include <limits>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -11,71 +10,93 @@
 #include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
 
-// File format: one JSON object whose members are the keys; each value is an object with a
-// single member naming the type: {"COINS":{"int":100},"name":{"string":"Ann"},"v":{"float":0.5}}.
-// Floats that JSON numbers cannot hold are written as the texts "NaN", "Infinity", "-Infinity".
-
-using nlohmann::json;
+// A record's payload: the number of values (u32), then for each its type (u8: the index in
+// PreferenceValue), the key (u32 length, bytes) and the value (an int32 or a float's bits
+// as u32, or a text as u32 length and bytes). Little-endian.
 
 namespace {
-constexpr const char* kInt = "int";
-constexpr const char* kFloat = "float";
-constexpr const char* kString = "string";
-
 std::unique_ptr<PreferenceStore> g_shared;
 
-struct Damaged : std::runtime_error {
-    using std::runtime_error::runtime_error;
+void putU32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+class Reader {
+public:
+    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
+    std::uint32_t u32() {
+        need(4);
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes_[at_ + i])) << (8 * i);
+        at_ += 4;
+        return v;
+    }
+    std::uint8_t u8() {
+        need(1);
+        return static_cast<std::uint8_t>(bytes_[at_++]);
+    }
+    std::string text() {
+        const std::uint32_t length = u32();
+        need(length);
+        std::string t = bytes_.substr(at_, length);
+        at_ += length;
+        return t;
+    }
+    bool done() const { return at_ == bytes_.size(); }
+
+private:
+    void need(std::size_t n) const {
+        if (bytes_.size() - at_ < n) throw std::runtime_error("a record is cut short");
+    }
+    const std::string& bytes_;
+    std::size_t at_ = 0;
 };
 
-json floatToJson(float f) {
-    if (std::isnan(f)) return "NaN";
-    if (std::isinf(f)) return f > 0 ? "Infinity" : "-Infinity";
-    return static_cast<double>(f);
-}
-
-float floatFromJson(const std::string& key, const json& j) {
-    if (j.is_string()) {
-        const auto& s = j.get_ref<const std::string&>();
-        if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
-        if (s == "Infinity") return std::numeric_limits<float>::infinity();
-        if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
-    } else if (j.is_number()) {
-        const double d = j.get<double>();
-        if (std::fabs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+PreferenceValues decode(const std::string& payload) {
+    Reader in(payload);
+    PreferenceValues values;
+    for (std::uint32_t n = in.u32(); n > 0; --n) {
+        const std::uint8_t type = in.u8();
+        std::string key = in.text();
+        if (type == 0) {
+            values.emplace(std::move(key), static_cast<std::int32_t>(in.u32()));
+        } else if (type == 1) {
+            const std::uint32_t bits = in.u32();
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            values.emplace(std::move(key), f);
+        } else if (type == 2) {
+            values.emplace(std::move(key), in.text());
+        } else {
+            throw std::runtime_error("a record holds an unknown type");
+        }
     }
-    throw Damaged("the float value of \"" + key + "\" is invalid");
+    if (!in.done()) throw std::runtime_error("a record has bytes after its values");
+    return values;
 }
 
-std::int32_t intFromJson(const std::string& key, const json& j) {
-    constexpr auto lo = std::numeric_limits<std::int32_t>::min();
-    constexpr auto hi = std::numeric_limits<std::int32_t>::max();
-    if (j.is_number_unsigned() && j.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi))
-        return static_cast<std::int32_t>(j.get<std::uint64_t>());
-    if (j.is_number_integer() && !j.is_number_unsigned() && j.get<std::int64_t>() >= lo &&
-        j.get<std::int64_t>() <= hi)
-        return static_cast<std::int32_t>(j.get<std::int64_t>());
-    throw Damaged("the integer value of \"" + key + "\" is not a 32-bit integer");
-}
-
-// The file is JSON, which holds UTF-8 text only; a text that could not be committed is
-// refused when it is set, so that it never blocks every later Save.
+// The JSON form holds UTF-8 text only; a text that could not be written there is refused
+// when it is set.
 const std::string& requireUtf8(const std::string& text) {
     try {
-        (void)json(text).dump();
-    } catch (const json::exception&) {
+        (void)nlohmann::json(text).dump();
+    } catch (const nlohmann::json::exception&) {
         throw std::invalid_argument("preference keys and texts must be valid UTF-8");
     }
     return text;
 }
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+PreferenceStore::PreferenceStore(std::filesystem::path directory, Syncing syncing)
+    : directory_(std::move(directory)), log_(directory_, kLogStem, syncing) {
     load();
 }
 
+PreferenceStore::~PreferenceStore() = default;
+
 PreferenceStore& PreferenceStore::shared() {
-    if (!g_shared) g_shared = std::make_unique<PreferenceStore>(DataPaths::dataDir() / "preferences.json");
+    if (!g_shared) g_shared = std::make_unique<PreferenceStore>(DataPaths::dataDir());
     return *g_shared;
 }
 
@@ -84,51 +105,79 @@ void PreferenceStore::resetShared() {
 }
 
 void PreferenceStore::load() {
-    AtomicFile::RemoveStaleTemporaries(file_);  // a commit cut short by a crash
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec) && !ec) return;
-    try {
-        std::string text;
+    const auto json = directory_ / kJsonFile;
+    AtomicFile::RemoveStaleTemporaries(json);  // left by a former version's commit cut short
+    PreferenceLog::Loaded loaded = log_.Open();
+    bool fromLogs = false;
+    if (!loaded.damaged.empty()) {
+        moveLogsAside("they hold no whole record");
+    } else if (loaded.payload) {
         try {
-            text = FileText::Read(file_);
-        } catch (const std::system_error& e) {
-            throw Damaged(std::string("it cannot be read: ") + e.what());
+            values_ = decode(*loaded.payload);
+            fromLogs = true;
+        } catch (const std::exception& e) {
+            moveLogsAside(e.what());
         }
-        const json doc = json::parse(text);
-        if (!doc.is_object()) throw Damaged("it is not a JSON object");
-        std::map<std::string, Value> loaded;
-        for (const auto& [key, entry] : doc.items()) {
-            if (!entry.is_object() || entry.size() != 1)
-                throw Damaged("the entry \"" + key + "\" has no single type");
-            const auto only = entry.begin();  // an iterator into the document, which outlives it
-            const std::string& type = only.key();
-            const json& value = only.value();
-            if (type == kInt)
-                loaded.emplace(key, intFromJson(key, value));
-            else if (type == kFloat)
-                loaded.emplace(key, floatFromJson(key, value));
-            else if (type == kString && value.is_string())
-                loaded.emplace(key, value.get<std::string>());
-            else
-                throw Damaged("the entry \"" + key + "\" has an invalid " + type + " value");
-        }
-        values_ = std::move(loaded);
-    } catch (const Damaged& e) {
-        moveAside(e.what());
-    } catch (const json::exception& e) {
-        moveAside(std::string("it is not valid JSON (") + e.what() + ")");
     }
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(json, ec))) return;
+    if (fromLogs) {
+        // Taken over before, and the process ended before the file was removed.
+        std::filesystem::remove(json, ec);
+        return;
+    }
+    takeOverJson();
 }
 
-void PreferenceStore::moveAside(const std::string& reason) {
-    const std::string problem = "the preference file " + file_.string() + " is damaged (" + reason + ")";
-    std::filesystem::path aside;
+void PreferenceStore::moveLogsAside(const std::string& reason) {
+    const std::string problem =
+        "the preference logs in " + directory_.string() + " are damaged (" + reason + ")";
+    std::vector<std::filesystem::path> aside;
     try {
-        aside = DamagedFile::MoveAside(file_);
+        aside = log_.MoveAside();
     } catch (const std::exception& e) {
         throw std::runtime_error(problem + " and " + e.what());
     }
-    PlatformLog::Error(problem + "; moved it to " + aside.string() + " and starting with empty preferences");
+    std::string where;
+    for (const auto& a : aside) where += (where.empty() ? "" : ", ") + a.string();
+    PlatformLog::Error(problem + "; moved them to " + where + " and starting with empty preferences");
+    values_.clear();
+}
+
+void PreferenceStore::takeOverJson() {
+    const auto json = directory_ / kJsonFile;
+    const auto setAside = [&](const std::string& problem, const char* outcome) {
+        try {
+            const auto aside = DamagedFile::MoveAside(json);
+            PlatformLog::Error(problem + "; moved it to " + aside.string() + outcome);
+        } catch (const std::exception& e) {
+            PlatformLog::Error(problem + " and " + e.what() + outcome);
+        }
+    };
+    PreferenceJson::Parsed parsed;
+    try {
+        parsed = PreferenceJson::Parse(FileText::Read(json, kMaxJsonBytes));
+    } catch (const PreferenceJson::Damaged& e) {
+        setAside("the preference file " + json.string() + " is damaged (" + e.what() + ")",
+                 " and starting with empty preferences");
+        return;
+    } catch (const std::exception& e) {
+        setAside(std::string("the preference file cannot be read: ") + e.what(),
+                 " and starting with empty preferences");
+        return;
+    }
+    for (const auto& line : parsed.dropped)
+        PlatformLog::Error("the preference file " + json.string() + ": " + line +
+                           "; that key starts from its default");
+    values_ = std::move(parsed.values);
+    // The file goes only once its values are on the disk in the logs.
+    if (!Save() || !Flush()) return;
+    std::error_code ec;
+    if (parsed.dropped.empty())
+        std::filesystem::remove(json, ec);
+    else
+        setAside("the preference file " + json.string() + " had entries that could not be read",
+                 " with them; every other value is kept");
 }
 
 template <typename T>
@@ -149,6 +198,12 @@ std::vector<std::string> PreferenceStore::Keys() const {
     return keys;
 }
 
+std::optional<PreferenceStore::Type> PreferenceStore::TypeOf(const std::string& key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return static_cast<Type>(it->second.index());
+}
+
 std::int32_t PreferenceStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
     return get(key, defaultValue);
 }
@@ -164,6 +219,7 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
 void PreferenceStore::SetInt(const std::string& key, std::int32_t value) {
     values_[requireUtf8(key)] = value;
 }
+
 void PreferenceStore::SetFloat(const std::string& key, float value) {
     values_[requireUtf8(key)] = value;
 }
@@ -171,26 +227,62 @@ void PreferenceStore::SetFloat(const std::string& key, float value) {
 void PreferenceStore::SetString(const std::string& key, const std::string& value) {
     values_[requireUtf8(key)] = requireUtf8(value);
 }
+
 void PreferenceStore::DeleteKey(const std::string& key) {
     values_.erase(key);
 }
+
 void PreferenceStore::DeleteAll() {
     values_.clear();
 }
 
-void PreferenceStore::Save() {
-    json doc = json::object();
+std::string PreferenceStore::encode() const {
+    std::string out;
+    putU32(out, static_cast<std::uint32_t>(values_.size()));
     for (const auto& [key, value] : values_) {
-        if (const auto* i = std::get_if<std::int32_t>(&value))
-            doc[key] = {{kInt, *i}};
-        else if (const auto* f = std::get_if<float>(&value))
-            doc[key] = {{kFloat, floatToJson(*f)}};
+        out.push_back(static_cast<char>(value.index()));
+        putU32(out, static_cast<std::uint32_t>(key.size()));
+        out += key;
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+            putU32(out, static_cast<std::uint32_t>(*i));
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            std::uint32_t bits;
+            std::memcpy(&bits, f, sizeof bits);
+            putU32(out, bits);
+        } else {
+            const auto& text = std::get<std::string>(value);
+            putU32(out, static_cast<std::uint32_t>(text.size()));
+            out += text;
+        }
+    }
+    return out;
+}
+
+bool PreferenceStore::Save() {
+    const bool saved = log_.Append(encode());
+    (void)Problem();
+    return saved;
+}
+
+bool PreferenceStore::Flush() {
+    const bool synced = log_.Flush();
+    (void)Problem();
+    return synced;
+}
+
+std::optional<std::string> PreferenceStore::Problem() const {
+    auto problem = log_.Problem();
+    if (problem != reported_) {
+        if (problem)
+            PlatformLog::Error("cannot save the preferences in " + directory_.string() + ": " + *problem +
+                               "; the game plays on with them in memory");
         else
-            doc[key] = {{kString, std::get<std::string>(value)}};
+            PlatformLog::Info("the preferences are saved again in " + directory_.string());
+        reported_ = problem;
     }
-    try {
-        AtomicFile::Write(file_, doc.dump());
-    } catch (const std::exception& e) {
-        throw std::runtime_error("cannot save the preferences to " + file_.string() + ": " + e.what());
-    }
+    return problem;
+}
+
+std::string PreferenceStore::ToJson() const {
+    return PreferenceJson::Write(values_);
 }

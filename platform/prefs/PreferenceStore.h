@@ -1,60 +1,123 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
-// The persistent key-value preference store: typed integer, float and text values by key.
-// Setters and deletions change memory only; Save commits everything to the file in one
-// atomic replacement, so a crash leaves the previous commit or the new one, never a mix.
+#include "platform/prefs/PreferenceJson.h"
+#include "platform/prefs/PreferenceLog.h"
+
+// The persistent key-value preference store: typed integer, float and text values by key,
+// kept in memory and committed to two log files in a folder (PreferenceLog).
+//
+// Setters and deletions change memory only; Save commits every value in one record, so the
+// stored state is always one that some Save saw: several values set together and then saved
+// are kept together or not at all. Save returns once the record's bytes are with the kernel,
+// which a kill of the program cannot undo; the sync to the disk follows within about
+// PreferenceLog::kSyncInterval, off the calling thread, so a power loss can take the commits
+// of that last moment only. With Syncing::OnFlush there is no thread and Flush() syncs.
+//
+// A failing commit never throws: Save returns false, Problem() says why, the values stay in
+// memory, and every later Save writes them all again. The problem is logged when it begins
+// and when saving works again.
 //
 // A get of a missing key, or of a key that holds a value of another type, returns the
 // given default (an integer is not read as a float, a number is not read as text).
 //
-// A file that cannot be read or parsed is moved aside to "<file>.damaged-<time>" with an
-// error line in the platform log, and the store starts empty; it is never overwritten.
+// Logs that hold no whole record are moved aside ("<log>.damaged-<time>", DamagedFile) with
+// an error line, and the store starts empty. A former "preferences.json" in the folder is
+// taken over once: read (refused beyond kMaxJsonBytes or when not a regular file), committed,
+// and removed; an entry of it that cannot be read is left out with a log line and the file is
+// then kept as a damaged copy, and a file that cannot be read at all is moved aside.
 // Main thread only.
 class PreferenceStore {
 public:
-    // Loads the file when it exists; throws when a damaged file cannot be moved aside.
-    explicit PreferenceStore(std::filesystem::path file);
+    using Syncing = PreferenceLog::Syncing;
+    enum class Type { Int, Float, String };
 
-    // The process-wide store over <data directory>/preferences.json, created at first use.
+    static constexpr const char* kJsonFile = "preferences.json";
+    static constexpr const char* kLogStem = "preferences";
+    static constexpr std::size_t kMaxJsonBytes = 1024 * 1024;
+    // Where the platform has threads, the sync runs on one.
+    static constexpr Syncing kDefaultSyncing =
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        Syncing::OnFlush;
+#else
+        Syncing::Background;
+#endif
+
+    // Loads the store of the folder. Throws std::runtime_error only when damaged logs cannot
+    // be moved aside.
+    explicit PreferenceStore(std::filesystem::path directory, Syncing syncing = kDefaultSyncing);
+    // Syncs what was committed.
+    ~PreferenceStore();
+
+    // The process-wide store in the data directory, created at first use.
     static PreferenceStore& shared();
-    // Forgets the shared store (its unsaved changes included), so that the next shared()
-    // resolves the data directory again. For tests that switch data directories.
+    // Syncs and forgets the shared store (its unsaved changes included), so that the next
+    // shared() resolves the data directory again. For tests that switch data directories.
     static void resetShared();
 
     bool HasKey(const std::string& key) const;
     // Every key that holds a value, in ascending order.
     std::vector<std::string> Keys() const;
+    std::optional<Type> TypeOf(const std::string& key) const;
     std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
 
+    // Keys and texts must be UTF-8 (the JSON form holds nothing else): others throw
+    // std::invalid_argument.
     void SetInt(const std::string& key, std::int32_t value);
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Writes every value to the file. Throws std::runtime_error naming the file when the
-    // commit fails; the values stay in memory and a later Save may succeed.
-    void Save();
+    // Commits every value; true when the commit is with the kernel. Never throws.
+    bool Save();
+    // Waits until every commit is on the disk; true when it is. With Syncing::OnFlush this is
+    // the call that syncs, so such a platform calls it often (at each pause, say).
+    bool Flush();
+    // Why saving fails, for the player to see; nothing while it works.
+    std::optional<std::string> Problem() const;
 
-    const std::filesystem::path& file() const { return file_; }
+    // Commits and syncs that failed since the store was opened, and the last one's reason:
+    // what a run reports at its end.
+    std::uint64_t failures() const {
+        return log_.failures();
+    }
+    std::optional<std::string> lastFailure() const {
+        return log_.lastFailure();
+    }
+
+    // The values in the JSON form of PreferenceJson.
+    std::string ToJson() const;
+
+    const std::filesystem::path& directory() const {
+        return directory_;
+    }
+    // Commits made by this store, and how many of them are known to be on the disk.
+    std::uint64_t commits() const {
+        return log_.appended();
+    }
+    std::uint64_t syncedCommits() const {
+        return log_.synced();
+    }
 
 private:
-    using Value = std::variant<std::int32_t, float, std::string>;
-
     void load();
-    void moveAside(const std::string& reason);
+    void takeOverJson();
+    void moveLogsAside(const std::string& reason);
+    std::string encode() const;
     template <typename T>
     T get(const std::string& key, const T& defaultValue) const;
 
-    std::filesystem::path file_;
-    std::map<std::string, Value> values_;
+    std::filesystem::path directory_;
+    PreferenceValues values_;
+    PreferenceLog log_;
+    // The problem last logged, so that each is logged once.
+    mutable std::optional<std::string> reported_;
 };

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/HeldChildren.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/Application.h"
 #include "platform/ui/UILabel.h"
@@ -43,37 +45,77 @@ bool sameDialog(const AlertDialog::Shown& a, const AlertDialog::Shown& b) {
            a.negativeLabel == b.negativeLabel;
 }
 
-void addObjects(const GameObject& object, const std::set<std::string>& names, Json& out) {
-    if (names.empty() || names.contains(object.name())) {
-        const Transform& t = object.transform();
-        Json o{{"path", ScriptReport::PathOf(object)},
-               {"name", object.name()},
-               {"tag", object.tag()},
-               {"active", object.activeInHierarchy()},
-               {"x", number(t.localPosition().x)},
-               {"y", number(t.localPosition().y)},
-               {"z", number(t.localPosition().z)},
-               {"sx", number(t.localScale().x)},
-               {"sy", number(t.localScale().y)}};
-        if (const auto* label = object.GetComponent<UILabel>()) o["text"] = label->text;
-        if (const auto* sprite = object.GetComponent<UISprite>()) o["sprite"] = sprite->spriteName;
-        out.push_back(std::move(o));
+// One object of the dump, live or held: what it is, where it is in the tree and what it shows.
+struct Listed {
+    const GameObject& looks;  // name, tag, label and sprite
+    const std::string& path;
+    bool active;
+    Vector3 position, scale;
+    std::optional<Vector3> drawn;  // where a live object is drawn, when that is elsewhere
+};
+
+void addObject(const Listed& o, const std::set<std::string>& names, Json& out) {
+    if (!names.empty() && !names.contains(o.looks.name())) return;
+    Json entry{{"path", o.path},
+               {"name", o.looks.name()},
+               {"tag", o.looks.tag()},
+               {"active", o.active},
+               {"x", number(o.position.x)},
+               {"y", number(o.position.y)},
+               {"z", number(o.position.z)},
+               {"sx", number(o.scale.x)},
+               {"sy", number(o.scale.y)}};
+    if (o.drawn) {
+        entry["dx"] = number(o.drawn->x);
+        entry["dy"] = number(o.drawn->y);
     }
-    for (size_t i = 0; i < object.childCount(); ++i) addObjects(*object.child(i), names, out);
+    if (const auto* label = o.looks.GetComponent<UILabel>()) entry["text"] = label->text;
+    if (const auto* sprite = o.looks.GetComponent<UISprite>()) entry["sprite"] = sprite->spriteName;
+    out.push_back(std::move(entry));
 }
 
-// The store tells its types apart only by what a typed read gives back: a read of another
-// type returns the default, so two different defaults give two different answers.
+void addHeld(const HeldChildren::Held& held, const std::string& parentPath, bool parentActive,
+             const std::set<std::string>& names, Json& out) {
+    const std::string path = parentPath + "/" + held.prototype->name();
+    const bool active = parentActive && held.activeSelf;
+    addObject({*held.prototype, path, active, held.localPosition, held.localScale, {}}, names, out);
+    for (const HeldChildren::Held& child : held.children) addHeld(child, path, active, names, out);
+}
+
+// The object and everything below it, the children an object holds as records among them
+// in their places, as if they were live.
+void addObjects(const GameObject& object, const std::set<std::string>& names, Json& out) {
+    const Transform& t = object.transform();
+    const std::string path = ScriptReport::PathOf(object);
+    std::optional<Vector3> drawn;
+    if (t.drawnOffset() != Vector3{}) drawn = t.drawnLocalPosition();
+    addObject({object, path, object.activeInHierarchy(), t.localPosition(), t.localScale(), drawn}, names,
+              out);
+    const auto live = [&](const GameObject& child) { addObjects(child, names, out); };
+    if (const auto* held = object.GetComponent<HeldChildren>()) {
+        held->ListChildren(live, [&](const HeldChildren::Held& h) {
+            addHeld(h, path, object.activeInHierarchy(), names, out);
+        });
+        return;
+    }
+    for (size_t i = 0; i < object.childCount(); ++i) live(*object.child(i));
+}
+
 Json preferences() {
     const PreferenceStore& store = PreferenceStore::shared();
     Json prefs = Json::object();
     for (const std::string& key : store.Keys()) {
-        if (store.GetString(key, "") == store.GetString(key, "-"))
-            prefs[key] = store.GetString(key);
-        else if (store.GetInt(key, 0) == store.GetInt(key, 1))
-            prefs[key] = store.GetInt(key);
-        else
-            prefs[key] = number(store.GetFloat(key));
+        switch (*store.TypeOf(key)) {
+            case PreferenceStore::Type::Int:
+                prefs[key] = store.GetInt(key);
+                break;
+            case PreferenceStore::Type::Float:
+                prefs[key] = number(store.GetFloat(key));
+                break;
+            case PreferenceStore::Type::String:
+                prefs[key] = store.GetString(key);
+                break;
+        }
     }
     return prefs;
 }

@@ -95,7 +95,15 @@ std::size_t AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& targ
     return static_cast<std::size_t>(std::count_if(candidates.begin(), candidates.end(), removeIfAbandoned));
 }
 
-void AtomicFile::Write(const std::filesystem::path& target, std::string_view bytes) {
+void AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes) {
+    // A symlink stays: its target is the file replaced.
+    std::error_code ec;
+    std::filesystem::path target = path;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, ec); ++hops) {
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec) break;
+        target = link.is_absolute() ? link : directoryOf(target) / link;
+    }
     RemoveStaleTemporaries(target);
     std::filesystem::path tmp;
     int fd = createLockedTemporary(target, tmp);

@@ -7,7 +7,8 @@
 // same directory, which is flushed to disk and renamed over the target; then the directory
 // is flushed. A reader sees the old content or the new, never a mix or an empty file.
 // A crash before the rename leaves the temporary behind (".NAME.XXXXXX" beside NAME); the
-// next write or load of that target removes it.
+// next write or load of that target removes it. A target that is a symlink stays one: the
+// file it leads to is replaced.
 class AtomicFile {
 public:
     // Throws std::system_error (with the path in its message) when any step fails; the

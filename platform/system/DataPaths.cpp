@@ -32,7 +32,7 @@ std::filesystem::path DataPaths::dataDir() {
     return std::filesystem::canonical(dir);
 }
 
-std::filesystem::path DataPaths::perUserDataDir() {
+std::filesystem::path DataPaths::defaultDataDir() {
     return fromEnvironment();
 }
 

@@ -6,9 +6,8 @@
 class DataPaths {
 public:
     static std::filesystem::path dataDir();
-    // The per-user folder, whatever the override, as a path (not created). Throws
-    // std::runtime_error when neither XDG_DATA_HOME nor HOME is set.
-    static std::filesystem::path perUserDataDir();
+    // Where the data directory is without an override (not created here).
+    static std::filesystem::path defaultDataDir();
     static void overrideDataDir(const std::filesystem::path& dir);
     // Forgets an override: the next dataDir() resolves from the environment again.
     static void clearOverride();

@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -25,6 +26,19 @@ std::filesystem::path identifierFile() {
     return DataPaths::dataDir() / "device-id";
 }
 
+// An identifier that could not be stored (a full or read-only disk) serves the rest of the run.
+std::string g_unstored;
+
+void store(const std::filesystem::path& file, const std::string& id) {
+    try {
+        AtomicFile::Write(file, id + "\n");
+    } catch (const std::exception& e) {
+        PlatformLog::Error(std::string("cannot store the device identifier: ") + e.what() +
+                           "; it serves this run only");
+        g_unstored = id;
+    }
+}
+
 template <class Generator>
 std::string newIdentifier(Generator&& generate) {
     std::string id;
@@ -40,7 +54,7 @@ std::string newIdentifier(Generator&& generate) {
 void Device::SeedIdentifier(std::uint32_t seed) {
     const auto file = identifierFile();
     if (std::filesystem::exists(file)) return;
-    AtomicFile::Write(file, newIdentifier(std::mt19937(seed)) + "\n");
+    store(file, newIdentifier(std::mt19937(seed)));
 }
 
 std::string Device::uniqueIdentifier() {
@@ -54,9 +68,10 @@ std::string Device::uniqueIdentifier() {
         PlatformLog::Error(std::string("cannot read the device-id file: ") + e.what());
     }
     if (isIdentifier(id)) return id;
+    if (!g_unstored.empty()) return g_unstored;
     if (!id.empty()) PlatformLog::Error("device-id file is damaged; generating a new identifier");
     id = newIdentifier(std::random_device());
-    AtomicFile::Write(file, id + "\n");
+    store(file, id);
     return id;
 }
 

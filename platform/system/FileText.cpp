@@ -99,6 +99,7 @@ std::optional<std::string> readWhole(const std::filesystem::path& file, std::siz
     struct stat info {};
     if (::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) > limit) tooLarge(limit, file);
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);

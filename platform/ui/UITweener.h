@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,36 @@ public:
     void Update() override;
     void OnEnable() override;
 
+    // Where a tween stands and how it goes on, apart from its settings: taken from one tween
+    // and given to a fresh one with the same settings, the second goes on exactly as the
+    // first would have (the course keeps far-off pieces as such records). Before the tween
+    // runs: its factor, direction and the moments it was enabled; once it runs: where and
+    // when it started and the time of its last step.
+    struct Timing {
+        double factor = 0;          // the factor, or once running the factor at the start
+        double time = 0;            // the real time it was enabled, or once running the start time
+        double otherTime = 0;       // the game time it was enabled, or once running the last step's
+        signed char direction = 1;  // the direction, or once running the direction at the start
+        bool running = false;
+        bool sampled = false;  // it has applied a sample to what it drives
+    };
+    // The timing of a tween enabled at this moment that has not run yet.
+    static Timing EnabledNow();
+    Timing timing() const;
+    // Takes over the timing and shows the value it gives: this frame's when the tween runs
+    // now, else the last one it applied.
+    void setTiming(const Timing& timing);
+
+    // The timing of a stopped tween (its object inactive) that is enabled again now: it goes
+    // on from where it stood, after its delay once more.
+    static Timing EnabledAgain(const Timing& stopped, Style style, float duration);
+    // The factor (before easing) a tween with these settings and that timing shows after
+    // this frame's step, or none when it has shown nothing yet.
+    static std::optional<float> ShownFactor(const Timing& timing, Style style, float duration, float delay,
+                                            bool ignoreTimeScale);
+    // A factor eased by `method` and shaped by `curve`, as every sample is.
+    static float Shape(Method method, const AnimationCurve& curve, float factor);
+
 protected:
     virtual void OnUpdate(float factor, bool isFinished) = 0;
     void RunFinishedCallbacks();
@@ -89,13 +120,29 @@ private:
     };
     void Restart(float newDuration);
     void NoteEnabled();
-    void Advance(double seconds);
+
+    // Where a running tween's factor stands at `now`.
+    struct Reached {
+        double factor;
+        int direction;
+        bool finished;  // a play-once run at its end
+    };
+    static Reached Follow(double startFactor, int startDirection, double startTime, Style style,
+                          float duration, double now);
+    // Where the tween of that timing stood at its last step.
+    static Reached Stood(const Timing& timing, Style style, float duration);
 
     std::vector<Finished> finished_;
     double factor_ = 0;
     int direction_ = 1;
     bool started_ = false;
+    bool sampled_ = false;
     double enabledAtRealTime_ = 0, enabledAtGameTime_ = 0;
+    // Once started, the factor moves from startFactor_ in startDirection_ from startTime_ on,
+    // so it is the same whichever frames looked at it; a change of direction on the way
+    // starts it afresh from where it stands.
     double startTime_ = 0;
-    double advancedTo_ = 0;  // the time up to which the factor has moved
+    double startFactor_ = 0;
+    int startDirection_ = 1;
+    double advancedTo_ = 0;  // the time of the factor now
 };

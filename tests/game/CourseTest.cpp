@@ -144,15 +144,15 @@ TEST_F(Course, TheRandomDrawDecidesTheSizeOfACoinGroup) {
         std::vector<float> heights;
     };
     const Case cases[] = {
-        {30, {4954, 5000, 5046}},  // divisible by 6 (and by 5): three
-        {25, {4977, 5023}},        // by 5: two
-        {7, {5000}},               // otherwise one
+        {30, {454, 500, 546}},  // divisible by 6 (and by 5): three
+        {25, {477, 523}},       // by 5: two
+        {7, {500}},             // otherwise one
     };
     float x = 1000;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "r = " << c.r);
         Random::InitState(seedFor(c.r));
-        f.world->AddCoins(static_cast<int>(x), 5000);
+        f.world->AddCoins(static_cast<int>(x), 500);
         EXPECT_EQ(coinHeightsAt(x), c.heights);
         // The coins of a group spin one after another.
         float delay = 0;

@@ -162,7 +162,8 @@ TEST_F(CourseWindow, TheDroneRowsCoinsAndCloudsAreDrawnWhereTheCoursePutsThem) {
         EXPECT_TRUE(looksLike(shot, plus(row.at, 0, 0), kObstacleMiddle[row.look - 1]));
         EXPECT_TRUE(looksLike(shot, plus(row.at, 0, rowHalfHeight + 6), kSky)) << "just above";
         EXPECT_TRUE(looksLike(shot, plus(row.at, 0, -rowHalfHeight - 6), kSky)) << "just below";
-        EXPECT_FALSE(looksLike(shot, plus(row.at, rowHalfWidth - 6, 0), kSky)) << "near its end";
+        // Inside the dark border, whose colour is near the sky's.
+        EXPECT_FALSE(looksLike(shot, plus(row.at, rowHalfWidth - 12, 0), kSky)) << "near its end";
     }
     for (Vector3 at : fixture.coins) {
         EXPECT_TRUE(looksLike(shot, plus(at, 0, 0), kCoinStar));

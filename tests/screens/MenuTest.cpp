@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "ads/AdController.h"
 #include "audio/GameClips.h"
 #include "audio/Loop_BG_Sound_Manager.h"
@@ -40,18 +37,11 @@ public:
     size_t audioSeen = 0;
 };
 
-std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(Menu, ThePrivacyNoticeComesUpOnceAndCountsAsSeenWhenItComesUp) {
     Settings::get().isShowPrivacyPopup(false);
     load("SplashScene");
     EXPECT_TRUE(shown(&DroneSplashScene::m_PrivacyContainer));
-    EXPECT_EQ(PreferenceStore(DataPaths::dataDir() / "preferences.json").GetInt("isShowPrivacyPopup"), 1)
+    EXPECT_EQ(PreferenceStore(DataPaths::dataDir()).GetInt("isShowPrivacyPopup"), 1)
         << "committed before OK is tapped";
     forgetAudio();
     tap(menu().m_PrivacyOkButton);
@@ -233,13 +223,15 @@ TEST_F(Menu, ThePersistentObjectsSurviveTwoRoundTripsWithoutSecondCopies) {
 
 TEST_F(Menu, SendingTheAppToTheBackgroundAndBackChangesNoSetting) {
     load("SplashScene");
-    const auto file = DataPaths::dataDir() / "preferences.json";
-    const std::string before = fileText(file);
+    const PreferenceStore& prefs = PreferenceStore::shared();
+    const std::string before = prefs.ToJson();
+    const auto commits = prefs.commits();
     stepper.engine().RaiseApplicationPause(true);
     stepper.engine().RaiseApplicationPause(false);
     stepper.engine().RaiseApplicationQuit();
     frames(1);
-    EXPECT_EQ(fileText(file), before);
+    EXPECT_EQ(prefs.ToJson(), before);
+    EXPECT_EQ(prefs.commits(), commits);
 }
 }  // namespace
 

@@ -15,7 +15,7 @@ protected:
     PreferenceStore committed() const { return PreferenceStore(file); }
 
     ScratchDir dir;
-    std::filesystem::path file = dir.path() / "preferences.json";
+    std::filesystem::path file = dir.path();  // the store's folder
     PreferenceStore prefs{file};
     DefaultLocalStorage store{prefs};
 };
@@ -208,4 +208,25 @@ TEST_F(DefaultLocalStorageTest, DeserializeDataSkipsMigrationKeysAndTypesByTextF
     EXPECT_FALSE(store.HasKey("gcm_token"));
 
     EXPECT_THROW(store.DeserializeData(ValueMap{{"empty", nullptr}}), std::invalid_argument);
+}
+
+// Inside a commit scope the sets wait for the end of the outermost scope, which commits
+// them all at once; a scope with no set commits nothing.
+TEST_F(DefaultLocalStorageTest, SetsInACommitScopeAreOneCommitAtItsEnd) {
+    const auto commits = prefs.commits();
+    {
+        const auto together = store.CommitTogether();
+        store.SetInt("COINS_COUNT", 131);
+        {
+            const auto inner = store.CommitTogether();
+            store.SetBool("IS_REPLAY_ACTIVE", true);
+        }
+        EXPECT_EQ(prefs.commits(), commits) << "the inner scope's end is not the commit";
+        EXPECT_FALSE(committed().HasKey("COINS_COUNT"));
+    }
+    EXPECT_EQ(prefs.commits(), commits + 1);
+    EXPECT_EQ(committed().GetInt("COINS_COUNT"), 131);
+    EXPECT_EQ(committed().GetInt("IS_REPLAY_ACTIVE"), 1);
+    { const auto nothing = store.CommitTogether(); }
+    EXPECT_EQ(prefs.commits(), commits + 1);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/PlatformLog.h"
 #include "platform/system/ScratchDir.h"
 #include "storage/SaturatingCount.h"
 #include "tests/support/ChildProcess.h"
@@ -42,14 +43,14 @@ std::string properties(const Settings& s) {
 
 // What the preference file holds now, read as a new launch would.
 PreferenceStore committed() {
-    return PreferenceStore(DataPaths::dataDir() / "preferences.json");
+    return PreferenceStore(DataPaths::dataDir());
 }
 
 class SettingsTest : public ::testing::Test {
 protected:
     // Stores integers in the preference file before the launch under test.
     void seed(const std::vector<std::pair<std::string, int>>& values) {
-        PreferenceStore prefs(dir.path() / "preferences.json");
+        PreferenceStore prefs(dir.path());
         for (const auto& [key, value] : values) prefs.SetInt(key, value);
         prefs.Save();
     }
@@ -145,13 +146,61 @@ TEST_F(SettingsTest, LaterGetsReturnTheSameObjectAndWriteNothing) {
     EXPECT_EQ(launch([] {
                   Settings& first = Settings::get();
                   first.iShowStatrUpIntAdCount = 3;
-                  std::filesystem::remove(DataPaths::dataDir() / "preferences.json");
+                  const auto commits = PreferenceStore::shared().commits();
                   Settings& second = Settings::get();
                   return std::to_string(&first == &second) + " " +
                          std::to_string(second.iShowStatrUpIntAdCount) + " " +
-                         std::to_string(std::filesystem::exists(DataPaths::dataDir() / "preferences.json"));
+                         std::to_string(PreferenceStore::shared().commits() - commits);
               }),
               "1 3 0");
+}
+
+// Start-up is one commit, and only of what differs: a second launch writes nothing.
+TEST_F(SettingsTest, StartUpCommitsOnceAndOnlyWhatDiffers) {
+    EXPECT_EQ(launch([] {
+                  Settings::get();
+                  return std::to_string(PreferenceStore::shared().commits());
+              }),
+              "1");
+    EXPECT_EQ(launch([] {
+                  Settings::get();
+                  return std::to_string(PreferenceStore::shared().commits());
+              }),
+              "0");
+    seed({{"CURRENT_WORLD_ID", 7}});
+    EXPECT_EQ(launch([] {
+                  const auto& s = Settings::get();
+                  return std::to_string(PreferenceStore::shared().commits()) + " " +
+                         std::to_string(s.worldId());
+              }),
+              "1 1");
+}
+
+// A setting stored as another type than a whole number reads as its default, with a log
+// line; the other settings keep their values.
+TEST_F(SettingsTest, ASettingOfAnotherTypeBecomesItsDefaultWithALogLine) {
+    {
+        PreferenceStore prefs(dir.path());
+        prefs.SetString("COINS_COUNT", "lots");
+        prefs.SetFloat("BEST_SCORE", 812.5f);
+        prefs.SetString("IS_MUSIC", "1");
+        prefs.SetInt("IS_SOUND_FX", 0);
+        prefs.Save();
+    }
+    EXPECT_EQ(
+        launch([] {
+            PlatformLog::Capture log;
+            const auto& s = Settings::get();
+            std::string text = std::to_string(s.iCoin()) + " " + std::to_string(s.iBestScore()) + " " +
+                               std::to_string(s.isMusicOn()) + " " + std::to_string(s.isSoundFX());
+            for (const auto& line : log.lines(PlatformLog::Level::Error)) text += " | " + line;
+            return text;
+        }),
+        "100 0 1 0"
+        " | the stored setting BEST_SCORE holds a fraction instead of a whole number; it starts from its "
+        "default"
+        " | the stored setting COINS_COUNT holds a text instead of a whole number; it starts from its default"
+        " | the stored setting IS_MUSIC holds a text instead of a whole number; it starts from its default");
 }
 
 TEST(SaturatingCount, StopsAtTheLimitsInsteadOfWrapping) {

@@ -1,3 +1,4 @@
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,4 +43,23 @@ TEST(MixerAudioBackend, RunsSilentWithoutADeviceAndPlaysOnTheDummyDriver) {
     EXPECT_EQ(mixer.soundingChannels(), 1) << "stopping the effects leaves the music";
     for (int i = 0; i < 40; ++i) mixer.PlayOneShot(3, "burst", clip, 1, 1);
     EXPECT_EQ(mixer.soundingChannels(), 41) << "more channels are opened as needed";
+    mixer.Stop(3);
+    mixer.Stop(1);
+
+    // A long clip is decoded aside and starts once ready, as its source was last told.
+    const auto music = files.tone("music", 3.0f);
+    mixer.Play(4, "music", music, true, 1);
+    mixer.SetVolume(4, 0.25f);
+    mixer.FinishDecoding();
+    EXPECT_EQ(mixer.soundingChannels(), 1) << "the music plays once decoded";
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        if (Mix_Playing(ch)) {
+            EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME / 4) << "the volume set while it was decoded";
+        }
+    mixer.Stop(4);
+    const auto other = files.tone("other", 3.0f);
+    mixer.Play(5, "music", other, true, 1);
+    mixer.Stop(5);
+    mixer.FinishDecoding();
+    EXPECT_EQ(mixer.soundingChannels(), 0) << "stopped before it was ready: it never starts";
 }

@@ -39,6 +39,8 @@ public:
 
     // The exit status; -1 when the program was killed.
     int Wait() { return pipes_.wait(); }
+    // Its standard input and output, as they go.
+    ProgramPipes& pipes() { return pipes_; }
     const std::string& out() const { return pipes_.rest(); }
     const std::string& err() const { return pipes_.errors(); }
 
@@ -144,12 +146,30 @@ TEST(App, AScreenshotThatCannotBeSavedFailsWithTheReasonAndKeepsTheOldFile) {
         << "no temporary file left";
 }
 
-TEST(App, HeadlessRunsNeverOpenTheVideoDriver) {
-    // With no display, the x11 driver cannot start: a windowed run fails, a headless one
-    // does not notice.
-    const Env noDisplay{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}};
-    EXPECT_EQ(runProgram({"--headless", "--frames", "3"}, noDisplay), 0);
-    EXPECT_EQ(runProgram({"--frames", "3"}, noDisplay), 1);
+TEST(App, WithoutADisplayTheWindowIsRefusedAndHeadlessRunsDoNotNotice) {
+    // Without a display server SDL's desktop drivers cannot start, and left to itself SDL
+    // may pick one that draws nowhere: every run that needs the window says so and exits 2.
+    const Env unset{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+    const Env x11{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", "x11"}};
+    const ScratchDir dir;
+    const std::string shot = (dir.path() / "shot.png").string();
+    const std::vector<std::string> windowed[] = {
+        {"--frames", "3"},
+        {"--seconds", "1"},
+        {"--screenshot", shot, "--frames", "3"},
+        {"--replay", (dir.path() / "none.replay").string(), "--watch"},
+    };
+    for (const Env& env : {unset, x11})
+        for (const auto& args : windowed) {
+            Program program(args, env);
+            EXPECT_EQ(program.Wait(), 2) << args[0] << " " << env.at("SDL_VIDEODRIVER");
+            EXPECT_TRUE(contains(program.err(), "there is no display to open the window on"))
+                << program.err();
+            EXPECT_TRUE(contains(program.err(), "--headless")) << program.err();
+        }
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_EQ(runProgram({"--headless", "--frames", "3"}, x11), 0);
+    EXPECT_EQ(runProgram({"--frames", "3"}, kOffscreen), 0) << "a driver that needs no display may be chosen";
 }
 
 TEST(App, ScreenshotNeedsFramesAWindowAndAPngName) {
@@ -299,6 +319,82 @@ TEST(App, StopSignalsEndTheRunAtAFrameBoundaryWithTheirExitStatus) {
             EXPECT_TRUE(contains(program.out(), "ran ")) << "the summary line: " << program.out();
         }
     }
+}
+
+// Two copies of the game on one data folder would each save over the other's coins: the
+// second is refused while the first runs, in every mode that keeps data there.
+TEST(App, ASecondCopyOnTheSameDataFolderIsRefusedWhileTheFirstRuns) {
+    const ScratchDir dir;
+    const std::string data = (dir.path() / "data").string();
+    Program first(headless({"--data-dir", data, "--script", "-"}));
+    first.pipes().write("frames 1\ndump\n");
+    ASSERT_NE(first.pipes().readLine(), "") << "the first copy runs, holding the folder";
+
+    const std::vector<std::string> second[] = {
+        headless({"--data-dir", data, "--frames", "3"}),
+        {"--data-dir", data, "--frames", "3"},
+        {"--bot", "1", "--data-dir", data, "--until", "1"},
+    };
+    for (const auto& args : second) {
+        Program program(args, kOffscreen);
+        EXPECT_EQ(program.Wait(), 2) << args[0];
+        EXPECT_TRUE(contains(program.err(), "the data folder " + std::filesystem::canonical(data).string() +
+                                                " is in use by another copy of the game"))
+            << program.err();
+    }
+    // Headless runs without --data-dir play on a scratch folder of their own.
+    EXPECT_EQ(runProgram(headless({"--frames", "3"})), 0);
+
+    first.pipes().closeInput();
+    EXPECT_EQ(first.Wait(), 0);
+    EXPECT_EQ(runProgram(headless({"--data-dir", data, "--frames", "3"})), 0) << "the folder is free again";
+}
+
+TEST(App, AHeadlessRunWithoutADataFolderLeavesThePlayersDataAlone) {
+    const ScratchDir dir;
+    const auto home = dir.path() / "home", temp = dir.path() / "tmp";
+    std::filesystem::create_directory(temp);
+    const Env env{{"XDG_DATA_HOME", home.string()}, {"TMPDIR", temp.string()}};
+    const std::vector<std::string> runs[] = {
+        headless({"--frames", "30"}),
+        headless({"--script", "-"}),
+    };
+    for (const auto& args : runs) {
+        Program program(args, env);
+        program.pipes().closeInput();
+        EXPECT_EQ(program.Wait(), 0) << program.err();
+    }
+    EXPECT_FALSE(std::filesystem::exists(home / "drone-climb")) << "the player's data folder was made";
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the scratch folder is left behind";
+}
+
+TEST(App, TheBotsTimeLimitEndsARunAndTheTableSaysSo) {
+    Program program({"--bot", "1", "--seed", "5", "--time-limit", "2"});
+    EXPECT_EQ(program.Wait(), 0) << program.err();
+    EXPECT_TRUE(contains(program.out(), "run 1/1: seed 5, score ")) << program.out();
+    EXPECT_TRUE(contains(program.out(), "no crash, ended by the time limit")) << program.out();
+    EXPECT_TRUE(contains(program.out(), "time limit      1 ended by it (seeds 5)")) << program.out();
+    EXPECT_EQ(runProgram({"--bot", "1", "--time-limit", "0"}), 2);
+}
+
+TEST(App, HelpNamesTheProgramItsPlaceholdersAndTheDataFolder) {
+    const ScratchDir dir;
+    Program program({"--help"}, {{"XDG_DATA_HOME", (dir.path() / "xdg").string()}});
+    EXPECT_EQ(program.Wait(), 0);
+    const std::string& help = program.out();
+    EXPECT_TRUE(contains(help, "Usage: drone-climb [OPTIONS]")) << help;
+    for (const char* option :
+         {"--frames N ", "--seconds S ", "--data-dir DIR ", "--seed N ", "--script FILE ", "--bot RUNS ",
+          "--until SCORE ", "--csv FILE ", "--record FILE ", "--replay FILE ", "--screenshot FILE ",
+          "--time-limit S ", "--scene NAME", "--ads-config FILE "})
+        EXPECT_TRUE(contains(help, option)) << option;
+    for (const char* typeName : {" TEXT", " INT", " UINT", " FLOAT", " BOOLEAN"})
+        EXPECT_FALSE(contains(help, typeName)) << typeName;
+    EXPECT_TRUE(contains(help, "$XDG_DATA_HOME/drone-climb, by default ~/.local/share/drone-climb (here " +
+                                   (dir.path() / "xdg" / "drone-climb").string() + ")"))
+        << help;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "xdg")) << "--help creates nothing";
+    EXPECT_TRUE(contains(help, "scratch folder")) << help;
 }
 
 // Options that mean nothing together are refused before anything runs, saying why.

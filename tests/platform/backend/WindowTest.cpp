@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/backend/FontLocator.h"
+#include "platform/backend/RendererChoice.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/SdlCanvas.h"
 #include "platform/backend/SyntheticInput.h"
@@ -307,7 +308,48 @@ TEST_P(Window, UnchangedWidgetsKeepTheirTexturesAndScalingReusesAFew) {
         label->transform().setLocalScale({s, s, 1});
         runner.RunFrames(1);
     }
-    EXPECT_LE(runner.canvas().cachedTextures(), settled + 8 + 14) << "a pulse from 1 to 3 times the size";
+    // The sprite's first few sizes are rasterised exactly, the rest in steps.
+    EXPECT_LE(runner.canvas().cachedTextures(), settled + (SdlCanvas::kExactSizesPerSprite - 1) + 8 + 14)
+        << "a pulse from 1 to 3 times the size";
+}
+
+TEST_P(Window, ACountingNumberMakesNoTextTextureAFrameWhileOtherTextStillDoes) {
+    WindowRunner runner(options());
+    GameObject* root = uiRoot();
+    auto* score = GameObject::Create("Score", root)->AddComponent<UILabel>();
+    score->text = "0";
+    score->fontSize = 60;
+    auto* caption = GameObject::Create("Caption", root)->AddComponent<UILabel>();
+    caption->text = "Score 0";
+    caption->transform().setLocalPosition({0, 200, 0});
+    runner.RunFrames(2);
+    const long settled = runner.canvas().textTexturesMade();
+    for (int n = 1; n <= 120; ++n) {
+        score->text = std::to_string(n * 37);
+        runner.RunFrames(1);
+    }
+    EXPECT_EQ(runner.canvas().textTexturesMade(), settled) << "the digits come from one strip a size";
+    for (int n = 1; n <= 3; ++n) {
+        caption->text = "Score " + std::to_string(n);
+        runner.RunFrames(1);
+    }
+    EXPECT_EQ(runner.canvas().textTexturesMade(), settled + 3) << "text with letters: a texture each";
+}
+
+TEST_P(Window, SpritesShareAnAtlasPage) {
+    WindowRunner runner(options());
+    GameObject* root = uiRoot();
+    const char* names[] = {"Coin", "Coin_Icon", "Star", "Cloud_1", "Cloud_2", "Obstacle_1", "Button_Play"};
+    float y = -500;
+    for (const char* name : names) {
+        auto* sprite = GameObject::Create(name, root)->AddComponent<UISprite>();
+        sprite->spriteName = name;
+        sprite->MakePixelPerfect();
+        sprite->transform().setLocalPosition({0, y += 140, 0});
+    }
+    runner.RunFrames(2);
+    EXPECT_EQ(runner.canvas().cachedTextures(), std::size(names));
+    EXPECT_EQ(runner.canvas().spritePages(), 1u);
 }
 
 namespace {
@@ -588,6 +630,48 @@ TEST_P(Window, TheWindowOpensWithTheSizeAndPlaceItClosedWith) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Window, ::testing::Values("x11", "offscreen", "dummy"),
                          [](const auto& info) { return std::string(info.param); });
+
+TEST(RendererChoice, KnowsTheRasterisersThatRunOnTheCpu) {
+    const struct {
+        const char* glRenderer;
+        bool onCpu;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"NVIDIA GeForce GTX 1080/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RendererChoice::IsSoftwareRasteriser(c.glRenderer), c.onCpu) << c.glRenderer;
+}
+
+namespace {
+// The name of the renderer the window draws with.
+std::string rendererOf(WindowRunner::Options options) {
+    WindowRunner runner(std::move(options));
+    runner.RunFrames(1);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(SDL_GetRenderer(runner.window()), &info) != 0) return SDL_GetError();
+    return info.name;
+}
+}  // namespace
+
+TEST_P(Window, WithoutAGpuTheWindowDrawsWithTheSoftwareRenderer) {
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/dri", ec) || std::filesystem::exists("/dev/nvidia0", ec))
+        GTEST_SKIP() << "a GPU machine may well draw with GL";
+    unsetenv("SDL_RENDER_DRIVER");
+    EXPECT_EQ(rendererOf(options()), "software");
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+}
+
+TEST_P(Window, SdlRenderDriverForcesTheSoftwareRenderer) {
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    EXPECT_EQ(rendererOf(options()), "software");
+}
 
 TEST(FontLocator, AsksFontconfigAndFallsBackToTheDebianPath) {
     constexpr const char* kDebian = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -144,3 +144,35 @@ TEST(ShippedFolder, TriesTheVariableThenTheInstallTreeThenTheBuildTreeThenThePre
     ::unsetenv(kVariable);
 }
 }  // namespace
+
+// The uninstall target's script removes the files of an install manifest and the game's own
+// folders, and leaves the shared folders and anything else in them.
+TEST_F(InstallTree, UninstallRemovesTheManifestsFilesAndTheGamesEmptyFolders) {
+    // The manifest of this install (the build folder's own is shared by the tests running now).
+    const ScratchDir work;
+    std::ofstream manifest(work.path() / "install_manifest.txt");
+    for (const auto& entry : fs::recursive_directory_iterator(prefix()))
+        if (!entry.is_directory()) manifest << entry.path().string() << "\n";
+    manifest.close();
+    const fs::path other = prefix() / "share/applications/other.desktop";
+    std::ofstream(other) << "[Desktop Entry]\n";
+
+    // The script runs in the folder of the manifest, as the target runs it in the build folder.
+    const auto uninstallIn = [](const fs::path& folder) {
+        return run(quoted(CMAKE_COMMAND) + " -E chdir " + quoted(folder) + " " + quoted(CMAKE_COMMAND) +
+                   " -P " + quoted(DRONE_UNINSTALL_SCRIPT));
+    };
+    const Outcome uninstall = uninstallIn(work.path());
+    ASSERT_EQ(uninstall.status, 0) << uninstall.output;
+    EXPECT_TRUE(fs::is_regular_file(other)) << "a file the install did not put there stays";
+    for (const auto& entry : fs::recursive_directory_iterator(prefix())) {
+        EXPECT_TRUE(entry.is_directory() || entry.path() == other) << entry.path() << " is left";
+        EXPECT_EQ(fs::relative(entry.path(), prefix()).string().find("drone-climb"), std::string::npos)
+            << entry.path() << " is left";
+    }
+    const Outcome again = uninstallIn(work.path());
+    EXPECT_EQ(again.status, 0) << "a second uninstall finds everything gone: " << again.output;
+    const Outcome none = uninstallIn(prefix());
+    EXPECT_NE(none.status, 0) << "no manifest, nothing to go by";
+    EXPECT_NE(none.output.find("no "), std::string::npos) << none.output;
+}

@@ -142,3 +142,34 @@ TEST(Objects, QuaternionAndEulerAgree) {
     expectNear(Quaternion::Euler({0, 0, 90}) * Vector3{1, 0, 0}, {0, 1, 0});
     expectNear(Quaternion::Euler({0, 180, 0}) * Vector3{1, 0, 0}, {-1, 0, 0});
 }
+
+TEST(Objects, AnObjectMovesAmongItsSiblingsAndSerialsFollowTheMaking) {
+    HeadlessStepper stepper;
+    GameObject* parent = GameObject::Create("parent");
+    for (const char* name : {"a", "b", "c", "d"}) GameObject::Create(name, parent);
+    const auto order = [&] {
+        std::string names;
+        for (size_t i = 0; i < parent->childCount(); ++i) names += parent->child(i)->name();
+        return names;
+    };
+    struct Case {
+        const char* moved;
+        size_t to;
+        const char* expected;
+    } cases[] = {
+        {"d", 0, "dabc"}, {"d", 2, "abdc"}, {"a", 3, "bcda"}, {"b", 99, "acdb"}, {"c", 2, "abcd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moved);
+        // Back to a, b, c, d first.
+        for (size_t i = 0; i < 4; ++i)
+            parent->FindChild(std::string(1, static_cast<char>('a' + i)))->SetSiblingIndex(i);
+        GameObject* moved = parent->FindChild(c.moved);
+        moved->SetSiblingIndex(c.to);
+        EXPECT_EQ(order(), c.expected);
+        EXPECT_EQ(moved->siblingIndex(), std::string(c.expected).find(c.moved));
+    }
+    EXPECT_LT(parent->serial(), parent->FindChild("a")->serial());
+    EXPECT_LT(parent->FindChild("a")->serial(), parent->FindChild("d")->serial());
+    EXPECT_EQ(stepper.engine().objectsMade(), parent->FindChild("d")->serial());
+}

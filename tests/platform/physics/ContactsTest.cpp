@@ -219,3 +219,25 @@ TEST_F(Contacts, AColliderThatAnEarlierHandlerTookOutOfPlayHearsNoMoreThatFrame)
         stepper.runFrames(1);
     }
 }
+
+// Contacts that begin in the same frame reach their handlers in the order of the tree, not in
+// the order the colliders were switched on (an object made again comes back in its place).
+TEST_F(Contacts, ContactsOfOneFrameArriveInTheOrderOfTheTree) {
+    GameObject* course = GameObject::Create("course");
+    BoxCollider* first = box("first", {0, 0, 0}, {10, 10, 1}, true, false, course);
+    box("second", {0, 0, 0}, {10, 10, 1}, true, false, course);
+    BoxCollider* third = box("third", {0, 0, 0}, {10, 10, 1}, true, false, course);
+    // Switched on again: registered after the others.
+    first->setEnabled(false);
+    third->setEnabled(false);
+    third->setEnabled(true);
+    first->setEnabled(true);
+    BoxCollider* zone = box("zone", {500, 0, 0}, {50, 50, 1}, true, true);
+    stepper.runFrames(2);
+    zone->transform().setLocalPosition({0, 0, 0});
+    stepper.runFrames(1);
+    Log heard;
+    for (const auto& e : contacts())
+        if (e.starts_with("zone:")) heard.push_back(e);
+    EXPECT_EQ(heard, (Log{"zone:Trigger:first", "zone:Trigger:second", "zone:Trigger:third"}));
+}

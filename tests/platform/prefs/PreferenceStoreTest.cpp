@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -16,6 +19,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 
@@ -37,20 +41,21 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
-        file = dir / "preferences.json";
+        json = dir / PreferenceStore::kJsonFile;
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Every file in the directory but the store's own.
+    // Every file in the directory but the store's own logs.
     std::vector<fs::path> otherFiles() const {
         std::vector<fs::path> found;
         for (const auto& e : fs::directory_iterator(dir))
-            if (e.path() != file) found.push_back(e.path());
+            if (e.path() != log(1) && e.path() != log(2)) found.push_back(e.path());
         return found;
     }
+    fs::path log(int n) const { return dir / ("preferences-" + std::to_string(n) + ".log"); }
 
     fs::path dir;
-    fs::path file;
+    fs::path json;  // the store's former file, which it takes over
 };
 
 using Stored = std::variant<std::int32_t, float, std::string>;
@@ -109,12 +114,12 @@ const std::vector<RoundTrip> kRoundTrips = {
 
 TEST_F(PreferenceStoreTest, ValuesOfEveryTypeSurviveACommitIntoAnotherStore) {
     {
-        PreferenceStore writer(file);
+        PreferenceStore writer(dir);
         for (const auto& c : kRoundTrips) set(writer, c);
         writer.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
-        writer.Save();
+        EXPECT_TRUE(writer.Save());
     }
-    PreferenceStore reader(file);
+    PreferenceStore reader(dir);
     for (const auto& c : kRoundTrips) {
         SCOPED_TRACE(c.key);
         ASSERT_TRUE(reader.HasKey(c.key));
@@ -124,33 +129,33 @@ TEST_F(PreferenceStoreTest, ValuesOfEveryTypeSurviveACommitIntoAnotherStore) {
     EXPECT_EQ(reader.Keys().size(), kRoundTrips.size() + 1);
 }
 
+// A second store on the folder reads what the kernel holds: every Save that returned.
 TEST_F(PreferenceStoreTest, OnlySaveCommitsSetsAndDeletions) {
-    PreferenceStore store(file);
+    PreferenceStore store(dir);
     store.SetInt("a", 1);
     store.SetInt("b", 2);
-    EXPECT_FALSE(fs::exists(file));
-    EXPECT_FALSE(PreferenceStore(file).HasKey("a"));
+    EXPECT_FALSE(PreferenceStore(dir).HasKey("a"));
     store.Save();
 
     store.DeleteKey("a");
     store.SetInt("b", 3);
-    EXPECT_EQ(PreferenceStore(file).GetInt("a"), 1);
-    EXPECT_EQ(PreferenceStore(file).GetInt("b"), 2);
+    EXPECT_EQ(PreferenceStore(dir).GetInt("a"), 1);
+    EXPECT_EQ(PreferenceStore(dir).GetInt("b"), 2);
     store.Save();
-    EXPECT_FALSE(PreferenceStore(file).HasKey("a"));
-    EXPECT_EQ(PreferenceStore(file).GetInt("b"), 3);
+    EXPECT_FALSE(PreferenceStore(dir).HasKey("a"));
+    EXPECT_EQ(PreferenceStore(dir).GetInt("b"), 3);
 
     store.DeleteAll();
     EXPECT_FALSE(store.HasKey("b"));
-    EXPECT_TRUE(PreferenceStore(file).HasKey("b"));
+    EXPECT_TRUE(PreferenceStore(dir).HasKey("b"));
     store.Save();
-    EXPECT_FALSE(PreferenceStore(file).HasKey("b"));
+    EXPECT_FALSE(PreferenceStore(dir).HasKey("b"));
     EXPECT_TRUE(otherFiles().empty());
 }
 
 // A get of another type than the stored one gives the caller's default; the key stays present.
 TEST_F(PreferenceStoreTest, GetOfAnotherTypeGivesTheDefault) {
-    PreferenceStore store(file);
+    PreferenceStore store(dir);
     store.SetInt("int", 7);
     store.SetFloat("float", 7.0f);
     store.SetString("text", "7");
@@ -170,97 +175,313 @@ TEST_F(PreferenceStoreTest, GetOfAnotherTypeGivesTheDefault) {
     EXPECT_EQ(store.GetString("int"), "now text");
 }
 
-TEST_F(PreferenceStoreTest, DamagedFilesAreMovedAsideAndTheStoreStartsEmpty) {
+namespace {
+std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with(prefix)) found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+}  // namespace
+
+// Bytes that hold no whole record are not a log of this store: kept aside, and the store
+// starts empty.
+TEST_F(PreferenceStoreTest, LogsWithoutAWholeRecordAreMovedAsideAndTheStoreStartsEmpty) {
+    std::string record;
+    {
+        PreferenceStore store(dir);
+        store.SetString("name", "Ann");
+        store.Save();
+    }
+    record = readFile(log(1));
     const std::vector<std::pair<std::string, std::string>> damaged = {
-        {"empty file", ""},
-        {"truncated JSON", R"({"a":{"int":5})"},
-        {"not an object", R"([1,2,3])"},
-        {"untyped value", R"({"a":5})"},
-        {"two types", R"({"a":{"int":5,"float":1.0}})"},
-        {"unknown type", R"({"a":{"bool":true}})"},
-        {"integer beyond 32 bits", R"({"a":{"int":4294967296}})"},
-        {"fractional integer", R"({"a":{"int":1.5}})"},
-        {"text as integer", R"({"a":{"int":"5"}})"},
-        {"float beyond range", R"({"a":{"float":1e300}})"},
-        {"number as text", R"({"a":{"string":5}})"},
+        {"text", "hello"},
         {"binary garbage", std::string("\xff\xfe\x00\x01", 4)},
+        {"a record cut short", record.substr(0, record.size() - 1)},
+        {"a record with a changed byte", record.substr(0, 30) + "X" + record.substr(31)},
     };
     for (const auto& [name, bytes] : damaged) {
         SCOPED_TRACE(name);
-        for (const auto& f : otherFiles()) fs::remove_all(f);
-        writeFile(file, bytes);
+        for (const auto& f : fs::directory_iterator(dir)) fs::remove_all(f);
+        writeFile(log(1), bytes);
 
         PlatformLog::Capture log;
-        PreferenceStore store(file);
-        EXPECT_FALSE(store.HasKey("a"));
-        EXPECT_FALSE(fs::exists(file));
+        PreferenceStore store(dir);
+        EXPECT_FALSE(store.HasKey("name"));
         const auto aside = otherFiles();
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_NE(aside[0].filename().string().find("preferences.json.damaged-"), std::string::npos);
+        EXPECT_TRUE(aside[0].filename().string().starts_with("preferences-1.log.damaged-"));
         EXPECT_EQ(readFile(aside[0]), bytes);
         const auto errors = log.lines(PlatformLog::Level::Error);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos);
 
         store.SetInt("a", 1);
-        store.Save();
-        EXPECT_EQ(PreferenceStore(file).GetInt("a"), 1);
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(PreferenceStore(dir).GetInt("a"), 1);
         EXPECT_EQ(readFile(aside[0]), bytes);
     }
 }
 
-TEST_F(PreferenceStoreTest, AnUnreadableFileIsMovedAsideToo) {
-    fs::create_directory(file);
-    writeFile(file / "inside", "kept");
-    PlatformLog::Capture log;
-    PreferenceStore store(file);
-    const auto aside = otherFiles();
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readFile(aside[0] / "inside"), "kept");
-    EXPECT_EQ(log.lines(PlatformLog::Level::Error).size(), 1u);
-    store.Save();
-    EXPECT_TRUE(fs::is_regular_file(file));
-}
-
-TEST_F(PreferenceStoreTest, SecondDamageInTheSameSecondKeepsBothCopies) {
-    PlatformLog::Capture log;
-    writeFile(file, "first");
-    PreferenceStore{file};
-    writeFile(file, "second");
-    PreferenceStore{file};
-    std::vector<std::string> kept;
-    for (const auto& f : otherFiles()) kept.push_back(readFile(f));
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
-}
-
-TEST_F(PreferenceStoreTest, AFailingCommitThrowsAndKeepsTheValues) {
-    const auto sub = dir / "sub";
-    fs::create_directory(sub);
-    PreferenceStore store(sub / "preferences.json");
-    store.SetString("name", "Ann");
-    fs::remove(sub);
-    try {
-        store.Save();
-        FAIL() << "Save succeeded without a directory";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find((sub / "preferences.json").string()), std::string::npos)
-            << e.what();
+// The store's former file: taken over once, with every value, and then removed.
+TEST_F(PreferenceStoreTest, TheFormerJsonFileIsTakenOverOnceLosingNothing) {
+    PreferenceValues values;
+    for (const auto& c : kRoundTrips) values.emplace(c.key, c.value);
+    writeFile(json, PreferenceJson::Write(values));
+    {
+        PlatformLog::Capture log;
+        PreferenceStore store(dir);
+        for (const auto& c : kRoundTrips) {
+            SCOPED_TRACE(c.key);
+            EXPECT_EQ(get(store, c), c.value);
+        }
+        EXPECT_EQ(store.syncedCommits(), 1u) << "taken over in one commit, on the disk";
+        EXPECT_TRUE(log.entries().empty());
     }
-    EXPECT_EQ(store.GetString("name"), "Ann");
-    fs::create_directory(sub);
-    store.Save();
-    EXPECT_EQ(PreferenceStore(sub / "preferences.json").GetString("name"), "Ann");
+    EXPECT_FALSE(fs::exists(json));
+    EXPECT_TRUE(otherFiles().empty());
+    PreferenceStore again(dir);
+    EXPECT_EQ(again.Keys().size(), kRoundTrips.size());
+    EXPECT_EQ(again.ToJson(), PreferenceJson::Write(values));
+    EXPECT_EQ(again.commits(), 0u);
+}
+
+TEST_F(PreferenceStoreTest, AJsonFileThatCannotBeReadIsMovedAsideAndTheStoreStartsEmpty) {
+    const std::vector<std::pair<std::string, std::function<void()>>> damaged = {
+        {"empty file", [&] { writeFile(json, ""); }},
+        {"truncated JSON", [&] { writeFile(json, R"({"a":{"int":5})"); }},
+        {"not an object", [&] { writeFile(json, "[1,2,3]"); }},
+        {"binary garbage", [&] { writeFile(json, std::string("\xff\xfe\x00\x01", 4)); }},
+        {"larger than 1 MiB",
+         [&] { writeFile(json, R"({"a":{"string":")" + std::string(1 << 20, 'a') + "\"}}"); }},
+        {"a directory",
+         [&] {
+             fs::create_directory(json);
+             writeFile(json / "inside", "kept");
+         }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(json.c_str(), 0644), 0); }},
+    };
+    for (const auto& [name, make] : damaged) {
+        SCOPED_TRACE(name);
+        for (const auto& f : fs::directory_iterator(dir)) fs::remove_all(f);
+        make();
+        PlatformLog::Capture log;
+        PreferenceStore store(dir);
+        EXPECT_TRUE(store.Keys().empty());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(json)));
+        const auto aside = filesStartingWith(dir, "preferences.json.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        const auto errors = log.lines(PlatformLog::Level::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
+        if (name == "larger than 1 MiB") {
+            EXPECT_NE(errors[0].find("larger than 1 MiB"), std::string::npos);
+        }
+        if (name == "a FIFO") {
+            EXPECT_NE(errors[0].find("not a regular file"), std::string::npos);
+        }
+    }
+}
+
+// One bad entry costs that key only: the others are kept, the file is kept aside with it.
+TEST_F(PreferenceStoreTest, AnEntryOfTheJsonFileThatCannotBeReadResetsOnlyThatKey) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"untyped value", "5"},
+        {"two types", R"({"int":5,"float":1.0})"},
+        {"unknown type", R"({"bool":true})"},
+        {"integer beyond 32 bits", R"({"int":4294967296})"},
+        {"fractional integer", R"({"int":1.5})"},
+        {"text as integer", R"({"int":"5"})"},
+        {"float beyond range", R"({"float":1e300})"},
+        {"number as text", R"({"string":5})"},
+    };
+    for (const auto& [name, entry] : entries) {
+        SCOPED_TRACE(name);
+        for (const auto& f : fs::directory_iterator(dir)) fs::remove_all(f);
+        const std::string text =
+            R"({"COINS_COUNT":{"int":181},"a":)" + entry + R"(,"name":{"string":"Ann"}})";
+        writeFile(json, text);
+        PlatformLog::Capture log;
+        PreferenceStore store(dir);
+        EXPECT_EQ(store.GetInt("COINS_COUNT"), 181);
+        EXPECT_EQ(store.GetString("name"), "Ann");
+        EXPECT_FALSE(store.HasKey("a"));
+        const auto errors = log.lines(PlatformLog::Level::Error);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_NE(errors[0].find("\"a\""), std::string::npos) << errors[0];
+        const auto aside = filesStartingWith(dir, "preferences.json.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(aside[0]), text);
+        EXPECT_EQ(PreferenceStore(dir).GetInt("COINS_COUNT"), 181);
+    }
+}
+
+TEST_F(PreferenceStoreTest, DamagedCopiesDoNotPileUp) {
+    PlatformLog::Capture log;
+    for (int i = 0; i < 6; ++i) {
+        writeFile(json, "damaged " + std::to_string(i));
+        PreferenceStore{dir};
+    }
+    std::vector<std::string> kept;
+    for (const auto& f : filesStartingWith(dir, "preferences.json.damaged-")) kept.push_back(readFile(f));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"damaged 3", "damaged 4", "damaged 5"}));
+}
+
+// A failing commit never throws: it says why, the values live on in memory, the disk keeps
+// the last whole state (never a part of the failing one), and a later commit stores it all.
+TEST_F(PreferenceStoreTest, AFailingCommitKeepsTheLastWholeStateAndALaterOneStoresEverything) {
+    PreferenceStore store(dir, PreferenceStore::Syncing::OnFlush);
+    store.SetInt("coins", 100);
+    store.SetInt("replay", 0);
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.Flush());  // the next commit goes to the next 4 KiB of the log
+    PlatformLog::Capture log;
+    {
+        const FileSizeLimit limit(4096);
+        store.SetInt("coins", 50);
+        store.SetInt("replay", 1);
+        EXPECT_FALSE(store.Save());
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(store.Problem(), std::optional<std::string>("File too large"));
+        EXPECT_EQ(store.GetInt("coins"), 50);
+        PreferenceStore reader(dir, PreferenceStore::Syncing::OnFlush);
+        EXPECT_EQ(reader.GetInt("coins"), 100);
+        EXPECT_EQ(reader.GetInt("replay"), 0);
+    }
+    const auto errors = log.lines(PlatformLog::Level::Error);
+    ASSERT_EQ(errors.size(), 1u) << "the problem is logged once";
+    EXPECT_NE(errors[0].find("File too large"), std::string::npos);
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(store.Problem());
+    EXPECT_EQ(log.lines(PlatformLog::Level::Info).size(), 1u);
+    PreferenceStore reader(dir);
+    EXPECT_EQ(reader.GetInt("coins"), 50);
+    EXPECT_EQ(reader.GetInt("replay"), 1);
+}
+
+TEST_F(PreferenceStoreTest, CommitsReachTheDiskOnTheSyncThreadOrAtFlush) {
+    for (const auto syncing : {PreferenceStore::Syncing::OnFlush, PreferenceStore::Syncing::Background}) {
+        PreferenceStore store(dir, syncing);
+        for (int i = 0; i < 3; ++i) {
+            store.SetInt("i", i);
+            ASSERT_TRUE(store.Save());
+        }
+        EXPECT_EQ(store.commits(), 3u);
+        if (syncing == PreferenceStore::Syncing::OnFlush) {
+            EXPECT_EQ(store.syncedCommits(), 0u);
+        }
+        EXPECT_TRUE(store.Flush());
+        EXPECT_EQ(store.syncedCommits(), 3u);
+    }
+}
+
+namespace {
+// A state whose values all say n: a mix of two states cannot pass as one.
+void commitState(PreferenceStore& store, int n) {
+    store.SetInt("x", n);
+    store.SetString("y", std::string(static_cast<size_t>(n) * 7, 'y'));
+    store.SetFloat("z", static_cast<float>(n));
+    ASSERT_TRUE(store.Save());
+}
+
+int stateOf(const PreferenceStore& store) {
+    const int n = store.GetInt("x");
+    EXPECT_EQ(store.GetString("y"), std::string(static_cast<size_t>(n) * 7, 'y'));
+    EXPECT_EQ(store.GetFloat("z"), static_cast<float>(n));
+    return n;
+}
+}  // namespace
+
+// What a power loss can take: the commits after the last sync, no more. Whatever the disk
+// kept of the log after that sync (cut anywhere, zeros, garbage) the store loads the synced
+// state or a later whole one.
+TEST_F(PreferenceStoreTest, APowerLossKeepsTheLastSyncedStateAndNeverAMix) {
+    std::uint64_t syncedEnd = 0;
+    {
+        PreferenceStore store(dir, PreferenceStore::Syncing::OnFlush);
+        commitState(store, 1);
+        ASSERT_TRUE(store.Flush());
+        syncedEnd = fs::file_size(log(1));
+        for (int n = 2; n <= 4; ++n) commitState(store, n);
+    }
+    const std::string bytes = readFile(log(1));
+    ASSERT_GT(bytes.size(), 4096u) << "the commits after a sync start at the next 4 KiB";
+    const fs::path lost = dir / "lost";
+    fs::create_directory(lost);
+    // Every cut in the commits after the sync; some in the gap before them.
+    for (std::size_t kept = syncedEnd; kept <= bytes.size(); kept += kept < 4096 ? 127 : 1) {
+        for (const char fill : {'\0', '\xaa', 'c'}) {
+            SCOPED_TRACE("kept " + std::to_string(kept) + " bytes, then " + std::to_string(int(fill)));
+            std::string after = bytes.substr(0, kept);
+            if (fill != 'c') after.resize(bytes.size(), fill);
+            writeFile(lost / "preferences-1.log", after);
+            const PreferenceStore store(lost, PreferenceStore::Syncing::OnFlush);
+            const int n = stateOf(store);
+            EXPECT_GE(n, 1);
+            if (kept == bytes.size()) {
+                EXPECT_EQ(n, 4);
+            }
+        }
+    }
+}
+
+TEST_F(PreferenceStoreTest, TheLogsAreUsedInTurnAndStaySmall) {
+    {
+        PreferenceStore store(dir, PreferenceStore::Syncing::OnFlush);
+        for (int i = 0; i < 3000; ++i) {
+            store.SetInt("i", i);
+            store.SetString("payload", std::string(1000, 'p'));
+            ASSERT_TRUE(store.Save());
+            if (i % 20 == 0) store.Flush();
+        }
+    }
+    for (int n : {1, 2}) EXPECT_LE(fs::file_size(log(n)), PreferenceLog::kRotateAt + 8192) << log(n);
+    EXPECT_EQ(PreferenceStore(dir).GetInt("i"), 2999);
+}
+
+// Through a symlink the store writes the link's target; the link stays.
+TEST_F(PreferenceStoreTest, ALogThatIsASymlinkIsWrittenInItsTarget) {
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directory(elsewhere);
+    for (int n : {1, 2}) {
+        writeFile(elsewhere / std::to_string(n), "");
+        fs::create_symlink(elsewhere / std::to_string(n), log(n));
+    }
+    {
+        PreferenceStore store(dir);
+        store.SetInt("a", 1);
+        ASSERT_TRUE(store.Save());
+    }
+    for (int n : {1, 2}) EXPECT_TRUE(fs::is_symlink(log(n)));
+    EXPECT_GT(fs::file_size(elsewhere / "1"), 0u);
+    EXPECT_EQ(PreferenceStore(dir).GetInt("a"), 1);
+}
+
+// A FIFO at a log's place would block a plain open: it is refused, and the game plays on
+// from memory, saying why it cannot save.
+TEST_F(PreferenceStoreTest, AFifoInPlaceOfALogIsRefusedWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(log(1).c_str(), 0644), 0);
+    PlatformLog::Capture log;
+    PreferenceStore store(dir);
+    store.SetInt("a", 1);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(store.GetInt("a"), 1);
+    ASSERT_TRUE(store.Problem());
+    EXPECT_EQ(*store.Problem(), "preferences-1.log is not a regular file");
 }
 
 TEST_F(PreferenceStoreTest, TextsThatAreNotUtf8AreRefusedAndLaterCommitsStillWork) {
-    PreferenceStore store(file);
+    PreferenceStore store(dir);
     EXPECT_THROW(store.SetString("name", "\xff"), std::invalid_argument);
     EXPECT_THROW(store.SetInt("\xc3", 1), std::invalid_argument);
     EXPECT_FALSE(store.HasKey("name"));
     store.SetString("name", "Ann");
     store.Save();
-    EXPECT_EQ(PreferenceStore(file).GetString("name"), "Ann");
+    EXPECT_EQ(PreferenceStore(dir).GetString("name"), "Ann");
 }
 
 TEST_F(PreferenceStoreTest, SharedStoreLivesInTheDataDirectoryAndFollowsAReset) {
@@ -269,17 +490,17 @@ TEST_F(PreferenceStoreTest, SharedStoreLivesInTheDataDirectoryAndFollowsAReset) 
     PreferenceStore::resetShared();
     PreferenceStore::shared().SetInt("where", 1);
     PreferenceStore::shared().Save();
-    EXPECT_EQ(PreferenceStore::shared().file(), fs::canonical(dir) / "preferences.json");
+    EXPECT_EQ(PreferenceStore::shared().directory(), fs::canonical(dir));
 
     DataPaths::overrideDataDir(other);
     EXPECT_EQ(PreferenceStore::shared().GetInt("where"), 1);
     PreferenceStore::resetShared();
-    EXPECT_EQ(PreferenceStore::shared().file(), DataPaths::dataDir() / "preferences.json");
+    EXPECT_EQ(PreferenceStore::shared().directory(), DataPaths::dataDir());
     EXPECT_EQ(DataPaths::dataDir(), fs::canonical(other));
     EXPECT_FALSE(PreferenceStore::shared().HasKey("where"));
     PreferenceStore::resetShared();
     DataPaths::clearOverride();
-    EXPECT_EQ(PreferenceStore(file).GetInt("where"), 1);
+    EXPECT_EQ(PreferenceStore(dir).GetInt("where"), 1);
 }
 
 namespace {
@@ -292,15 +513,15 @@ std::string payload(int counter) {
     return text;
 }
 
-// Child side: continue counting from the file, report every finished commit on the pipe.
-[[noreturn]] void commitForever(const fs::path& file, int reportFd) {
+// Child side: continue counting from the store, report every finished commit on the pipe.
+[[noreturn]] void commitForever(const fs::path& dir, int reportFd) {
     try {
-        PreferenceStore store(file);
+        PreferenceStore store(dir);
         for (int counter = store.GetInt("counter") + 1;; ++counter) {
             store.SetInt("counter", counter);
             store.SetString("payload", payload(counter));
             store.SetFloat("half", counter / 2.0f);
-            store.Save();
+            if (!store.Save()) _exit(4);
             if (::write(reportFd, &counter, sizeof counter) != sizeof counter) _exit(3);
         }
     } catch (...) {
@@ -309,14 +530,12 @@ std::string payload(int counter) {
 }
 }  // namespace
 
-// A real crash: the child is killed with SIGKILL at a random instant of its commit loop.
-// The file must always parse, hold one consistent commit, and be the last one the child
-// reported or the one it was finishing when it died. The temporary file of a commit cut
-// short is removed by the next load, so none pile up.
+// A real crash: the child is killed with SIGKILL at an instant of its commit loop (from a
+// fixed seed; bench/store_kill_bench makes a thousand such kills). The store must always
+// hold one consistent commit: the last one the child reported, or the one it was finishing
+// when it died. Nothing but the store's own files is left.
 TEST_F(PreferenceStoreTest, KillingACommittingProcessLeavesTheLastOrThePreviousCommit) {
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
+    std::mt19937 random(20261225);
     std::uniform_int_distribution<int> delayUs(0, 15000);
     int reported = 0;
     for (int kill = 0; kill < 30; ++kill) {
@@ -327,7 +546,7 @@ TEST_F(PreferenceStoreTest, KillingACommittingProcessLeavesTheLastOrThePreviousC
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(fds[0]);
-            commitForever(file, fds[1]);
+            commitForever(dir, fds[1]);
         }
         ::close(fds[1]);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
@@ -339,7 +558,7 @@ TEST_F(PreferenceStoreTest, KillingACommittingProcessLeavesTheLastOrThePreviousC
         ::close(fds[0]);
 
         PlatformLog::Capture log;
-        PreferenceStore store(file);
+        PreferenceStore store(dir);
         ASSERT_TRUE(log.entries().empty()) << log.entries()[0].text;
         const int found = store.GetInt("counter");
         ASSERT_TRUE(found == reported || found == reported + 1)
@@ -350,6 +569,5 @@ TEST_F(PreferenceStoreTest, KillingACommittingProcessLeavesTheLastOrThePreviousC
         // The next child counts on from what the file holds.
         reported = found;
     }
-    // Nothing else removes them: a temporary left by any kill would still be here.
-    EXPECT_EQ(otherFiles().size(), 0u) << "temporary files piled up over the kills";
+    EXPECT_EQ(otherFiles().size(), 0u) << "files other than the store's piled up over the kills";
 }

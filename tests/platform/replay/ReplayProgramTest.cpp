@@ -83,7 +83,7 @@ TEST_F(ReplayProgram, ARecordedScriptedRunRepeatsWithItsResult) {
     EXPECT_NE(played.out.find("replayed 394 frames: score "), std::string::npos) << played.out;
     EXPECT_EQ(played.out.find("stops early"), std::string::npos);
     // The playback ran on a copy: the recording's data folder is as the run left it.
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "preferences.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "preferences-1.log"));
 }
 
 TEST_F(ReplayProgram, AWindowRunRecordsItsRealClockAndPlaysBackHeadlessOrWatched) {

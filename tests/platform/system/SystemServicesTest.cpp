@@ -66,6 +66,18 @@ TEST_F(TempDir, AtomicWriteReplacesWholeAndReportsFailure) {
     EXPECT_THROW(AtomicFile::Write(dir / "missing" / "x", "y"), std::system_error);
 }
 
+TEST_F(TempDir, AnAtomicWriteThroughASymlinkReplacesItsTargetAndKeepsTheLink) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "elsewhere");
+    AtomicFile::Write(dir / "elsewhere" / "save.json", "first");
+    fs::create_symlink("elsewhere/save.json", dir / "save.json");
+    AtomicFile::Write(dir / "save.json", "second");
+    EXPECT_TRUE(fs::is_symlink(dir / "save.json"));
+    EXPECT_EQ(read(dir / "elsewhere" / "save.json"), "second");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "elsewhere"), {}), 1)
+        << "no temporary file left behind";
+}
+
 TEST_F(TempDir, AWriteOrALoadRemovesTheTemporariesThatDeadWritersLeft) {
     namespace fs = std::filesystem;
     const auto file = dir / "save.json";

@@ -169,3 +169,49 @@ TEST(UITweener, TheCurveShapesTheSampleBeyondTheEnds) {
     EXPECT_EQ(AnimationCurve::Linear().Evaluate(std::numeric_limits<float>::quiet_NaN()), 0)
         << "not a number: the first key";
 }
+
+// A tween taken off its object and made again later with the first one's timing shows, frame
+// by frame, exactly what the first shows: running, stopped with its object, or not yet begun.
+TEST(UITweener, ATweenGivenAnothersTimingGoesOnExactlyAsTheOtherDoes) {
+    using S = UITweener::Style;
+    struct Case {
+        const char* what;
+        S style;
+        float delay;
+        bool stoppedWhileCopied;  // the first one's object is inactive when its timing is taken
+    } cases[] = {
+        {"a loop", S::Loop, 0, false},
+        {"back and forth", S::PingPong, 0, false},
+        {"back and forth, stopped with its object", S::PingPong, 0.3f, true},
+        {"a loop still in its delay", S::Loop, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessStepper stepper;
+        const auto make = [&](const char* name) {
+            GameObject* o = GameObject::Create(name);
+            TweenPosition* t = TweenPosition::Begin(*o, 1.3f, {100, 40, 0});
+            t->style = c.style;
+            t->delay = c.delay;
+            return t;
+        };
+        TweenPosition* first = make("first");
+        stepper.runFrames(kSecond * 3 + 7);
+        if (c.stoppedWhileCopied) first->gameObject().SetActive(false);
+        stepper.runFrames(11);
+        const UITweener::Timing timing = first->timing();
+        TweenPosition* second = make("second");
+        second->gameObject().SetActive(first->gameObject().activeSelf());
+        second->setTiming(timing);
+        for (int frame = 0; frame < kSecond * 4; ++frame) {
+            if (frame == kSecond) {
+                first->gameObject().SetActive(true);
+                second->gameObject().SetActive(true);
+            }
+            ASSERT_EQ(second->transform().localPosition(), first->transform().localPosition())
+                << "frame " << frame;
+            ASSERT_EQ(second->tweenFactor(), first->tweenFactor()) << "frame " << frame;
+            stepper.runFrames(1);
+        }
+    }
+}

@@ -1,0 +1,299 @@
+// The game in its desktop window, as a player meets it: what a frame costs the whole
+// process, how evenly the frames come at the 60 fps cap, how many text textures the
+// counting numbers make, and how long the program takes from its exec to its first frame.
+//
+// The play runs in this process on the program's own parts (the mixer's sound, the paced
+// window, the real scenes on a scratch data folder): the menu's play button, then a hop
+// every third of a second by the arrow keys, on and on: crashes are forgiven before the
+// screens see them, so the drone keeps climbing and the score and the best score keep
+// counting. The game's clock advances 1/60 s a frame, so every run plays the same course;
+// the frames are paced by the real clock as in any window run. Its CPU time is the whole
+// process's (every thread: the renderer's, the sound's), less what this driver itself
+// spends finding the buttons and reading the labels.
+//
+// The start is timed on the build's own program: it runs with --frames 1 and
+// DRONE_STARTUP_TRACE set, and each step it marks is timed from the moment before its exec.
+//
+// Needs a display (DISPLAY; bench/perf-table starts an Xvfb when there is none).
+// Arguments: [--goals] [--seconds S] [--starts N].
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/LatencyStats.h"
+#include "game/HeroScript.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/MixerAudioBackend.h"
+#include "platform/backend/SdlCanvas.h"
+#include "platform/backend/WindowRunner.h"
+#include "platform/core/GameObject.h"
+#include "platform/system/DataPaths.h"
+#include "platform/system/ScratchDir.h"
+#include "platform/ui/UIDrawList.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIRoot.h"
+#include "scenes/Scenes.h"
+#include "scenes/SplashScene.h"
+
+extern char** environ;
+
+namespace {
+// Measured on this machine (Xvfb, no GPU: Mesa's llvmpipe) with this program on the
+// window code as it stood before the software renderer, the atlas and the digit strips:
+// the Release build, medians of three runs.
+constexpr double kBeforeCpuMs = 11.0;
+constexpr double kBeforeIntervalP99Ms = 31.1;
+constexpr double kBeforeIntervalMaxMs = 61.4;
+constexpr double kBeforeFirstFrameMs = 230;
+constexpr double kBeforeTextTextures = 0.85;
+
+constexpr double kGoalCpuMs = 4, kGoalIntervalP99Ms = 18, kGoalIntervalMaxMs = 25, kGoalFirstFrameMs = 80;
+constexpr long kWarmUpFrames = 60;  // the first second: sprites rasterised, sounds decoded
+constexpr long kHopEvery = 20;
+
+using Duration = std::chrono::steady_clock::duration;
+
+Duration cpuTime(clockid_t clock) {
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return std::chrono::seconds(t.tv_sec) +
+           std::chrono::duration_cast<Duration>(std::chrono::nanoseconds(t.tv_nsec));
+}
+
+double ms(Duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double monotonicSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Play {
+    long frames = 0;
+    double cpuMsPerFrame = 0;
+    LatencyStats intervals;
+    long countingFrames = 0;
+    long textTexturesWhileCounting = 0;
+    long crashes = 0;
+};
+
+// Taps the active object so named, if it is drawn; true when it did.
+bool tapIfShown(Engine& engine, const char* name) {
+    const GameObject* object = GameObject::Find(name);
+    if (!object) return false;
+    const auto centre = UIRoot::Collect().CentreOf(*object);
+    if (!centre) return false;
+    engine.input().tap(*centre);
+    return true;
+}
+
+// The labels that count with a tween: the score, the best score and the coins.
+constexpr const char* kCountingLabels[] = {"lbl_LevelCount", "lbl_HeightScoreCount", "lbl_CoinCount"};
+
+// The scratch data folder in memory where the system has one: the saves' waits for the
+// disk are the store's figures (storage_bench), not the window's.
+std::filesystem::path memoryFolder() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                         : std::filesystem::path();
+}
+
+Play play(double seconds) {
+    ScratchDir scratch("drone-climb-window-bench", memoryFolder());
+    DataPaths::overrideDataDir(scratch.path());
+    MixerAudioBackend audio;
+    AudioOutput::install(&audio);
+    WindowRunner::Options options;
+    options.seed = 1;
+    options.fixedFrameClock = true;
+    WindowRunner runner(options);
+    Engine& engine = runner.engine();
+    Scenes::RegisterAll(engine);
+    engine.LoadScene(SplashScene::kName);
+
+    Play result;
+    const long frames = kWarmUpFrames + static_cast<long>(seconds * WindowRunner::kFramesPerSecond);
+    std::map<std::string, std::string> shown;
+    Duration driver{}, processStart{};
+    auto last = std::chrono::steady_clock::now();
+    for (long frame = 0; frame < frames; ++frame) {
+        const Duration driverStart = cpuTime(CLOCK_THREAD_CPUTIME_ID);
+        const GameObject* heroObject = GameObject::Find("Hero");
+        HeroScript* hero = heroObject ? heroObject->GetComponent<HeroScript>() : nullptr;
+        if (hero && hero->isDeath) {
+            ++result.crashes;
+            hero->isDeath = false;
+            hero->m_BoxCollider->setEnabled(true);
+        }
+        if (!hero) {
+            if (!tapIfShown(engine, "PrivacyOkButton")) tapIfShown(engine, "PlayButton");
+        } else if (frame % kHopEvery == 0) {
+            engine.input().pressKey(frame / kHopEvery % 2 ? KeyCode::LeftArrow : KeyCode::RightArrow);
+        }
+        if (frame == kWarmUpFrames) processStart = cpuTime(CLOCK_PROCESS_CPUTIME_ID);
+        const long madeBefore = runner.canvas().textTexturesMade();
+        driver += cpuTime(CLOCK_THREAD_CPUTIME_ID) - driverStart;
+
+        if (!runner.RunFrames(1)) throw std::runtime_error("the game ended by itself");
+
+        const auto now = std::chrono::steady_clock::now();
+        const Duration checkStart = cpuTime(CLOCK_THREAD_CPUTIME_ID);
+        if (frame >= kWarmUpFrames) {
+            if (frame > kWarmUpFrames) result.intervals.add(now - last);
+            bool counting = false;
+            for (const char* name : kCountingLabels) {
+                const GameObject* object = GameObject::Find(name);
+                const auto* label = object ? object->GetComponent<UILabel>() : nullptr;
+                if (!label) continue;
+                std::string& before = shown[name];
+                counting |= !before.empty() && before != label->text;
+                before = label->text;
+            }
+            if (counting) {
+                ++result.countingFrames;
+                result.textTexturesWhileCounting += runner.canvas().textTexturesMade() - madeBefore;
+            }
+        }
+        last = now;
+        if (frame >= kWarmUpFrames) driver += cpuTime(CLOCK_THREAD_CPUTIME_ID) - checkStart;
+    }
+    result.frames = frames - kWarmUpFrames;
+    result.cpuMsPerFrame = ms(cpuTime(CLOCK_PROCESS_CPUTIME_ID) - processStart - driver) / result.frames;
+    runner.End();
+    AudioOutput::install(nullptr);
+    DataPaths::clearOverride();
+    return result;
+}
+
+// One start of the program: each marked step's time from the exec, in milliseconds.
+std::map<std::string, double> start(const std::string& dataDir) {
+    int out[2];
+    if (::pipe(out) != 0) throw std::runtime_error("cannot make a pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    ::setenv("DRONE_STARTUP_TRACE", "1", 1);
+    std::vector<std::string> args{DRONE_PROGRAM, "--frames", "1", "--data-dir", dataDir};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const double exec = monotonicSeconds();
+    if (posix_spawn(&pid, DRONE_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error(std::string("cannot start ") + DRONE_PROGRAM);
+    posix_spawn_file_actions_destroy(&actions);
+    ::unsetenv("DRONE_STARTUP_TRACE");
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::map<std::string, double> steps;
+    char step[64];
+    double at = 0;
+    for (const char* line = text.c_str(); *line;
+         line = std::strchr(line, '\n') ? std::strchr(line, '\n') + 1 : "")
+        if (std::sscanf(line, "startup: %63s %lf", step, &at) == 2) steps[step] = (at - exec) * 1000;
+    if (!steps.count("first-frame")) throw std::runtime_error("the program showed no frame:\n" + text);
+    return steps;
+}
+
+std::map<std::string, double> medianStart(int starts, std::vector<std::string>& order) {
+    ScratchDir scratch("drone-climb-start-bench", memoryFolder());
+    std::map<std::string, std::vector<double>> samples;
+    for (int i = 0; i < starts; ++i)
+        for (const auto& [step, at] : start(scratch.path().string())) {
+            if (!samples.count(step)) order.push_back(step);
+            samples[step].push_back(at);
+        }
+    std::sort(order.begin(), order.end(),
+              [&](const auto& a, const auto& b) { return median(samples[a]) < median(samples[b]); });
+    std::map<std::string, double> medians;
+    for (auto& [step, values] : samples) medians[step] = median(values);
+    return medians;
+}
+
+void goal(const char* figure, double before, double now, double limit, const char* format = "%.2f") {
+    char b[32], n[32], g[32];
+    std::snprintf(b, sizeof b, format, before);
+    std::snprintf(n, sizeof n, format, now);
+    std::snprintf(g, sizeof g, format, limit);
+    std::printf("%s\t%s\t%s\t<= %s\t%s\n", figure, b, n, g, now <= limit ? "met" : "missed");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool goals = false;
+    double seconds = 20;
+    int starts = 10;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--goals")
+            goals = true;
+        else if (arg == "--seconds" && i + 1 < argc)
+            seconds = std::stod(argv[++i]);
+        else if (arg == "--starts" && i + 1 < argc)
+            starts = std::stoi(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: window_bench [--goals] [--seconds S] [--starts N]\n");
+            return 2;
+        }
+    }
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "window_bench: no DISPLAY (bench/perf-table starts an Xvfb)\n");
+        return 2;
+    }
+    try {
+        std::vector<std::string> order;
+        const auto steps = medianStart(starts, order);
+        const Play p = play(seconds);
+        const double textsPerFrame =
+            p.countingFrames ? static_cast<double>(p.textTexturesWhileCounting) / p.countingFrames : 0;
+        if (goals) {
+            goal("window: whole-process CPU a frame, ms", kBeforeCpuMs, p.cpuMsPerFrame, kGoalCpuMs);
+            goal("window: frame interval p99 at the 60 fps cap, ms", kBeforeIntervalP99Ms,
+                 p.intervals.percentileMs(0.99), kGoalIntervalP99Ms, "%.1f");
+            goal("window: frame interval max, ms", kBeforeIntervalMaxMs, p.intervals.percentileMs(1),
+                 kGoalIntervalMaxMs, "%.1f");
+            goal("exec to first frame in the window, ms (median)", kBeforeFirstFrameMs,
+                 steps.at("first-frame"), kGoalFirstFrameMs, "%.0f");
+            goal("text textures made a frame while counting", kBeforeTextTextures, textsPerFrame, 0, "%.3f");
+            return 0;
+        }
+        std::printf("start, median of %d (ms from exec):", starts);
+        for (const auto& step : order) std::printf(" %s %.1f", step.c_str(), steps.at(step));
+        std::printf("\nplay: %ld frames after %ld of warm-up, %ld crashes forgiven\n", p.frames,
+                    kWarmUpFrames, p.crashes);
+        std::printf("whole-process CPU a frame: %.2f ms\n", p.cpuMsPerFrame);
+        std::printf("frame intervals: %s\n", p.intervals.summary().c_str());
+        std::printf("counting frames: %ld, text textures made in them: %ld (%.3f a frame)\n",
+                    p.countingFrames, p.textTexturesWhileCounting, textsPerFrame);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "window_bench: %s\n", e.what());
+        return 1;
+    }
+}

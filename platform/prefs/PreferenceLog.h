@@ -1,0 +1,121 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// The preference store's files: two logs of whole-state records, used in turn. A commit is
+// one record holding every value, written with a single pwrite at the end of the current
+// log, so it is with the kernel (and survives a kill of the program) when Append returns.
+// Reading takes the newest whole record of either log; a record cut short or damaged fails
+// its checksum and is passed over. The sync to the disk happens later: on a thread of the
+// log's own every kSyncInterval (Syncing::Background), or when Flush is called
+// (Syncing::OnFlush, for platforms without threads). A record is written after a sync only
+// at the next 4 KiB boundary, so the disk never rewrites a sector holding a synced record.
+// When the current log passes kRotateAt, commits go on in the other one, which the sync
+// thread has emptied once the current log held a synced record.
+//
+// Failures never throw: Append and the syncs record the problem (Problem()), and a later
+// commit that reaches the disk clears it. Append runs on one thread (the game's) only.
+class PreferenceLog {
+public:
+    enum class Syncing { Background, OnFlush };
+
+    static constexpr std::chrono::milliseconds kSyncInterval{15};
+    static constexpr std::size_t kRotateAt = 256 * 1024;
+    // Far beyond a log's size in use: a larger file is not one of ours.
+    static constexpr std::size_t kMaxLogBytes = 64 * 1024 * 1024;
+    static constexpr std::size_t kMaxRecordBytes = 1024 * 1024;
+
+    // The two logs of directory/stem: "<stem>-1.log" and "<stem>-2.log".
+    PreferenceLog(const std::filesystem::path& directory, const std::string& stem, Syncing syncing);
+    // Syncs what was committed and stops the sync thread.
+    ~PreferenceLog();
+    PreferenceLog(const PreferenceLog&) = delete;
+    PreferenceLog& operator=(const PreferenceLog&) = delete;
+
+    struct Loaded {
+        // The newest whole record's payload; nothing when neither log holds one.
+        std::optional<std::string> payload;
+        // Logs that hold bytes but no whole record: not logs of this store, or damaged.
+        std::vector<std::filesystem::path> damaged;
+    };
+    // Opens the logs (creating them) and reads them. A log that cannot be written (a
+    // read-only folder or file) is read, and every Append fails with the reason; a file at a
+    // log's place that is not a regular file is neither read nor written.
+    Loaded Open();
+    // Moves the logs that hold bytes aside (DamagedFile) and starts again with empty ones;
+    // returns where they went. Throws std::runtime_error when a log cannot be moved.
+    std::vector<std::filesystem::path> MoveAside();
+
+    // Writes one record; true when its bytes are with the kernel. On failure Problem()
+    // says why and the next Append writes at the same place again.
+    bool Append(std::string_view payload);
+    // Waits until every appended record is on the disk (or the sync failed); true when it is.
+    bool Flush();
+
+    // Why the last commit or sync failed; nothing once a later one has succeeded.
+    std::optional<std::string> Problem() const;
+    // How many commits or syncs failed since the log was opened, and the last one's reason.
+    std::uint64_t failures() const;
+    std::optional<std::string> lastFailure() const;
+    // Records appended by this log, and how many of them are known to be on the disk.
+    std::uint64_t appended() const { return appendedSeq_.load() - firstSeq_; }
+    std::uint64_t synced() const { return syncedSeq_.load() - firstSeq_; }
+
+    std::filesystem::path path(int log) const;
+
+private:
+    struct File {
+        int fd = -1;
+        bool writable = false;
+        bool created = false;
+    };
+
+    std::unique_lock<std::mutex> gameLock() const;
+    void openFiles();
+    void closeFiles();
+    bool reopenForWriting();
+    void syncLoop();
+    // One sync of the current log and, when due, the emptying of the other one.
+    void syncOnce();
+    void fail(std::string problem, std::uint64_t seq);
+
+    std::filesystem::path directory_;
+    std::string stem_;
+    Syncing syncing_;
+
+    mutable std::mutex mutex_;
+    File files_[2];
+    int current_ = 0;
+    std::uint64_t offset_ = 0;
+    bool spareReady_ = false;
+    // The sequence of the first record in the current log: the other log may be emptied
+    // once it is synced.
+    std::uint64_t currentFirstSeq_ = 0;
+    std::uint64_t syncStarts_ = 0;
+    std::uint64_t syncStartsSeen_ = 0;
+    bool directoryUnsynced_ = false;
+    std::optional<std::string> problem_;
+    std::uint64_t problemSeq_ = 0;
+    std::uint64_t failures_ = 0;
+    std::optional<std::string> lastFailure_;
+
+    std::uint64_t firstSeq_ = 0;
+    std::atomic<std::uint64_t> appendedSeq_{0};
+    std::atomic<std::uint64_t> syncedSeq_{0};
+
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    std::condition_variable synced_;
+    bool stop_ = false;
+    bool flushWanted_ = false;
+    std::thread syncer_;
+};
