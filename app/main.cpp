@@ -136,7 +136,8 @@ void checkOutputFile(const std::string& option, const std::filesystem::path& fil
             continue;
         }
         if (std::filesystem::equivalent(folder, dir, ec))
-            refuse(target.string() + " is in the data folder, which holds the game's own files: write it elsewhere");
+            refuse(target.string() +
+                   " is in the data folder, which holds the game's own files: write it elsewhere");
     }
     if (const auto why = unwritable(folder)) refuse(*why);
 }
@@ -328,7 +329,8 @@ std::string meaninglessCombination(const Options& options, const AdOptions& ads)
             return "--record with --bot records one run: give --bot 1 (--seed picks the run)";
     }
     if (options.replay) {
-        if (options.dataDir) return "--replay plays on a copy of the data it recorded: it takes no --data-dir";
+        if (options.dataDir)
+            return "--replay plays on a copy of the data it recorded: it takes no --data-dir";
         if (options.seed) return "--replay plays on the seed it recorded: it takes no --seed";
         if (ads.given()) return "--replay plays with the ad settings it recorded: it takes no --ads-* option";
         if (options.scene) return "--replay opens the scene it recorded: it takes no --scene";
@@ -414,9 +416,10 @@ int main(int argc, char** argv) {
                    "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
         ->type_name("NAME")
         ->check(CLI::IsMember(kFirstScenes));
-    auto* record = app.add_option("--record", options.record,
-                                  "Write the run to FILE as it happens (window, headless, scripted and one bot run)")
-                       ->type_name("FILE");
+    auto* record =
+        app.add_option("--record", options.record,
+                       "Write the run to FILE as it happens (window, headless, scripted and one bot run)")
+            ->type_name("FILE");
     auto* replay =
         app.add_option(
                "--replay", options.replay,
