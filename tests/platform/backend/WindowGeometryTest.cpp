@@ -80,7 +80,7 @@ TEST(WindowGeometry, WhatIsNoFileIsIgnoredWithItsReason) {
         c.make();
         PlatformLog::Capture log;
         EXPECT_EQ(WindowGeometry::Load(file, kDisplays, kMinW, kMinH), std::nullopt) << c.why;
-        const auto lines = log.lines(PlatformLog::Level::Info);
+        const auto lines = log.lines(PlatformLog::Level::Warning);
         ASSERT_EQ(lines.size(), 1u) << c.why;
         EXPECT_NE(lines[0].find(c.why), std::string::npos) << lines[0];
     }
