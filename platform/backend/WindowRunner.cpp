@@ -181,7 +181,7 @@ WindowRunner::WindowRunner(Options options)
     renderer_.reset(RendererChoice::Create(window_.get(), options.paced));
     if (!renderer_) failWith("cannot draw into the window");
     StartupTrace::Mark("renderer");
-    canvas_ = std::make_unique<SdlCanvas>(renderer_.get(), font, options.spriteCache);
+    canvas_ = std::make_unique<SdlCanvas>(renderer_.get(), font, options.startRasters);
     if (options.paced) pacer_ = std::make_unique<FramePacer>(kFramesPerSecond);
     Application::clearQuitRequest();
     Application::setUrlLauncher(&Application::LaunchWithDesktopHandler);

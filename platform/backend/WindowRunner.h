@@ -74,9 +74,9 @@ public:
         // Open at the size and place of the last run's window (unless width and height are
         // given) and remember them at the end. Off for screenshots, which have a fixed size.
         bool rememberGeometry = false;
-        // The file that keeps the first frame's sprites rasterised for the next start
-        // (SpriteStartCache); none: every start rasterises them.
-        std::filesystem::path spriteCache;
+        // The file that keeps the first frame's sprites and texts rasterised for the next
+        // start (StartRasterCache); none: every start rasterises them.
+        std::filesystem::path startRasters;
     };
 
     explicit WindowRunner(Options options);
