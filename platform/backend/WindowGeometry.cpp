@@ -15,6 +15,8 @@
 namespace {
 // So much of the window on one display that it can be grabbed and moved.
 constexpr int kVisibleSide = 64;
+// The file holds four numbers.
+constexpr std::size_t kMaxFileSize = 64 * 1024;
 
 int wholeField(const nlohmann::json& json, const char* name) {
     const auto it = json.find(name);
@@ -38,12 +40,17 @@ std::optional<WindowGeometry::Rect> WindowGeometry::Load(const std::filesystem::
                                                          int minHeight) {
     Rect rect;
     try {
-        const std::optional<std::string> text = FileText::ReadIfExists(file);
+        const std::optional<std::string> text = FileText::ReadIfExists(file, kMaxFileSize);
         if (!text) return std::nullopt;
-        const nlohmann::json json = nlohmann::json::parse(*text);
+        const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+        if (json.is_discarded()) throw std::runtime_error(text->empty() ? "it is empty" : "it is not JSON");
         if (!json.is_object()) throw std::runtime_error("not a JSON object");
         rect = {wholeField(json, "x"), wholeField(json, "y"), wholeField(json, "width"),
                 wholeField(json, "height")};
+        if (const auto full = json.find("fullScreen"); full != json.end()) {
+            if (!full->is_boolean()) throw std::runtime_error("\"fullScreen\" is neither true nor false");
+            rect.fullScreen = full->get<bool>();
+        }
     } catch (const std::exception& e) {
         PlatformLog::Warning("ignoring the saved window geometry in " + file.string() + ": " + e.what());
         return std::nullopt;
@@ -68,8 +75,11 @@ std::string WindowGeometry::Problem(const Rect& rect, const std::vector<Rect>& d
 }
 
 void WindowGeometry::Save(const std::filesystem::path& file, const Rect& rect) {
-    const nlohmann::json json = {
-        {"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
+    const nlohmann::json json = {{"x", rect.x},
+                                 {"y", rect.y},
+                                 {"width", rect.width},
+                                 {"height", rect.height},
+                                 {"fullScreen", rect.fullScreen}};
     try {
         AtomicFile::Write(file, json.dump() + "\n");
     } catch (const std::exception& e) {

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "platform/system/DecimalText.h"
+#include "platform/system/QuotedText.h"
 
 namespace {
 
 [[noreturn]] void refuse(const std::string& expected, std::string_view text) {
-    throw std::invalid_argument("expected " + expected + ", got '" + std::string(text) + "'");
+    throw std::invalid_argument("expected " + expected + ", got " + QuotedText::Quote(text));
 }
 
 // Neither reader takes a "+" or white space; the leading "-" of a negative number they read
