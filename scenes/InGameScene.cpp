@@ -26,6 +26,7 @@
 #include "scenes/ManagerTemplates.h"
 #include "scenes/SceneLook.h"
 #include "screens/DroneGameOverScript.h"
+#include "screens/ScreenActions.h"
 
 namespace {
 using Button = SceneLook::Button;
@@ -185,6 +186,9 @@ Hud buildHud(GameObject& root) {
     auto* coins = counter->AddComponent<HUDHandler>();
     auto* subscription = counter->AddComponent<MessageSubscriberController>();
 
+    // Clouds, coins and rows pass behind the figures.
+    for (UILabel* figure : {distance, caption, best, count}) SceneLook::Outline(*figure);
+
     Button pause = SceneLook::IconButton(*hud, "PauseButton", "Button_Pause", "", kPausePos, kPauseSize);
     return {distance, best, count, &icon->gameObject(), anchor, coins, subscription, pause};
 }
@@ -248,7 +252,7 @@ struct SaveMeScreen {
 
 SaveMeScreen buildSaveMeScreen(GameObject& root) {
     Screen screen = SceneLook::MakeScreen(root, InGameScene::kSaveMeScreen, "Save me!", kSaveMeWidth,
-                                          kSaveMeHeight, kSaveMeDepth);
+                                          kSaveMeHeight, kSaveMeDepth, ScreenActions::kSlideInFrom);
     GameObject& body = *screen.object;
     SceneLook::Text(body, "Line", "Fly on from where you crashed?", {0, kSaveMeLineY, 0}, 30,
                     SceneLook::kLight);
@@ -277,7 +281,7 @@ struct GameOverScreen {
 
 GameOverScreen buildGameOverScreen(GameObject& root) {
     Screen screen = SceneLook::MakeScreen(root, InGameScene::kGameOverScreen, "Game Over", kGameOverWidth,
-                                          kGameOverHeight, kGameOverDepth);
+                                          kGameOverHeight, kGameOverDepth, ScreenActions::kSlideInFrom);
     GameObject& body = *screen.object;
     return {
         screen,

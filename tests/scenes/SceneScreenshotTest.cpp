@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 #include "game/HeroScript.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/WindowRunner.h"
+#include "platform/ui/UITweener.h"
 #include "platform/ui/UIViewport.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"
@@ -102,6 +104,40 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     shoot("game_over", 1);
 }
 
+// The HUD's figures read over whatever passes behind them: a cloud behind the distance, an
+// obstacle behind the best score and a coin behind the coin count. Their outline keeps
+// dark pixels round the light letters over the light cloud.
+TEST_F(SceneScreenshots, TheHudReadsOverTheCourse) {
+    runner->engine().LoadScene(InGameScene::kName);
+    runner->RunFrames(5);
+    const auto behind = [](const char* label, GameObject& piece, Vector3 by = {}) {
+        if (auto* drift = piece.GetComponent<UITweener>()) drift->setEnabled(false);
+        piece.transform().setPosition(GameObject::Find(label)->transform().position());
+        piece.transform().setLocalPosition(piece.transform().localPosition() + by);
+    };
+    GameObject* cloud = nullptr;
+    scenes_test::forEachObject(runner->engine(), [&](GameObject& o) {
+        if (!cloud && o.name().rfind("Cloud", 0) == 0 && o.GetComponent<UITweener>()) cloud = &o;
+    });
+    ASSERT_NE(cloud, nullptr);
+    cloud->transform().setLocalScale({1, 1, 1});
+    behind("lbl_LevelCount", *cloud);
+    behind("lbl_HeightScoreCount", *GameObject::FindWithTag("Obstacle")->parent(), {-40, 0, 0});
+    behind("lbl_CoinCount", *GameObject::FindWithTag("Coin"), {30, 0, 0});
+    const Screenshot hud = shoot("hud_over_course", 1);
+    // Round the distance's "0" (72 units high) over the cloud: light letters, dark outline.
+    int darkest = 3 * 255, lightest = 0;
+    for (float x = -30; x <= 30; x += 2)
+        for (float y = 572 - 45; y <= 572 + 45; y += 2) {
+            const int sum = distance(rgbAt(hud, {x, y}), 0);
+            darkest = std::min(darkest, sum);
+            lightest = std::max(lightest, sum);
+        }
+    EXPECT_GT(lightest, 3 * 220) << "the letters";
+    EXPECT_LT(darkest, 3 * 60) << "the outline over the light cloud";
+    EXPECT_GT(distance(rgbAt(hud, {-90, 572}), 0), 3 * 120) << "the cloud is light where no letter is";
+}
+
 TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
     runner->engine().LoadScene(InGameScene::kName);
     runner->RunFrames(5);
@@ -115,9 +151,16 @@ TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
     }
     ASSERT_TRUE(hero.isDeath);
     ASSERT_TRUE(runUntilShown("SaveMeScreen"));
+    // Half way in, the panel slides over a backdrop that dims the whole screen alike.
+    for (int i = 0; i < 100000 && GameObject::Find("SaveMeScreen")->transform().localPosition().y > 400; ++i)
+        runner->RunFrames(1);
+    const Screenshot sliding = shoot("save_me_sliding", 1);
+    EXPECT_LT(distance(rgbAt(sliding, {-340, 610}), rgbAt(sliding, {-340, -590})), 16) << "no edge across";
     for (int i = 0; i < 100000 && GameObject::Find("SaveMeScreen")->transform().localPosition().y > 0; ++i)
         runner->RunFrames(1);
     const Screenshot offer = shoot("save_me", 1);
+    EXPECT_GT(distance(rgbAt(sliding, {-340, -590}), rgbAt(offer, {-340, -590})), 4)
+        << "dimmed further in place";
     // Opened without the menu there is no ad controller, so no video: the coin button alone.
     EXPECT_TRUE(GameObject::Find("CoinButton"));
     EXPECT_FALSE(GameObject::Find("WatchVideoButton"));

@@ -11,6 +11,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UITweener.h"
 #include "screens/DroneGameOverScript.h"
 #include "screens/ScreenActions.h"
 #include "storage/Settings.h"
@@ -184,6 +185,44 @@ TEST_F(Game, TheResumeCountdownRunsOnRealTimeAndEndsAtTimeScaleOne) {
     EXPECT_NEAR(end - texts[3].second, 0.5 + kFrame / 2, kFrame);
     EXPECT_EQ(Time::timeScale(), 1.f) << "exactly 1";
     EXPECT_FALSE(screens().bTapOnResume);
+}
+
+// What moves in play stops with the game: the clouds' drift, the coins' spin and a coin on
+// its flight to the counter; the screens' own tweens and the countdown go on in real time.
+TEST_F(Game, APauseHoldsTheCloudsTheCoinsAndAFlyingCoinWhileTheCountdownRuns) {
+    play();
+    GameObject* coin = GameObject::FindWithTag("Coin");
+    ASSERT_NE(coin, nullptr);
+    hero().OnTriggerEnter(*coin);  // a coin taken: one flies to the counter
+    frames(10);
+    // Where every tweened piece of the course and the flying coin stands.
+    const auto moving = [&] {
+        std::vector<std::pair<Vector3, Quaternion>> poses;
+        std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+            if (o.GetComponent<UITweener>())
+                poses.emplace_back(o.transform().localPosition(), o.transform().localRotation());
+            for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+        };
+        walk(*GameObject::Find("ParllexaPlatForm"));
+        walk(*GameObject::Find("CoinAniParent"));
+        return poses;
+    };
+    ASSERT_GT(moving().size(), 3u);
+    ASSERT_EQ(GameObject::Find("CoinAniParent")->childCount(), 1u);
+    tap(screens().m_PauseButton);
+    const auto paused = moving();
+    seconds(2);
+    EXPECT_EQ(moving(), paused);
+    ASSERT_EQ(GameObject::Find("CoinAniParent")->childCount(), 1u) << "the flying coin waits with the game";
+
+    tap(screens().m_ResumeButton);
+    UILabel& countDown = *screens().m_lbl_CountDown;
+    const Vector3 risingFrom = countDown.transform().localPosition();
+    seconds(0.25);
+    EXPECT_GT(countDown.transform().localPosition().y, risingFrom.y + 30) << "the countdown on real time";
+    until([&] { return !shown(&countDown.gameObject()); });
+    seconds(0.5);
+    EXPECT_NE(moving(), paused);
 }
 
 TEST_F(Game, ExitRestoresTheTimeScaleAndLeavesForTheMenu) {
