@@ -169,10 +169,11 @@ Hud buildHud(GameObject& root) {
     UILabel* caption = SceneLook::Text(*hud, "BestCaption", "BEST", {-kBestGap - kBestWidth / 2.f, kBestY, 0},
                                        kBestSize, SceneLook::kLight, kBestWidth);
     caption->alignment = TextAlignment::Right;
-    UILabel* best =
-        SceneLook::Text(*hud, "lbl_HeightScoreCount", "0", {kBestGap + kBestWidth / 2.f, kBestY, 0},
-                        kBestSize, SceneLook::kLight, kBestWidth);
+    // Pinned at its left edge, so that a new best's pulse grows away from the caption.
+    UILabel* best = SceneLook::Text(*hud, "lbl_HeightScoreCount", "0", {kBestGap, kBestY, 0}, kBestSize,
+                                    SceneLook::kLight, kBestWidth);
     best->alignment = TextAlignment::Left;
+    best->pivot = {0, 0.5f};
 
     UISprite* icon =
         SceneLook::Sprite(*hud, "CoinImage", "Coin_Icon", kCoinIconPos, CourseLayout::kCoinIconSize,
@@ -269,15 +270,22 @@ SaveMeScreen buildSaveMeScreen(GameObject& root) {
 
 // ---- The game-over screen.
 constexpr int kGameOverWidth = 600, kGameOverHeight = 600;
-constexpr float kScoreY = 130, kHighScoreY = 60;
+constexpr float kNewBestY = 183, kScoreY = 130, kHighScoreY = 60;
 constexpr Vector3 kPlayAgainPos{0, -110, 0};
 constexpr int kPlayAgainSize = 150;
 
 struct GameOverScreen {
     Screen screen;
-    UILabel *score, *highScore;
+    UILabel *score, *highScore, *newBest;
     Button play;
 };
+
+UILabel* newBest(GameObject& body) {
+    UILabel* line =
+        SceneLook::Text(body, "lbl_NewBest", "New best!", {0, kNewBestY, 0}, 32, SceneLook::kAccent);
+    line->gameObject().SetActive(false);
+    return line;
+}
 
 GameOverScreen buildGameOverScreen(GameObject& root) {
     Screen screen = SceneLook::MakeScreen(root, InGameScene::kGameOverScreen, "Game Over", kGameOverWidth,
@@ -288,6 +296,7 @@ GameOverScreen buildGameOverScreen(GameObject& root) {
         SceneLook::Text(body, "lbl_CurrentScore", "Your Score : 0", {0, kScoreY, 0}, 40, SceneLook::kLight),
         SceneLook::Text(body, "lbl_HeightScore", "High Score : 0", {0, kHighScoreY, 0}, 34,
                         SceneLook::kAccent),
+        newBest(body),
         SceneLook::IconButton(body, "PlayButton", "Button_Play", "Play again", kPlayAgainPos,
                               kPlayAgainSize)};
 }
@@ -362,6 +371,7 @@ void wire(const Controllers& c, const Course& course, const Drone& drone, GodMod
     screens._HeroScript = drone.script;
     screens.m_lbl_HeightScore = gameOver.highScore;
     screens.m_lbl_CurrentScore = gameOver.score;
+    screens.m_lbl_NewBest = &gameOver.newBest->gameObject();
     screens.m_GameOverScreen = gameOver.screen.object;
     screens.m_PlayButton = gameOver.play.object;
     screens.m_lbl_CountDown = countDowns.resume;

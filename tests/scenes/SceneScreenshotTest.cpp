@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/HeroScript.h"
+#include "game/ParallaxBgScript.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/ui/UITweener.h"
@@ -136,6 +137,31 @@ TEST_F(SceneScreenshots, TheHudReadsOverTheCourse) {
     EXPECT_GT(lightest, 3 * 220) << "the letters";
     EXPECT_LT(darkest, 3 * 60) << "the outline over the light cloud";
     EXPECT_GT(distance(rgbAt(hud, {-90, 572}), 0), 3 * 120) << "the cloud is light where no letter is";
+}
+
+// A run past the best it began with: the best's figure pulses, and the game-over screen
+// says so.
+TEST_F(SceneScreenshots, ANewBestPulsesAndTheGameOverScreenSaysSo) {
+    Settings::get().iBestScore(100);
+    runner->engine().LoadScene(InGameScene::kName);
+    runner->RunFrames(5);
+    auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
+    hero.m_BoxCollider->setEnabled(false);  // the rows pass through the drone
+    for (int y = 10; y <= 110; y += 10) hero._ParallaxBgScript->updatePos({0, static_cast<float>(-y), 0});
+    shoot("new_best_pulse", 15);
+    EXPECT_GT(GameObject::Find("lbl_HeightScoreCount")->transform().localScale().x, 1.3f);
+    runner->RunFrames(60);
+    hero.m_BoxCollider->setEnabled(true);
+    for (int i = 0; i < 200 && !hero.isDeath; ++i) {
+        tap("LeftButton");
+        runner->RunFrames(17);
+    }
+    ASSERT_TRUE(hero.isDeath);
+    ASSERT_TRUE(runUntilShown("GameOverScreen"));
+    for (int i = 0; i < 100000 && GameObject::Find("GameOverScreen")->transform().localPosition().y > 0; ++i)
+        runner->RunFrames(1);
+    shoot("game_over_new_best", 1);
+    EXPECT_TRUE(GameObject::Find("lbl_NewBest"));
 }
 
 TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
