@@ -62,6 +62,18 @@ protected:
         ASSERT_TRUE(driver->tap(name));
         runner->RunFrames(1);
     }
+    // Hops left again and again until the drone drifting left meets an obstacle.
+    void crashDriftingLeft(const HeroScript& hero) {
+        for (int i = 0; i < 200 && !hero.isDeath; ++i) {
+            tap("LeftButton");
+            runner->RunFrames(17);
+        }
+    }
+    // Runs frames while the named screen slides in, until it is `above` its place or lower.
+    void slideUntil(const char* screen, float above) {
+        for (int i = 0; i < 100000 && GameObject::Find(screen)->transform().localPosition().y > above; ++i)
+            runner->RunFrames(1);
+    }
 
     std::unique_ptr<WindowRunner> runner;
     std::unique_ptr<scenes_test::SceneDriver> driver;
@@ -93,15 +105,11 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     runner->RunFrames(130);
 
     auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
-    for (int i = 0; i < 200 && !hero.isDeath; ++i) {
-        tap("LeftButton");
-        runner->RunFrames(17);
-    }
+    crashDriftingLeft(hero);
     ASSERT_TRUE(hero.isDeath);
     shoot("crash", 20);
     ASSERT_TRUE(runUntilShown("GameOverScreen"));
-    for (int i = 0; i < 100000 && GameObject::Find("GameOverScreen")->transform().localPosition().y > 0; ++i)
-        runner->RunFrames(1);  // the screen slides in
+    slideUntil("GameOverScreen", 0);
     shoot("game_over", 1);
 }
 
@@ -152,14 +160,10 @@ TEST_F(SceneScreenshots, ANewBestPulsesAndTheGameOverScreenSaysSo) {
     EXPECT_GT(GameObject::Find("lbl_HeightScoreCount")->transform().localScale().x, 1.3f);
     runner->RunFrames(60);
     hero.m_BoxCollider->setEnabled(true);
-    for (int i = 0; i < 200 && !hero.isDeath; ++i) {
-        tap("LeftButton");
-        runner->RunFrames(17);
-    }
+    crashDriftingLeft(hero);
     ASSERT_TRUE(hero.isDeath);
     ASSERT_TRUE(runUntilShown("GameOverScreen"));
-    for (int i = 0; i < 100000 && GameObject::Find("GameOverScreen")->transform().localPosition().y > 0; ++i)
-        runner->RunFrames(1);
+    slideUntil("GameOverScreen", 0);
     shoot("game_over_new_best", 1);
     EXPECT_TRUE(GameObject::Find("lbl_NewBest"));
 }
@@ -171,19 +175,14 @@ TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
     // Past the height from which the offer is made, with the coins to pay.
     Settings::get().iCurrentScore(600);
     Settings::get().iCoin(120);
-    for (int i = 0; i < 200 && !hero.isDeath; ++i) {
-        tap("LeftButton");
-        runner->RunFrames(17);
-    }
+    crashDriftingLeft(hero);
     ASSERT_TRUE(hero.isDeath);
     ASSERT_TRUE(runUntilShown("SaveMeScreen"));
     // Half way in, the panel slides over a backdrop that dims the whole screen alike.
-    for (int i = 0; i < 100000 && GameObject::Find("SaveMeScreen")->transform().localPosition().y > 400; ++i)
-        runner->RunFrames(1);
+    slideUntil("SaveMeScreen", 400);
     const Screenshot sliding = shoot("save_me_sliding", 1);
     EXPECT_LT(distance(rgbAt(sliding, {-340, 610}), rgbAt(sliding, {-340, -590})), 16) << "no edge across";
-    for (int i = 0; i < 100000 && GameObject::Find("SaveMeScreen")->transform().localPosition().y > 0; ++i)
-        runner->RunFrames(1);
+    slideUntil("SaveMeScreen", 0);
     const Screenshot offer = shoot("save_me", 1);
     EXPECT_GT(distance(rgbAt(sliding, {-340, -590}), rgbAt(offer, {-340, -590})), 4)
         << "dimmed further in place";
