@@ -8,7 +8,7 @@
 
 #include "platform/backend/SdlSpriteAtlas.h"
 #include "platform/backend/SdlTextureCache.h"
-#include "platform/backend/SpriteStartCache.h"
+#include "platform/backend/StartRasterCache.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIViewport.h"
 
@@ -31,8 +31,9 @@ public:
     // sizes at once; a sprite whose size keeps changing gets the sizes in steps beyond them.
     static constexpr size_t kExactSizesPerSprite = 4;
 
-    // `spriteCache`: the file of the first frame's sprites (SpriteStartCache); none, no file.
-    SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile, std::filesystem::path spriteCache = {});
+    // `startRasters`: the file of the first frame's rasters (StartRasterCache); none, no file.
+    SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile,
+              std::filesystem::path startRasters = {});
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -48,6 +49,8 @@ public:
     size_t spritePages() const { return atlas_.pages(); }
     // Text textures made so far: a label whose text changes every frame should make none.
     long textTexturesMade() const { return textTexturesMade_; }
+    // Strips of the ten digits made so far, one a text size.
+    long digitStripsMade() const { return digitStripsMade_; }
 
     UIRect visibleRect() const override;
     void FillQuad(const UIQuad& quad, Color color) override;
@@ -77,12 +80,16 @@ private:
     // digits do not fit such cells.
     SdlTextureCache::Entry RenderDigitStrip(int pixelSize);
     TTF_Font* Font(int pixelSize);
+    // What the text is rendered from, for the start's raster cache: the font file's path,
+    // size and time.
+    const std::string& FontIdentity();
     void ReportOnce(const std::string& problem);
 
     SDL_Renderer* renderer_;
     std::filesystem::path fontFile_;
+    std::string fontIdentity_;
     UIViewport viewport_{UIViewport::kLayoutWidth, UIViewport::kLayoutHeight};
-    SpriteStartCache startCache_;
+    StartRasterCache startCache_;
     SdlSpriteAtlas atlas_;
     SdlTextureCache sprites_;       // in the atlas, sizes in steps
     SdlTextureCache exactSprites_;  // in the atlas, at the size drawn
@@ -94,4 +101,5 @@ private:
     std::set<std::string, std::less<>> reported_;
     long frame_ = 0;
     long textTexturesMade_ = 0;
+    long digitStripsMade_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "platform/core/HeldChildren.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/Application.h"
+#include "platform/ui/UIFocus.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
 
@@ -153,7 +154,7 @@ Json audioEvent(const HeadlessAudioBackend::Entry& e, const std::string& source,
 Json logEntries(const std::vector<PlatformLog::Entry>& entries) {
     Json log = Json::array();
     for (const PlatformLog::Entry& e : entries)
-        log.push_back({{"level", e.level == PlatformLog::Level::Error ? "error" : "info"}, {"text", e.text}});
+        log.push_back({{"level", PlatformLog::LevelName(e.level)}, {"text", e.text}});
     return log;
 }
 
@@ -219,6 +220,9 @@ std::string ScriptReport::Report(const std::vector<std::string>& names) {
                 {"time", number(time.time)},
                 {"timeScale", number(time.timeScale)},
                 {"scene", engine_.activeSceneName()}};
+    // The keyboard's and a controller's focus, when a screen shows that has one.
+    const GameObject* focused = engine_.findService<UIFocus>() ? UIFocus::current().focused() : nullptr;
+    report["focus"] = focused ? Json(focused->name()) : Json();
 
     Json objects = Json::array();
     const std::set<std::string> wanted(names.begin(), names.end());

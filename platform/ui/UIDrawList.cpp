@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/ParticleSystem.h"
 #include "platform/ui/UIClickListener.h"
+#include "platform/ui/UIFocus.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIViewport.h"
@@ -163,7 +164,14 @@ bool UIDrawList::SubtreeOffScreen(const GameObject& top, const UIAffine& parent,
 
 void UIDrawList::Draw(UICanvas& canvas) const {
     for (const ParticleItem& item : behind_) item.system->Draw(canvas, item.basis);
-    for (const WidgetItem& item : widgets_) item.widget->Draw(canvas, item.basis);
+    const GameObject* ring = UIFocus::RingTarget();
+    for (const WidgetItem& item : widgets_) {
+        item.widget->Draw(canvas, item.basis);
+        if (ring && &item.widget->gameObject() == ring) {
+            UIFocus::DrawRing(canvas, item.basis, item.widget->localRect());
+            ring = nullptr;
+        }
+    }
     for (const ParticleItem& item : front_) item.system->Draw(canvas, item.basis);
 }
 

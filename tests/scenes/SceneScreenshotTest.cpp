@@ -74,6 +74,17 @@ protected:
         for (int i = 0; i < 100000 && GameObject::Find(screen)->transform().localPosition().y > above; ++i)
             runner->RunFrames(1);
     }
+    // A crash at a score of 600 with `coins`, and the save-me offer sliding in until it is
+    // `above` its place (0: in place).
+    void crashIntoOffer(int coins, float above = 0) {
+        auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
+        Settings::get().iCurrentScore(600);
+        Settings::get().iCoin(coins);
+        crashDriftingLeft(hero);
+        ASSERT_TRUE(hero.isDeath);
+        ASSERT_TRUE(runUntilShown("SaveMeScreen"));
+        slideUntil("SaveMeScreen", above);
+    }
 
     std::unique_ptr<WindowRunner> runner;
     std::unique_ptr<scenes_test::SceneDriver> driver;
@@ -88,6 +99,13 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     tap("PrivacyOkButton");
     const Screenshot menu = shoot("menu", 150);  // the banner has loaded by then
     EXPECT_GT(distance(rgbAt(menu, {0, -60}), rgbAt(menu, emptySky)), 60) << "the play button";
+
+    // The quit dialog in the game's look, over the menu; the back key closes it.
+    runner->engine().input().pressKey(KeyCode::Escape);
+    const Screenshot quit = shoot("quit_dialog", 5);
+    EXPECT_GT(distance(rgbAt(quit, {0, 0}), rgbAt(menu, {0, 0})), 60) << "the dialog's panel";
+    runner->engine().input().pressKey(KeyCode::Escape);
+    runner->RunFrames(2);
 
     tap("PlayButton");
     const Screenshot start = shoot("play_start", 30);
@@ -171,15 +189,9 @@ TEST_F(SceneScreenshots, ANewBestPulsesAndTheGameOverScreenSaysSo) {
 TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
     runner->engine().LoadScene(InGameScene::kName);
     runner->RunFrames(5);
-    auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
-    // Past the height from which the offer is made, with the coins to pay.
-    Settings::get().iCurrentScore(600);
-    Settings::get().iCoin(120);
-    crashDriftingLeft(hero);
-    ASSERT_TRUE(hero.isDeath);
-    ASSERT_TRUE(runUntilShown("SaveMeScreen"));
-    // Half way in, the panel slides over a backdrop that dims the whole screen alike.
-    slideUntil("SaveMeScreen", 400);
+    // Past the height from which the offer is made, with the coins to pay. Half way in, the
+    // panel slides over a backdrop that dims the whole screen alike.
+    crashIntoOffer(120, 400);
     const Screenshot sliding = shoot("save_me_sliding", 1);
     EXPECT_LT(distance(rgbAt(sliding, {-340, 610}), rgbAt(sliding, {-340, -590})), 16) << "no edge across";
     slideUntil("SaveMeScreen", 0);
@@ -194,5 +206,21 @@ TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
     ASSERT_TRUE(runUntilShown("lbl_ReplayCountDown"));
     shoot("continuation_countdown", 5);
     EXPECT_EQ(Settings::get().iCoin(), 120 - 49);  // 50 paid, one given back by the coin display
+}
+
+TEST_F(SceneScreenshots, TheSaveMeOfferWithTooFewCoinsGreysTheCoinButton) {
+    runner->engine().LoadScene(SplashScene::kName);
+    runner->RunFrames(30);
+    tap("PrivacyOkButton");
+    runner->RunFrames(150);  // the ads have loaded
+    tap("PlayButton");
+    runner->RunFrames(5);
+    crashIntoOffer(10);
+    const Screenshot offer = shoot("save_me_too_few_coins", 1);
+    ASSERT_TRUE(GameObject::Find("CoinButton"));
+    ASSERT_TRUE(GameObject::Find("WatchVideoButton"));
+    const Vector2 coin{-130, -114}, video{130, -114};
+    EXPECT_GT(distance(rgbAt(offer, video), rgbAt(offer, coin)), 60)
+        << "the coin button greyed, the video's not";
 }
 }  // namespace

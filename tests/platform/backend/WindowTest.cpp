@@ -329,6 +329,7 @@ TEST_P(Window, ACountingNumberMakesNoTextTextureAFrameWhileOtherTextStillDoes) {
         runner.RunFrames(1);
     }
     EXPECT_EQ(runner.canvas().textTexturesMade(), settled) << "the digits come from one strip a size";
+    EXPECT_EQ(runner.canvas().digitStripsMade(), 1);
     for (int n = 1; n <= 3; ++n) {
         caption->text = "Score " + std::to_string(n);
         runner.RunFrames(1);
@@ -612,7 +613,7 @@ TEST_P(Window, TheWindowOpensWithTheSizeAndPlaceItClosedWith) {
         PlatformLog::Capture log;
         WindowRunner runner(remembering);
         EXPECT_NE(geometry(runner), placed) << damaged << ": opens as on a first run";
-        const auto lines = log.lines(PlatformLog::Level::Info);
+        const auto lines = log.lines(PlatformLog::Level::Warning);
         ASSERT_EQ(lines.size(), 1u) << damaged;
         EXPECT_EQ(lines[0].rfind("ignoring the saved window geometry in " + file.string(), 0), 0u)
             << lines[0];
