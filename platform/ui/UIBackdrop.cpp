@@ -11,5 +11,5 @@ void UIBackdrop::Draw(UICanvas& canvas, const UIBasis& basis) const {
     const float shown = slideDistance > 0 ? 1 - std::clamp(away / slideDistance, 0.f, 1.f) : 1;
     Color c = drawColor();
     c.a *= shown;
-    canvas.FillQuad(basis.Map(localRect()), c);
+    Fill(canvas, basis, c);
 }
