@@ -63,14 +63,18 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     viewport_ = UIViewport(w, h);
+    const Vector2 bottomLeft = viewport_.ToLayout({0, static_cast<float>(h)});
+    const Vector2 topRight = viewport_.ToLayout({static_cast<float>(w), 0});
+    windowRect_ = {bottomLeft.x, bottomLeft.y, topRight.x, topRight.y};
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect area{
+    layoutArea_ = {
         static_cast<int>(std::lround(viewport_.left())), static_cast<int>(std::lround(viewport_.top())),
         static_cast<int>(std::lround(viewport_.width())), static_cast<int>(std::lround(viewport_.height()))};
-    SDL_RenderSetClipRect(renderer_, &area);
+    ClipToLayout(true);
     list.Draw(*this);
+    ClipToLayout(true);
     if (over) over(*this);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (++frame_ % kEvictEvery == 0) {
@@ -82,7 +86,12 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
 }
 
 UIRect SdlCanvas::visibleRect() const {
-    return UIViewport::layoutRect();
+    return windowRect_;
+}
+
+void SdlCanvas::ClipToLayout(bool clip) {
+    const SDL_Rect area{layoutArea_.x, layoutArea_.y, layoutArea_.w, layoutArea_.h};
+    SDL_RenderSetClipRect(renderer_, clip ? &area : nullptr);
 }
 
 SdlCanvas::PixelQuad SdlCanvas::ToPixels(const UIQuad& quad) const {

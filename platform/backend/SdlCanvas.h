@@ -17,14 +17,14 @@ struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 class UIDrawList;
 
-// Draws the UI with an SDL renderer: the layout area letterboxed into the output (bars
-// and background black, nothing drawn outside it), sprites rasterised from their SVG files
-// at the size they are drawn and packed into atlas pages, text through SDL_ttf. Rasterised
-// sprites and text are cached by content and size, so unchanged widgets cost no new
-// textures; a sprite or text not drawn for a few seconds is dropped. Sizes of text, and of
-// sprites that keep changing size, go in steps (about 9 % for text, 19 % for sprites), so a
-// growing or shrinking widget reuses a handful of textures. Numbers are drawn digit by
-// digit from a strip of the ten digits a size, so a counting number makes no texture.
+// Draws the UI with an SDL renderer: the layout area letterboxed into the output (nothing
+// drawn outside it but the backdrops, UIWidget::fillsWindow, which fill the bars too), sprites rasterised
+// from their SVG files at the size they are drawn and packed into atlas pages, text through SDL_ttf.
+// Rasterised sprites and text are cached by content and size, so unchanged widgets cost no new textures; a
+// sprite or text not drawn for a few seconds is dropped. Sizes of text, and of sprites that keep changing
+// size, go in steps (about 9 % for text, 19 % for sprites), so a growing or shrinking widget reuses a handful
+// of textures. Numbers are drawn digit by digit from a strip of the ten digits a size, so a counting number
+// makes no texture.
 class SdlCanvas final : public UICanvas {
 public:
     // A sprite drawn upright is rasterised at exactly its drawn size, at up to this many
@@ -52,7 +52,8 @@ public:
     // Strips of the ten digits made so far, one a text size.
     long digitStripsMade() const { return digitStripsMade_; }
 
-    UIRect visibleRect() const override;
+    UIRect visibleRect() const override;  // the whole window, in layout units
+    void ClipToLayout(bool clip) override;
     void FillQuad(const UIQuad& quad, Color color) override;
     void DrawSprite(const UIAtlas& atlas, const std::string& name, const UIQuad& quad, const UIRect& uv,
                     Color color) override;
@@ -89,6 +90,11 @@ private:
     std::filesystem::path fontFile_;
     std::string fontIdentity_;
     UIViewport viewport_{UIViewport::kLayoutWidth, UIViewport::kLayoutHeight};
+    UIRect windowRect_ = UIViewport::layoutRect();
+    struct PixelRect {
+        int x, y, w, h;
+    };
+    PixelRect layoutArea_{};  // in the output's pixels
     StartRasterCache startCache_;
     SdlSpriteAtlas atlas_;
     SdlTextureCache sprites_;       // in the atlas, sizes in steps
