@@ -61,16 +61,22 @@ std::vector<BotBox> seen(const char* tag) {
     return boxes;
 }
 
-// A tap for the next frame at the centre of the active object so named, when a tap there
-// reaches it.
-bool tapIfShown(HeadlessStepper& stepper, const char* name) {
+}  // namespace
+
+bool BotRunner::TapIfShown(Engine& engine, const char* name) {
     const GameObject* target = GameObject::Find(name);
     if (!target) return false;
     const UIDrawList& shown = UIRoot::Collect();
     const std::optional<Vector2> point = shown.CentreOf(*target);
     if (!point || shown.HitTest(*point) != target) return false;
-    stepper.tap(*point);
+    engine.input().tap(*point);
     return true;
+}
+
+namespace {
+
+void step(FrameDriver& driver) {
+    if (!driver.StepFrame()) throw std::runtime_error("the game ended before the run did");
 }
 
 // Memory-backed where there is such a folder: the game commits its store at every step.
@@ -121,33 +127,40 @@ std::vector<BotRunner::Run> BotRunner::PlayAll() {
 }
 
 BotRunner::Run BotRunner::Play(std::uint32_t seed) {
-    const auto wallStart = std::chrono::steady_clock::now();
-    PlatformLog::Capture log;
-    Settings& settings = Settings::get();
     if (scratch_) {
+        Settings& settings = Settings::get();
         // A first start of the game: nothing stored, then the start-up defaults.
         LocalStorage::Instance().DeleteAll();
         settings.retrieveSettings();
         settings.iShowStatrUpIntAdCount = 0;
         settings.iShowGameOverIntAdCount = 0;
     }
-    Run run;
-    run.seed = seed;
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = seed;
     stepperOptions.throwOnError = false;
     // The stepper's calendar clock starts at the seed's fixed time: the course's lane order,
     // which follows it, repeats with the seed and differs between seeds.
     HeadlessStepper stepper(stepperOptions);
-    Engine& engine = stepper.engine();
-    Scenes::RegisterAll(engine);
-    engine.LoadScene(SplashScene::kName);
+    Scenes::RegisterAll(stepper.engine());
+    stepper.engine().LoadScene(SplashScene::kName);
+    return PlayOn(stepper, seed);
+}
+
+BotRunner::Run BotRunner::PlayOn(FrameDriver& driver, std::uint32_t seed) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const long framesBefore = driver.engine().time().frameCount;
+    const size_t errorsBefore = driver.engine().uncaughtErrors().size();
+    PlatformLog::Capture log;
+    Settings& settings = Settings::get();
+    Run run;
+    run.seed = seed;
+    Engine& engine = driver.engine();
     for (long i = 0; engine.activeSceneName() != InGameScene::kName; ++i) {
         if (i == kMenuFrames) throw std::runtime_error("the menu's play button did not open the game");
-        if (!tapIfShown(stepper, "PrivacyOkButton")) tapIfShown(stepper, "PlayButton");
-        stepper.runFrames(1);
+        if (!TapIfShown(engine, "PrivacyOkButton")) TapIfShown(engine, "PlayButton");
+        step(driver);
     }
-    stepper.runFrames(1);  // the scene's components start
+    step(driver);  // the scene's components start
 
     HeroScript& hero = *GameObject::Find(InGameScene::kDrone)->GetComponent<HeroScript>();
     const InGameScript& flight = *hero._InGameScript;
@@ -161,11 +174,10 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
         if (screens.m_GameOverScreen->activeInHierarchy()) {
             run.gameOverShown = true;
             run.score = settings.iCurrentScore();
-            if (!tapIfShown(stepper, "PlayButton"))
-                throw std::runtime_error("the play button cannot be tapped");
+            if (!TapIfShown(engine, "PlayButton")) throw std::runtime_error("the play button cannot be tapped");
             for (long i = 0;
                  i < kStartFrames && (hero.isDeath || screens.m_GameOverScreen->activeInHierarchy()); ++i)
-                stepper.runFrames(1);
+                step(driver);
             run.freshRunStarted = !hero.isDeath && !screens.m_GameOverScreen->activeInHierarchy() &&
                                   settings.iCurrentScore() == 0;
             if (!run.freshRunStarted) throw std::runtime_error("the play button did not start a fresh run");
@@ -178,7 +190,7 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
         }
         const bool offer = screens.m_SaveMeScreen->activeInHierarchy();
         if (offer && !paying && settings.iCoin() >= DroneGameOverScript::kContinuationPrice &&
-            tapIfShown(stepper, "CoinButton")) {
+            TapIfShown(engine, "CoinButton")) {
             paying = true;
             ++run.continuations;
         }
@@ -200,18 +212,18 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
         }
         if (flying) {
             const BotAction action = policy.Decide(view);
-            if (action == BotAction::Left) stepper.pressKey(KeyCode::LeftArrow);
-            if (action == BotAction::Right) stepper.pressKey(KeyCode::RightArrow);
+            if (action == BotAction::Left) engine.input().pressKey(KeyCode::LeftArrow);
+            if (action == BotAction::Right) engine.input().pressKey(KeyCode::RightArrow);
         } else {
             policy.Watch(view);
         }
-        stepper.runFrames(1);
+        step(driver);
     }
     if (!run.gameOverShown) run.score = settings.iCurrentScore();
     run.coins = settings.iCoin() - coinsAtStart + DroneGameOverScript::kContinuationPrice * run.continuations;
-    run.frames = engine.time().frameCount;
+    run.frames = engine.time().frameCount - framesBefore;
     run.modelMisses = policy.modelMisses();
-    run.gameErrors = engine.uncaughtErrors().size();
+    run.gameErrors = engine.uncaughtErrors().size() - errorsBefore;
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return run;
 }
