@@ -62,8 +62,8 @@ double residentMiB() {
 bool reportFlat(const char* part, double settled, double last) {
     const double growth = settled > 0 ? (last - settled) / settled : 0;
     const bool flat = growth <= kFlatWithin;
-    std::printf("%s: %.1f MiB once settled, %.1f MiB at the end: %+.1f %% (%s, within %.0f %%)\n", part, settled,
-                last, growth * 100, flat ? "flat" : "GROWS", kFlatWithin * 100);
+    std::printf("%s: %.1f MiB once settled, %.1f MiB at the end: %+.1f %% (%s, within %.0f %%)\n", part,
+                settled, last, growth * 100, flat ? "flat" : "GROWS", kFlatWithin * 100);
     return flat;
 }
 

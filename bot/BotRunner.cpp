@@ -174,7 +174,8 @@ BotRunner::Run BotRunner::PlayOn(FrameDriver& driver, std::uint32_t seed) {
         if (screens.m_GameOverScreen->activeInHierarchy()) {
             run.gameOverShown = true;
             run.score = settings.iCurrentScore();
-            if (!TapIfShown(engine, "PlayButton")) throw std::runtime_error("the play button cannot be tapped");
+            if (!TapIfShown(engine, "PlayButton"))
+                throw std::runtime_error("the play button cannot be tapped");
             for (long i = 0;
                  i < kStartFrames && (hero.isDeath || screens.m_GameOverScreen->activeInHierarchy()); ++i)
                 step(driver);
