@@ -63,8 +63,9 @@ void AdController::HandleInitCompleteAction(const InitializationStatus&) {
     });
 }
 
+// Status lines: the ordinary course of the ads, information.
 void AdController::PrintStatus(const std::string& text) {
-    PlatformLog::Error(text);
+    PlatformLog::Info(text);
 }
 
 AdRequest AdController::CreateAdRequest() {

@@ -14,7 +14,7 @@
 // The one long-lived component that talks to the advertising SDK, on the persistent object
 // "AdsAndroidManager". It initialises the SDK when it starts, then requests one banner,
 // one interstitial and one rewarded ad; the screens show and hide them through it. Every
-// line it logs goes to the platform log at error level (PrintStatus).
+// line it logs goes to the platform log as information (PrintStatus).
 //
 // Reload policy: the banner is requested once per run. An interstitial is requested again
 // whenever IsInterstitialAdLoad or ShowInterstitialAd finds none loaded, destroying the old

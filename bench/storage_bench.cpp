@@ -151,7 +151,10 @@ std::optional<CallCounts> countCalls(const std::string& name, const fs::path& di
     CallCounts counts;
     while (std::getline(in, line) && markers < 2) {
         const auto space = line.find(' ');
-        const std::string tid = line.substr(0, space), call = line.substr(space + 1);
+        // "<tid> <call>", the tid padded with blanks to five places.
+        const auto callStart = line.find_first_not_of(' ', space);
+        if (space == std::string::npos || callStart == std::string::npos) continue;
+        const std::string tid = line.substr(0, space), call = line.substr(callStart);
         if (call.starts_with("getppid(")) {
             thread = tid;
             ++markers;

@@ -9,11 +9,13 @@
 namespace {
 // The flight's fixed paths are the game's; its timing in frames of 1/60 s: a step every
 // 0.08 s comes due in the fifth frame after the last one, the fall's first step in the
-// frame after the hop's last.
+// frame after the hop's last. Between two steps the drone is drawn 1/4.8 of the way further
+// each frame.
 constexpr auto& kHopX = InGameScript::arrPosX;
 constexpr auto& kHopY = InGameScript::arrPosY;
 constexpr int kHopSteps = static_cast<int>(kHopY.size());
 constexpr int kStepFrames = 5;
+constexpr float kStepSpan = InGameScript::kStepDelay * 60;
 constexpr auto kUpperLimit = static_cast<float>(InGameScript::HeroUpperLimit);
 constexpr auto kLowerLimit = static_cast<float>(InGameScript::HeroLowerLimit);
 
@@ -38,14 +40,14 @@ bool same(float a, float b) {
 // What one search looks at, in the course's frame (fixed to the obstacles), for the
 // flight as it stood when the search began.
 struct BotPolicy::Plan {
-    BotBox drone;  // at the start flight's position
+    BotBox drone;  // where the drone was drawn when the search began
     float x0, y0, course0;
     float halfWidth;
     std::vector<BotBox> obstacles;  // grown by the margin, lowest first
     std::vector<BotBox> coins;
     bool mustTap;  // the flight state is not known: only a tap makes it so
 
-    BotBox droneAt(const Flight& f) const {
+    BotBox droneAt(const Spot& f) const {
         const float dx = f.x - x0, dy = (f.y - y0) - (f.courseY - course0);
         return {drone.minX + dx, drone.minY + dy, drone.maxX + dx, drone.maxY + dy};
     }
@@ -70,6 +72,12 @@ bool BotPolicy::Advance(Flight& f, long frame, BotAction action, float halfWidth
         f.nextStep = frame;
     }
     if (f.phase == Flight::Phase::Resting || frame < f.nextStep) return false;
+    step(f, frame, halfWidth);
+    aim(f, frame, halfWidth);
+    return true;
+}
+
+void BotPolicy::step(Flight& f, long frame, float halfWidth) {
     if (f.phase == Flight::Phase::Hopping) {
         const int k = f.hopStep;
         f.x = std::clamp(f.x + static_cast<float>(f.direction * kHopX[k]), -halfWidth, halfWidth);
@@ -86,7 +94,7 @@ bool BotPolicy::Advance(Flight& f, long frame, BotAction action, float halfWidth
             f.fallSteps = 0;
             f.nextStep = frame + 1;
         }
-        return true;
+        return;
     }
     const auto v = static_cast<float>(fallValue(f.fallSteps++));
     if (f.courseY < 0)
@@ -97,7 +105,26 @@ bool BotPolicy::Advance(Flight& f, long frame, BotAction action, float halfWidth
         f.phase = Flight::Phase::Resting;
     else
         f.nextStep = frame + kStepFrames;
-    return true;
+}
+
+void BotPolicy::aim(Flight& f, long frame, float halfWidth) {
+    f.lastStep = frame;
+    f.next = {f.x, f.y, f.courseY};
+    f.span = 0;
+    if (f.phase == Flight::Phase::Resting) return;
+    Flight after = f;
+    step(after, f.nextStep, halfWidth);
+    f.next = {after.x, after.y, after.courseY};
+    f.span = f.nextStep == frame + 1 ? 0 : kStepSpan;
+}
+
+BotPolicy::Spot BotPolicy::DrawnAt(const Flight& f, long frame) {
+    if (f.phase == Flight::Phase::Resting) return {f.x, f.y, f.courseY};
+    const long since = frame - f.lastStep;
+    const float along =
+        f.span == 0 ? (since > 0 ? 1.f : 0.f) : std::clamp(static_cast<float>(since) / f.span, 0.f, 1.f);
+    return {f.x + (f.next.x - f.x) * along, f.y + (f.next.y - f.y) * along,
+            f.courseY + (f.next.courseY - f.courseY) * along};
 }
 
 void BotPolicy::Watch(const BotView& view) {
@@ -107,8 +134,10 @@ void BotPolicy::Watch(const BotView& view) {
 }
 
 void BotPolicy::observe(const BotView& view) {
+    const Spot drawn = DrawnAt(predicted_, frame_ - 1);
     const bool where = same(view.droneX, predicted_.x) && same(view.droneY, predicted_.y) &&
-                       same(view.courseY, predicted_.courseY);
+                       same(view.courseY, predicted_.courseY) && same(view.drawnX, drawn.x) &&
+                       same(view.drawnY, drawn.y) && same(view.drawnCourseY, drawn.courseY);
     if (known_ && where) {
         flight_ = predicted_;
         seen_ = {view.droneX, view.droneY, view.courseY};
@@ -144,6 +173,7 @@ void BotPolicy::observe(const BotView& view) {
     } else {
         known_ = false;  // between two steps, or hanging after a crash: not known yet
     }
+    aim(f, stepFrame, view.halfWidth);
     flight_ = f;
 }
 
@@ -154,17 +184,19 @@ BotAction BotPolicy::Decide(const BotView& view) {
     // every other frame while the drone just flies on.
     if (searches()) {
         lastSearch_ = frame_;
-        Plan plan{view.drone, flight_.x, flight_.y, flight_.courseY, view.halfWidth, {}, {}, !known_};
-        if (!known_) flight_.phase = Flight::Phase::Resting;
+        const float course = view.drawnCourseY;
+        Plan plan{view.drone, view.drawnX, view.drawnY, course, view.halfWidth, {}, {}, !known_};
+        if (!known_) {
+            flight_.phase = Flight::Phase::Resting;
+            aim(flight_, frame_ - 1, view.halfWidth);
+        }
         for (BotBox o : view.obstacles)
-            plan.obstacles.push_back({o.minX - options_.margin, o.minY - view.courseY - options_.margin,
-                                      o.maxX + options_.margin, o.maxY - view.courseY + options_.margin});
+            plan.obstacles.push_back({o.minX - options_.margin, o.minY - course - options_.margin,
+                                      o.maxX + options_.margin, o.maxY - course + options_.margin});
         std::sort(plan.obstacles.begin(), plan.obstacles.end(),
                   [](const BotBox& a, const BotBox& b) { return a.minY < b.minY; });
-        for (BotBox c : view.coins)
-            plan.coins.push_back({c.minX, c.minY - view.courseY, c.maxX, c.maxY - view.courseY});
-        plan.drone = {view.drone.minX, view.drone.minY - view.courseY, view.drone.maxX,
-                      view.drone.maxY - view.courseY};
+        for (BotBox c : view.coins) plan.coins.push_back({c.minX, c.minY - course, c.maxX, c.maxY - course});
+        plan.drone = {view.drone.minX, view.drone.minY - course, view.drone.maxX, view.drone.maxY - course};
         search(plan, flight_, frame_, 0, 0, &action);
         if (action != BotAction::None) {
             lastTap_ = frame_;
@@ -189,8 +221,11 @@ double BotPolicy::search(const Plan& plan, const Flight& flight, long frame, int
         double value = 0;
         bool crashed = false;
         for (long t = frame; t < end; ++t) {
-            if (!Advance(f, t, t == frame ? action : BotAction::None, plan.halfWidth)) continue;
-            const BotBox box = plan.droneAt(f);
+            // A drone at rest is drawn where it stood.
+            if (!Advance(f, t, t == frame ? action : BotAction::None, plan.halfWidth) &&
+                f.phase == Flight::Phase::Resting)
+                continue;
+            const BotBox box = plan.droneAt(DrawnAt(f, t));
             if (plan.hits(box)) {
                 value = kCrash + static_cast<double>(t);
                 crashed = true;
@@ -210,7 +245,7 @@ double BotPolicy::search(const Plan& plan, const Flight& flight, long frame, int
 }
 
 double BotPolicy::leafValue(const Plan& plan, const Flight& f, std::uint64_t coins) const {
-    const BotBox box = plan.droneAt(f);
+    const BotBox box = plan.droneAt({f.x, f.y, f.courseY});
     double value = (f.y - plan.y0) - (f.courseY - plan.course0);
     value += options_.coinValue * static_cast<double>(__builtin_popcountll(coins));
     // Every row below the drone counts more than the way to any lane can cost; the next
@@ -253,8 +288,9 @@ bool BotPolicy::escapes(const Plan& plan, const Flight& flight, long frame) cons
         Flight f = flight;
         bool clear = true;
         for (long t = frame; t < frame + 12 * kStepFrames && clear; ++t) {
-            if (Advance(f, t, t == frame ? action : BotAction::None, plan.halfWidth))
-                clear = !plan.hits(plan.droneAt(f));
+            if (Advance(f, t, t == frame ? action : BotAction::None, plan.halfWidth) ||
+                f.phase != Flight::Phase::Resting)
+                clear = !plan.hits(plan.droneAt(DrawnAt(f, t)));
         }
         if (clear) return true;
     }

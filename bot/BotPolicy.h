@@ -8,12 +8,14 @@ struct BotBox {
 };
 
 // What a player sees in one frame, in layout units: the drone, the obstacles and coins
-// on the screen, and where the drone and the course stand (their local positions).
+// on the screen (where they are drawn), and where the drone and the course stand (their
+// local positions, which move in steps, and where they are drawn between the steps).
 struct BotView {
     BotBox drone{};
     float droneX = 0, droneY = 0;  // the drone's local position
     float courseY = 0;             // the course's local height (0 or below while climbing)
-    float halfWidth = 0;           // the drone's x stays within plus or minus this
+    float drawnX = 0, drawnY = 0, drawnCourseY = 0;
+    float halfWidth = 0;  // the drone's x stays within plus or minus this
     std::vector<BotBox> obstacles;
     std::vector<BotBox> coins;
 };
@@ -21,7 +23,8 @@ struct BotView {
 enum class BotAction { None, Left, Right };
 
 // Plays by looking ahead. The hop and fall paths are fixed, so from what it sees the
-// policy knows where the drone will be after any sequence of taps: it tries the tap
+// policy knows where the drone will be after any sequence of taps, in every frame (drawn
+// moving evenly between the steps, where the contacts are judged): it tries the tap
 // sequences on a grid of tap times over the next second or so, drops those that touch an
 // obstacle, and takes the first tap of the one that climbs highest, picks up coins on the
 // way and stands under the free lane of the next row. The state of the flight (which hop
@@ -51,10 +54,14 @@ public:
     // need not gather them otherwise.
     bool searches() const { return frame_ - lastTap_ >= options_.tapGap && frame_ - lastSearch_ >= 2; }
 
-    // Frames in which the drone did not stand where the policy's model put it.
+    // Frames in which the drone was not, or was not drawn, where the policy's model put it.
     long modelMisses() const { return modelMisses_; }
 
-    // The flight as the policy models it, in the local positions of BotView.
+    // Where the drone and the course stand, in the local positions of BotView.
+    struct Spot {
+        float x = 0, y = 0, courseY = 0;
+    };
+    // The flight as the policy models it.
     struct Flight {
         enum class Phase : std::uint8_t { Resting, Hopping, Falling };
         float x = 0, y = 0, courseY = 0;
@@ -63,13 +70,22 @@ public:
         int direction = 0;  // -1 left, 1 right
         int fallSteps = 0;  // fall steps taken in this fall
         long nextStep = 0;  // the frame of the next step
+        // Drawn on the way from the last step, taken in frame lastStep, to where the next
+        // step puts it, reached `span` frames of the game's clock later (0: in the next frame).
+        Spot next;
+        long lastStep = 0;
+        float span = 0;
     };
     // The flight after the frame `frame` in which `action` was taken; true when a step
     // moved it.
     static bool Advance(Flight& flight, long frame, BotAction action, float halfWidth);
+    // Where the flight is drawn at the end of frame `frame`.
+    static Spot DrawnAt(const Flight& flight, long frame);
 
 private:
     struct Plan;
+    static void step(Flight& flight, long frame, float halfWidth);
+    static void aim(Flight& flight, long frame, float halfWidth);
     void observe(const BotView& view);
     double search(const Plan& plan, const Flight& flight, long frame, int depth, std::uint64_t coins,
                   BotAction* first) const;

@@ -202,6 +202,9 @@ BotRunner::Run BotRunner::PlayOn(FrameDriver& driver, std::uint32_t seed) {
         view.droneX = hero.transform().localPosition().x;
         view.droneY = hero.transform().localPosition().y;
         view.courseY = course.localPosition().y;
+        view.drawnX = hero.transform().drawnLocalPosition().x;
+        view.drawnY = hero.transform().drawnLocalPosition().y;
+        view.drawnCourseY = course.drawnLocalPosition().y;
         view.halfWidth = flight.halfWidth();
         const bool flying = !hero.isDeath && hero.m_BoxCollider->enabled() &&
                             !hero.m_lbl_CountDown->gameObject().activeInHierarchy();

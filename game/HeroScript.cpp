@@ -22,6 +22,8 @@
 namespace {
 constexpr float kCountdownStep = 0.5f;
 constexpr float kObstacleReturnDistance = 270;
+// The propellers turn fast enough to read as spinning, not as a slide show.
+constexpr int kPropellerFramesPerSecond = 20;
 
 void send(GameMessageType type) {
     GameMessage message;
@@ -45,9 +47,8 @@ void HeroScript::OnTriggerEnter(GameObject& other) {
     GameObject* flying = m_pfb_Coin->Instantiate(m_CoinAniParent.get());
     flying->transform().setPosition(other.transform().position());
     flying->transform().setLocalScale(Vector3::one());
-    // The anchor's world position is handed over as the tween's (local) target; under the
-    // UI root's tiny world scale that lands within a layout unit of the anchor itself.
-    TweenPosition::Begin(*flying, 1.0f, m_CoinAniParent->transform().position());
+    // To the anchor itself: the copy is its child, so the anchor is its local origin.
+    TweenPosition::Begin(*flying, 1.0f, Vector3::zero());
     TweenRotation::Begin(*flying, 0.5f, Quaternion{0, 360, 0, 0})->style = UITweener::Style::PingPong;
     TweenScale::Begin(*flying, 1.0f, Vector3::one() * 0.5f)->method = UITweener::Method::EaseInOut;
     _SoundManager->PlayAudio(SoundManager::PIN_DROP_SOUND);
@@ -95,7 +96,7 @@ void HeroScript::Reset() {
 void HeroScript::FlyingAnimationPlay() {
     sprite->spriteName = "Drone_1";
     animation->setNamePrefix("Drone_");
-    animation->framesPerSecond = 3;
+    animation->framesPerSecond = kPropellerFramesPerSecond;
     animation->loop = true;
     animation->Play();
 }

@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "game/HeroScript.h"
 #include "game/ParallaxBgScript.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/ui/UIClickListener.h"
@@ -14,10 +15,14 @@
 #include "platform/ui/UIWidget.h"
 
 namespace {
-constexpr float kHopStepDelay = 0.08f;
 constexpr float kLockoutStep = 0.1f;
 constexpr float kDuckedMusicVolume = 0.3f;
 }  // namespace
+
+void InGameScript::Awake() {
+    heroDrawn_.emplace(m_Hero->transform());
+    courseDrawn_.emplace(m_ParllexaPlatForm->transform());
+}
 
 void InGameScript::Start() {
     UIClickListener::Get(*m_LeftButton).onClick.push_back([this](GameObject* go) { LeftButtonOnTap(go); });
@@ -33,6 +38,9 @@ void InGameScript::Start() {
 void InGameScript::Update() {
     if (Input::GetKeyDown(KeyCode::LeftArrow)) UpdateHero(true);
     if (Input::GetKeyDown(KeyCode::RightArrow)) UpdateHero(false);
+    const double now = Engine::current().time().time;
+    heroDrawn_->Apply(now);
+    courseDrawn_->Apply(now);
 }
 
 void InGameScript::LeftButtonOnTap(GameObject* /*go*/) {
@@ -57,31 +65,74 @@ void InGameScript::UpdateHero(bool bLeft) {
     CancelInvoke("UpdateMoveUpPos");
     index = 0;
     Invoke("UpdateMoveUpPos", 0, &InGameScript::UpdateMoveUpPos);
+    holdDrawn();
+}
+
+InGameScript::Placement InGameScript::placement() const {
+    return {m_Hero->transform().localPosition(), m_ParllexaPlatForm->transform().localPosition()};
+}
+
+InGameScript::Placement InGameScript::hopped(Placement from, int step) const {
+    const auto dx = static_cast<float>(arrPosX.at(step));
+    const auto dy = static_cast<float>(arrPosY.at(step));
+    Placement to = from;
+    if (isLeftMove) to.hero.x -= dx;
+    if (isRightMove) to.hero.x += dx;
+    to.hero.x = std::clamp(to.hero.x, -fHalfWidth, fHalfWidth);
+    // Above the upper limit the climb is shown by the course moving down instead.
+    if (to.hero.y < static_cast<float>(HeroUpperLimit)) {
+        to.hero.y += dy;
+    } else {
+        to.hero.y = static_cast<float>(HeroUpperLimit);
+        to.course.y -= dy;
+    }
+    return to;
+}
+
+InGameScript::Placement InGameScript::fallen(Placement from, int distance) {
+    Placement to = from;
+    const auto lower = static_cast<float>(HeroLowerLimit);
+    // A fall first scrolls the climbed course back to its resting height 0.
+    if (to.course.y < 0)
+        to.course.y = std::min(to.course.y + static_cast<float>(distance), 0.f);
+    else if (to.hero.y > lower)
+        to.hero.y = std::max(to.hero.y - static_cast<float>(distance), lower);
+    return to;
+}
+
+int InGameScript::fallDistance(int fallIndex) {
+    return fallIndex >= 1 ? arrDounwPosY.at(fallIndex) : arrDounwPosY.front();
+}
+
+void InGameScript::moveTo(Placement to) {
+    _HeroScript->updatePos(to.hero);
+    _ParallaxBgScript->updatePos(to.course);
+}
+
+void InGameScript::aimAt(Placement next, float delay) {
+    const double now = Engine::current().time().time;
+    // A fall that StopFallDown ends first takes no further step.
+    if (fallStopsAt_ && *fallStopsAt_ < now + delay) {
+        holdDrawn();
+        return;
+    }
+    heroDrawn_->Aim(next.hero, now, now + delay);
+    courseDrawn_->Aim(next.course, now, now + delay);
+}
+
+void InGameScript::holdDrawn() {
+    heroDrawn_->Hold();
+    courseDrawn_->Hold();
 }
 
 void InGameScript::UpdateMoveUpPos() {
     if (!_HeroScript->isDeath) {
-        const float dx = static_cast<float>(arrPosX.at(index));
-        const float dy = static_cast<float>(arrPosY.at(index));
-        Vector3 hero = m_Hero->transform().localPosition();
-        Vector3 course = m_ParllexaPlatForm->transform().localPosition();
-
-        if (isLeftMove) hero.x -= dx;
-        if (isRightMove) hero.x += dx;
-        hero.x = std::clamp(hero.x, -fHalfWidth, fHalfWidth);
-        // Above the upper limit the climb is shown by the course moving down instead.
-        if (hero.y < static_cast<float>(HeroUpperLimit)) {
-            hero.y += dy;
-        } else {
-            hero.y = static_cast<float>(HeroUpperLimit);
-            course.y -= dy;
-        }
-        _HeroScript->updatePos(hero);
-        _ParallaxBgScript->updatePos(course);
-
+        const Placement to = hopped(placement(), index);
+        moveTo(to);
         ++index;
         if (index < static_cast<int>(arrPosY.size())) {
-            Invoke("UpdateMoveUpPos", kHopStepDelay, &InGameScript::UpdateMoveUpPos);
+            Invoke("UpdateMoveUpPos", kStepDelay, &InGameScript::UpdateMoveUpPos);
+            aimAt(hopped(to, index), kStepDelay);
             return;
         }
         index = 0;
@@ -92,36 +143,30 @@ void InGameScript::UpdateMoveUpPos() {
     }
     indexDouwn = static_cast<int>(arrPosY.size()) - 1;
     Invoke("UpdateFallDownPos", 0, &InGameScript::UpdateFallDownPos);
+    aimAt(fallen(placement(), fallDistance(indexDouwn)), 0);
 }
 
 void InGameScript::UpdateFallDownPos() {
-    if (indexDouwn >= 1) {
-        nextYValue = arrDounwPosY.at(indexDouwn);
-        --indexDouwn;
-    } else {
-        nextYValue = arrDounwPosY.front();
-    }
-    Vector3 hero = m_Hero->transform().localPosition();
-    Vector3 course = m_ParllexaPlatForm->transform().localPosition();
-    const auto lower = static_cast<float>(HeroLowerLimit);
-    // A fall first scrolls the climbed course back to its resting height 0.
-    if (course.y < 0) {
-        course.y = std::min(course.y + static_cast<float>(nextYValue), 0.f);
-    } else if (hero.y > lower) {
-        hero.y = std::max(hero.y - static_cast<float>(nextYValue), lower);
-    }
-    _HeroScript->updatePos(hero);
-    _ParallaxBgScript->updatePos(course);
+    nextYValue = fallDistance(indexDouwn);
+    if (indexDouwn >= 1) --indexDouwn;
+    const Placement to = fallen(placement(), nextYValue);
+    moveTo(to);
 
-    if (course.y == 0 && hero.y == lower)
+    if (to.course.y == 0 && to.hero.y == static_cast<float>(HeroLowerLimit)) {
         CancelInvoke("UpdateFallDownPos");
-    else
-        Invoke("UpdateFallDownPos", kHopStepDelay, &InGameScript::UpdateFallDownPos);
+        holdDrawn();
+    } else {
+        Invoke("UpdateFallDownPos", kStepDelay, &InGameScript::UpdateFallDownPos);
+        aimAt(fallen(to, fallDistance(indexDouwn)), kStepDelay);
+    }
 }
 
 Routine InGameScript::StopFallDown(float delay) {
+    fallStopsAt_ = Engine::current().time().time + delay;
     co_await WaitForSeconds(delay);
+    fallStopsAt_.reset();
     CancelInvoke("UpdateFallDownPos");
+    holdDrawn();
 }
 
 Routine InGameScript::DecreaseTime() {
@@ -134,5 +179,6 @@ Routine InGameScript::DecreaseTime() {
 
 void InGameScript::ReSet() {
     m_ParllexaPlatForm->transform().setLocalPosition(v3ParllexaPos);
+    courseDrawn_->Hold();
     _ParallaxBgScript->Reset();
 }

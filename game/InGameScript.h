@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <optional>
 
+#include "game/DrawnMotion.h"
 #include "game/PauseScreenState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -21,7 +23,8 @@ class UIWidget;
 //
 // The hop and the fall are chains of timed callbacks named after their methods; a new tap
 // cancels both first, so the pending callback is the controller's state (resting, hopping
-// or falling).
+// or falling). Since the paths are fixed, each step knows where the next one will put the
+// drone and the course, and both are drawn moving there evenly in the frames between.
 class InGameScript : public Component {
 public:
     // Scene-wired.
@@ -45,7 +48,10 @@ public:
     static constexpr std::array<int, 13> arrDounwPosY{25, 21, 18, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6};
     static constexpr int HeroUpperLimit = 0;
     static constexpr int HeroLowerLimit = -195;
+    // Game time between two steps of a hop or a fall.
+    static constexpr float kStepDelay = 0.08f;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 
@@ -63,6 +69,19 @@ public:
     float halfWidth() const { return fHalfWidth; }
 
 private:
+    struct Placement {
+        Vector3 hero, course;
+    };
+    Placement placement() const;
+    // Where the hop step `step` and a fall step of `distance` take the drone and the course.
+    Placement hopped(Placement from, int step) const;
+    static Placement fallen(Placement from, int distance);
+    static int fallDistance(int fallIndex);
+    void moveTo(Placement to);
+    // The next step sets `next` after `delay` seconds: both are drawn on their way there.
+    void aimAt(Placement next, float delay);
+    void holdDrawn();
+
     void UpdateMoveUpPos();
     void UpdateFallDownPos();
     Routine DecreaseTime();
@@ -76,4 +95,7 @@ private:
     Vector3 v3ParllexaPos{};
     Ref<Loop_BG_Sound_Manager> loop_BG_Sound_Manager;
     float iSoundDelay = 0;
+
+    std::optional<DrawnMotion> heroDrawn_, courseDrawn_;
+    std::optional<double> fallStopsAt_;  // the game time at which StopFallDown ends the fall
 };

@@ -235,15 +235,17 @@ PauseScreen buildPauseScreen(GameObject& root) {
 
 // ---- The save-me offer. The controller places its two buttons itself, side by side or
 // one alone, with the word between them.
-constexpr int kSaveMeWidth = 600, kSaveMeHeight = 640;
-constexpr float kSaveMeLineY = 170, kSaveMeCountY = 50;
+constexpr int kSaveMeWidth = 600, kSaveMeHeight = 720;
+constexpr float kSaveMeLineY = 190, kSaveMeCountY = 70;
 constexpr int kSaveMeCountSize = 110;
+constexpr Vector3 kNoThanksPos{0, -280, 0};
 
 struct SaveMeScreen {
     Screen screen;
     UILabel* countDown;
     Button coin, video;
     UILabel* orWord;
+    Button noThanks;
 };
 
 SaveMeScreen buildSaveMeScreen(GameObject& root) {
@@ -255,24 +257,26 @@ SaveMeScreen buildSaveMeScreen(GameObject& root) {
     UILabel* countDown = SceneLook::Text(body, "lbl_SaveMeCountDown", "3", {0, kSaveMeCountY, 0},
                                          kSaveMeCountSize, SceneLook::kAccent, 200);
     return {
-        screen, countDown,
-        SceneLook::IconButton(body, "CoinButton", "Button_Coin", "50 coins",
+        screen,
+        countDown,
+        SceneLook::IconButton(body, "CoinButton", "Button_Coin", DroneGameOverScript::kCoinPriceText,
                               DroneGameOverScript::kCoinButtonBeside),
         SceneLook::IconButton(body, "WatchVideoButton", "Button_Video", "Watch video",
                               DroneGameOverScript::kVideoButtonBeside),
-        SceneLook::Text(body, "lbl_or", "or", DroneGameOverScript::kButtonAlone, 30, SceneLook::kLight, 60)};
+        SceneLook::Text(body, "lbl_or", "or", DroneGameOverScript::kButtonAlone, 30, SceneLook::kLight, 60),
+        SceneLook::PlateButton(body, "NoThanksButton", "", "No thanks", kNoThanksPos)};
 }
 
 // ---- The game-over screen.
 constexpr int kGameOverWidth = 600, kGameOverHeight = 600;
 constexpr float kScoreY = 130, kHighScoreY = 60;
-constexpr Vector3 kPlayAgainPos{0, -110, 0};
+constexpr Vector3 kPlayAgainPos{-100, -110, 0}, kGameOverMenuPos{120, -110, 0};
 constexpr int kPlayAgainSize = 150;
 
 struct GameOverScreen {
     Screen screen;
     UILabel *score, *highScore;
-    Button play;
+    Button play, menu;
 };
 
 GameOverScreen buildGameOverScreen(GameObject& root) {
@@ -284,8 +288,8 @@ GameOverScreen buildGameOverScreen(GameObject& root) {
         SceneLook::Text(body, "lbl_CurrentScore", "Your Score : 0", {0, kScoreY, 0}, 40, SceneLook::kLight),
         SceneLook::Text(body, "lbl_HeightScore", "High Score : 0", {0, kHighScoreY, 0}, 34,
                         SceneLook::kAccent),
-        SceneLook::IconButton(body, "PlayButton", "Button_Play", "Play again", kPlayAgainPos,
-                              kPlayAgainSize)};
+        SceneLook::IconButton(body, "PlayButton", "Button_Play", "Play again", kPlayAgainPos, kPlayAgainSize),
+        SceneLook::IconButton(body, "GameOverMenuButton", "Button_Home", "Menu", kGameOverMenuPos)};
 }
 
 // ---- The controllers, on objects of their own that are never hidden: their routines
@@ -362,6 +366,9 @@ void wire(const Controllers& c, const Course& course, const Drone& drone, GodMod
     screens.m_PlayButton = gameOver.play.object;
     screens.m_lbl_CountDown = countDowns.resume;
     screens._SoundManager = c.sounds;
+    screens.m_NoThanksButton = saveMe.noThanks.object;
+    screens.m_lbl_CoinPrice = saveMe.coin.label;
+    screens.m_GameOverMenuButton = gameOver.menu.object;
 }
 }  // namespace
 
@@ -382,6 +389,11 @@ void InGameScene::Build() {
     const GameOverScreen gameOver = buildGameOverScreen(*root);
     wire(controllers, course, drone, zone, controls, hud, countDowns, pause, saveMe, gameOver);
     SceneLook::SaveNotice(*root);
+
+    // No focus during a run: the arrows hop then.
+    SceneLook::FocusOrder(*pause.screen.object, {pause.resume, pause.exit});
+    SceneLook::FocusOrder(*saveMe.screen.object, {saveMe.coin, saveMe.video, saveMe.noThanks});
+    SceneLook::FocusOrder(*gameOver.screen.object, {gameOver.play, gameOver.menu});
 
     // The controllers show these themselves when their moment comes.
     for (GameObject* hidden : {pause.screen.object, saveMe.screen.object, gameOver.screen.object,

@@ -4,6 +4,7 @@
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIColorRect.h"
 #include "platform/ui/UIFactory.h"
+#include "platform/ui/UIFocusGroup.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UISprite.h"
@@ -80,6 +81,13 @@ SceneLook::Screen SceneLook::MakeScreen(GameObject& parent, const char* name, co
     UILabel* heading = Text(*screen, "Title", title, {0, panelHeight / 2.f - kTitleInset, 0}, kTitleSize,
                             kAccent, panelWidth - 40);
     return {screen, panel, heading};
+}
+
+UIFocusGroup* SceneLook::FocusOrder(GameObject& screen, std::initializer_list<Button> buttons) {
+    auto* group = screen.AddComponent<UIFocusGroup>();
+    for (const Button& button : buttons) group->order.emplace_back(button.object);
+    if (buttons.size() > 0) group->first = buttons.begin()->object;
+    return group;
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #pragma once
+#include <initializer_list>
+
 #include "platform/core/Math.h"
 
 class GameObject;
 class UILabel;
 class UISprite;
+class UIFocusGroup;
 
 // The game's shared look, used by every screen of both scenes: text in the game's
 // colours, tappable buttons (a round icon with its caption under it, or a text plate with
@@ -50,6 +53,9 @@ public:
     // panel is centred on the screen's origin, the title near its top edge.
     static Screen MakeScreen(GameObject& parent, const char* name, const char* title, int panelWidth,
                              int panelHeight, int panelDepth);
+    // The keyboard's and a controller's way through a screen: its buttons in focus order,
+    // the focus starting on the first (the screen's main button).
+    static UIFocusGroup* FocusOrder(GameObject& screen, std::initializer_list<Button> buttons);
     // The notice at the foot of the screen that says why the game's progress cannot be saved
     // (SaveProblemNotice), over everything else of the scene; hidden while saving works.
     static void SaveNotice(GameObject& root);

@@ -57,16 +57,34 @@ void buildSky(GameObject& root) {
 // ---- The main screen's buttons, clear of the banner along the bottom 100 units.
 constexpr Vector3 kPlayPos{0, -60, 0};
 constexpr int kPlaySize = 200;
-constexpr Vector3 kSettingsPos{-190, -370, 0}, kMorePos{190, -370, 0};
+constexpr Vector3 kSettingsPos{-220, -370, 0}, kMorePos{0, -370, 0}, kQuitPos{220, -370, 0};
+// Along the top: the coin balance at the left, the best score at the right, as in the game.
+constexpr float kTopY = 580;
+constexpr Vector3 kCoinIconPos{-308, kTopY, 0};
+constexpr int kCoinIconSize = 56;
+constexpr Vector3 kCoinCountPos{-190, kTopY, 0}, kBestPos{190, kTopY, 0};
+constexpr int kTopTextSize = 36, kTopTextWidth = 200;
 
 struct MainScreen {
-    Button play, settings, more;
+    Button play, settings, more, quit;
+    UILabel *best, *coins;
 };
 
 MainScreen buildMainScreen(GameObject& root) {
+    SceneLook::Sprite(root, "CoinImage", "Coin_Icon", kCoinIconPos, kCoinIconSize, kCoinIconSize,
+                      SceneLook::kContentDepth);
+    UILabel* coins = SceneLook::Text(root, "lbl_CoinCount", "0", kCoinCountPos, kTopTextSize,
+                                     SceneLook::kLight, kTopTextWidth);
+    coins->alignment = TextAlignment::Left;
+    UILabel* best = SceneLook::Text(root, "lbl_BestScore", "BEST 0", kBestPos, kTopTextSize,
+                                    SceneLook::kLight, kTopTextWidth);
+    best->alignment = TextAlignment::Right;
     return {SceneLook::IconButton(root, "PlayButton", "Button_Play", "PLAY", kPlayPos, kPlaySize),
             SceneLook::IconButton(root, "SettingsButton", "Button_Settings", "Settings", kSettingsPos, 120),
-            SceneLook::IconButton(root, "MoreButton", "Button_More", "More games", kMorePos, 120)};
+            SceneLook::IconButton(root, "MoreButton", "Button_More", "More games", kMorePos, 120),
+            SceneLook::IconButton(root, "QuitButton", "Button_Quit", "Quit", kQuitPos, 120),
+            best,
+            coins};
 }
 
 // ---- The privacy notice, shown once on the first start.
@@ -205,6 +223,9 @@ void wire(const Controllers& c, const MainScreen& main, const PrivacyNotice& pri
     menu.m_RateusBackButton = rateUs.back.object;
     menu._SoundManager = c.sounds;
     menu.m_LoopBGSoundManager = &ManagerTemplates::LoopBGSoundManager();
+    menu.m_QuitButton = main.quit.object;
+    menu.m_lbl_BestScore = main.best;
+    menu.m_lbl_CoinCount = main.coins;
 }
 }  // namespace
 
@@ -222,6 +243,13 @@ void SplashScene::Build() {
     const PrivacyNotice privacy = buildPrivacyNotice(*root);
     wire(controllers, main, privacy, settings, rateUs, more);
     SceneLook::SaveNotice(*root);
+
+    SceneLook::FocusOrder(*root, {main.play, main.settings, main.more, main.quit});
+    SceneLook::FocusOrder(*privacy.screen.object, {privacy.ok});
+    SceneLook::FocusOrder(*settings.screen.object,
+                          {settings.music, settings.fx, settings.rateUs, settings.back});
+    SceneLook::FocusOrder(*rateUs.screen.object, {rateUs.rateMe, rateUs.back});
+    SceneLook::FocusOrder(*more.screen.object, {more.corvale, more.pellinor, more.back});
 
     // The menu shows the privacy notice itself when it is due and hides the settings; the
     // other overlays start hidden.

@@ -12,7 +12,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/system/PlatformLog.h"
+#include "platform/ui/UIClickListener.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UISprite.h"
 #include "screens/SceneNames.h"
 #include "screens/ScreenActions.h"
 #include "storage/SaturatingCount.h"
@@ -45,6 +47,8 @@ void DroneGameOverScript::Start() {
     ScreenActions::AddTapHandler(m_ExitButton, *this, &DroneGameOverScript::ExitButtonOnTap);
     ScreenActions::AddTapHandler(m_WatchVideoButton, *this, &DroneGameOverScript::WatchVideoButtonOnTap);
     ScreenActions::AddTapHandler(m_CoinButton, *this, &DroneGameOverScript::CoinButtonOnTap);
+    ScreenActions::AddTapHandler(m_NoThanksButton, *this, &DroneGameOverScript::NoThanksButtonOnTap);
+    ScreenActions::AddTapHandler(m_GameOverMenuButton, *this, &DroneGameOverScript::ExitButtonOnTap);
     // Started without the menu before it, the scene has no music player.
     loop_BG_Sound_Manager = ScreenActions::FindMusicPlayer();
 }
@@ -146,23 +150,21 @@ Routine DroneGameOverScript::ShowSaveMeScreen() {
 
     const bool video = rewardedAdLoaded(Ads());
     const bool coins = Settings::get().iCoin() >= kContinuationPrice;
-    if (video && coins) {
-        ScreenActions::Show(m_CoinButton);
-        ScreenActions::Show(m_WatchVideoButton);
-        ScreenActions::Show(m_lbl_or);
-        ScreenActions::MoveTo(*m_CoinButton, kCoinButtonBeside, 0);
-        ScreenActions::MoveTo(*m_WatchVideoButton, kVideoButtonBeside, 0);
-    } else if (coins) {
+    ShowCoinButton(coins);
+    if (coins && !video) {
         ScreenActions::Show(m_CoinButton);
         ScreenActions::MoveTo(*m_CoinButton, kButtonAlone, 0);
         ScreenActions::Hide(m_WatchVideoButton);
         ScreenActions::Hide(m_lbl_or);
     } else {
-        // Shown even when the video is no longer loaded: its tap then leads to game over.
+        // Too few coins: the coin button stays, greyed, so the player sees what a
+        // continuation costs. The video button shows even when the video is no longer
+        // loaded: its tap then leads to game over.
+        ScreenActions::Show(m_CoinButton);
         ScreenActions::Show(m_WatchVideoButton);
-        ScreenActions::MoveTo(*m_WatchVideoButton, kButtonAlone, 0);
-        ScreenActions::Hide(m_CoinButton);
-        ScreenActions::Hide(m_lbl_or);
+        ScreenActions::Show(m_lbl_or);
+        ScreenActions::MoveTo(*m_CoinButton, kCoinButtonBeside, 0);
+        ScreenActions::MoveTo(*m_WatchVideoButton, kVideoButtonBeside, 0);
     }
     ScreenActions::SlideIn(*m_SaveMeScreen);
 
@@ -171,6 +173,13 @@ Routine DroneGameOverScript::ShowSaveMeScreen() {
     m_lbl_SaveMeCountDown->text = std::to_string(kOfferCountdownFrom);
     Invoke("UpdateSaveMeCountDownText", kOfferStep, &DroneGameOverScript::UpdateSaveMeCountDownText);
     Invoke("ShowGameOverScreen", kOfferLength, &DroneGameOverScript::ShowGameOverScreen);
+}
+
+void DroneGameOverScript::ShowCoinButton(bool affordable) {
+    constexpr Color kGreyed{0.45f, 0.47f, 0.55f, 1};
+    UIClickListener::Get(*m_CoinButton).setEnabled(affordable);
+    if (auto* face = m_CoinButton->GetComponent<UISprite>()) face->color = affordable ? Color{} : kGreyed;
+    m_lbl_CoinPrice->text = affordable ? kCoinPriceText : kCoinsNeededText;
 }
 
 void DroneGameOverScript::UpdateSaveMeCountDownText() {
@@ -219,6 +228,11 @@ void DroneGameOverScript::CoinButtonOnTap(GameObject*) {
         settings.isRePlayActive(true);
     }
     PlayButtonOnTap();
+}
+
+void DroneGameOverScript::NoThanksButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    ShowGameOverScreen();
 }
 
 void DroneGameOverScript::WatchVideoButtonOnTap(GameObject*) {

@@ -18,7 +18,11 @@ class UILabel;
 // scale, which nothing else sets. It lives on an object that is never hidden, since its
 // routines end with their object's activity.
 //
-// Besides the plain flow: a pause during the resume countdown ends that countdown (the next
+// Besides the plain flow: the save-me offer has a "No thanks" button that brings the
+// game-over screen at once (as the back key does there), and with fewer coins than a
+// continuation costs the coin button stays beside the video button, greyed, saying so, and
+// takes no press; the game-over screen has a Menu button beside "Play again", which leaves
+// as the pause screen's does. A pause during the resume countdown ends that countdown (the next
 // resume counts afresh); leaving the save-me offer in any way (back key, payment, video)
 // ends its routine and countdown, so no game-over screen follows later; a play while the
 // next run is already on its way (a continuation's half second) is ignored. Without an ad
@@ -45,13 +49,20 @@ public:
     bool bTapOnResume = false;          // from the tap on resume until the countdown ends
     Ref<SoundManager> _SoundManager;
     Ref<Loop_BG_Sound_Manager> loop_BG_Sound_Manager;  // looked up at start; may stay empty
+    // Besides: the save-me offer's way out, the coin button's caption (its price, or what is
+    // missing), and the game-over screen's way back to the menu.
+    Ref<GameObject> m_NoThanksButton;
+    Ref<UILabel> m_lbl_CoinPrice;
+    Ref<GameObject> m_GameOverMenuButton;
 
     // What a continuation costs, in coins.
     static constexpr int kContinuationPrice = 50;
     // Where the save-me offer's buttons stand: side by side when both are offered, else the
     // one offered alone in the middle (where the word between them stands).
-    static constexpr Vector3 kCoinButtonBeside{-92, -114, 0}, kVideoButtonBeside{92, -114, 0},
+    static constexpr Vector3 kCoinButtonBeside{-130, -114, 0}, kVideoButtonBeside{130, -114, 0},
         kButtonAlone{0, -114, 0};
+    static constexpr const char* kCoinPriceText = "50 coins";
+    static constexpr const char* kCoinsNeededText = "50 coins needed";
 
     // The time scales the controller sets.
     static constexpr float kPausedTimeScale = 0;
@@ -75,6 +86,7 @@ public:
     void UpdateSaveMeCountDownText();
     void ShowGameOverScreen();
     void CoinButtonOnTap(GameObject* go);
+    void NoThanksButtonOnTap(GameObject* go);
     void WatchVideoButtonOnTap(GameObject* go);
     void PlayButtonOnTap(GameObject* go = nullptr);
     // The rewarded video's result: true when the reward was earned.
@@ -87,6 +99,8 @@ private:
     void LeaveSaveMeOffer();
     // The shared ad controller; none when the scene was started without the menu.
     static AdController* Ads();
+    // The coin button as the player can afford it or not.
+    void ShowCoinButton(bool affordable);
 
     RoutineHandle countDownRoutine_;  // the resume countdown
     RoutineHandle saveMeRoutine_;     // until the offer's countdown is scheduled

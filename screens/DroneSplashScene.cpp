@@ -55,6 +55,9 @@ void DroneSplashScene::Start() {
     ScreenActions::AddTapHandler(m_MoreAppBackButton, *this, &DroneSplashScene::MoreAppBackButtonOnTap);
     ScreenActions::AddTapHandler(m_RateMeButton, *this, &DroneSplashScene::RateMeButtonOnTap);
     ScreenActions::AddTapHandler(m_RateusBackButton, *this, &DroneSplashScene::RateusBackButtonOnTap);
+    ScreenActions::AddTapHandler(m_QuitButton, *this, &DroneSplashScene::QuitButtonOnTap);
+    m_lbl_BestScore->text = "BEST " + std::to_string(settings.iBestScore());
+    m_lbl_CoinCount->text = std::to_string(settings.iCoin());
 
     loop_BG_Sound_Manager = ScreenActions::FindMusicPlayer();
     if (loop_BG_Sound_Manager && settings.isMusicOn())
@@ -81,11 +84,20 @@ void DroneSplashScene::Update() {
             return;
         }
     }
+    ShowQuitDialog();
+}
+
+void DroneSplashScene::ShowQuitDialog() {
     if (!quitHandler)
         quitHandler = [](const std::string& label) {
             if (label.find("Yes") != std::string::npos) Application::Quit();
         };
     AlertDialog::current().Show("Quit", "Do you want to quit the game?", "Yes", "No", quitHandler, this);
+}
+
+void DroneSplashScene::QuitButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    ShowQuitDialog();
 }
 
 void DroneSplashScene::PrivacyOkButtonOnTap(GameObject*) {

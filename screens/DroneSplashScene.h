@@ -13,8 +13,9 @@ class UILabel;
 
 // The main menu scene's component: the one-time privacy notice, the persistent music
 // player and the menu music, the banner and the start-up interstitial, the settings,
-// rate-us and more-games screens, the store links, the play button, and the back key
-// (closing the topmost screen, or asking whether to quit).
+// rate-us and more-games screens, the store links, the play button, the best score and the
+// coin balance, and the back key (closing the topmost screen, or asking whether to quit, as
+// the quit button does).
 class DroneSplashScene : public Component {
 public:
     // Scene-wired, in this order.
@@ -40,6 +41,11 @@ public:
     Ref<SoundManager> _SoundManager;
     Ref<Loop_BG_Sound_Manager> loop_BG_Sound_Manager;  // looked up when the menu starts
     const Template* m_LoopBGSoundManager = nullptr;    // the persistent music player's template
+    // Besides: the button that asks whether to quit, and the best score and the coin
+    // balance along the top of the menu.
+    Ref<GameObject> m_QuitButton;
+    Ref<UILabel> m_lbl_BestScore;
+    Ref<UILabel> m_lbl_CoinCount;
 
     void Awake() override;
     void Start() override;
@@ -60,8 +66,11 @@ public:
     void RateMeButtonOnTap(GameObject* go);
     void RateusBackButtonOnTap(GameObject* go);
     void PlayButtonOnTap(GameObject* go);
+    void QuitButtonOnTap(GameObject* go);
 
 private:
+    // "Do you want to quit the game?"
+    void ShowQuitDialog();
     // The quit dialog's handler, made once and reused.
     std::function<void(const std::string&)> quitHandler;
 };

@@ -39,7 +39,7 @@ bool Util::SerializeJsonDocToFile(const std::filesystem::path& filePath,
         AtomicFile::Write(filePath, *text);
         return true;
     } catch (const std::exception& e) {
-        PlatformLog::Info(std::string("[Util] Error in persisting file: ") + e.what());
+        PlatformLog::Warning(std::string("[Util] Error in persisting file: ") + e.what());
         return false;
     }
 }

@@ -95,7 +95,7 @@ void AdSimulator::Show(const std::shared_ptr<AdSlot>& slot) {
     requireMainThread("Showing an ad");
     // A show that cannot happen is never the game's failure to handle: it only leaves a line.
     if (slot->status == AdSlot::Status::Destroyed) {
-        PlatformLog::Info("Ad unit \"" + slot->adUnitId + "\": a destroyed ad is not shown.");
+        PlatformLog::Warning("Ad unit \"" + slot->adUnitId + "\": a destroyed ad is not shown.");
         return;
     }
     if (slot->format == AdFormat::Banner) {

@@ -3,8 +3,12 @@
 #include <SDL2/SDL_error.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/audio/AudioClip.h"
@@ -17,6 +21,38 @@ constexpr int kMaximumChannels = 256;
 // under a millisecond.
 constexpr double kDecodeAsideSeconds = 2;
 
+// Standard error points at /dev/null while it lives. The sound libraries below SDL (ALSA,
+// PulseAudio) write their own diagnostics there while a device is looked for: a dozen lines
+// on a machine without a sound card, where the game says so itself in one line.
+class SilencedStandardError {
+public:
+    SilencedStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) restore();
+        if (null >= 0) close(null);
+    }
+    ~SilencedStandardError() { restore(); }
+    SilencedStandardError(const SilencedStandardError&) = delete;
+    SilencedStandardError& operator=(const SilencedStandardError&) = delete;
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    int saved_ = -1;
+};
+
+bool openMixer() {
+    const SilencedStandardError quiet;
+    return Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+}
+
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -24,9 +60,9 @@ int mixerVolume(float volume) {
 
 MixerAudioBackend::MixerAudioBackend() {
     // Opening the mixer starts SDL's audio subsystem, and only that one.
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        PlatformLog::Error(std::string("No audio device (") + SDL_GetError() +
-                           "); the game runs without sound");
+    if (!openMixer()) {
+        PlatformLog::Warning(std::string("No audio device (") + SDL_GetError() +
+                             "); the game runs without sound");
         return;
     }
     open_ = true;

@@ -38,6 +38,7 @@ public:
     // The whole frames that cover `seconds`.
     static long FramesIn(double seconds);
     void pressKey(KeyCode key) { engine_.input().pressKey(key); }
+    void pressPad(PadButton button) { engine_.input().pressPad(button); }
     void tap(Vector2 layoutPoint) { engine_.input().tap(layoutPoint); }
 
 private:

@@ -45,11 +45,11 @@ std::optional<WindowGeometry::Rect> WindowGeometry::Load(const std::filesystem::
         rect = {wholeField(json, "x"), wholeField(json, "y"), wholeField(json, "width"),
                 wholeField(json, "height")};
     } catch (const std::exception& e) {
-        PlatformLog::Info("ignoring the saved window geometry in " + file.string() + ": " + e.what());
+        PlatformLog::Warning("ignoring the saved window geometry in " + file.string() + ": " + e.what());
         return std::nullopt;
     }
     if (const std::string problem = Problem(rect, displays, minWidth, minHeight); !problem.empty()) {
-        PlatformLog::Info("ignoring the saved window geometry in " + file.string() + ": " + problem);
+        PlatformLog::Warning("ignoring the saved window geometry in " + file.string() + ": " + problem);
         return std::nullopt;
     }
     return rect;
@@ -73,6 +73,6 @@ void WindowGeometry::Save(const std::filesystem::path& file, const Rect& rect) {
     try {
         AtomicFile::Write(file, json.dump() + "\n");
     } catch (const std::exception& e) {
-        PlatformLog::Info(std::string("cannot save the window geometry: ") + e.what());
+        PlatformLog::Warning(std::string("cannot save the window geometry: ") + e.what());
     }
 }

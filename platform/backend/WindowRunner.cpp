@@ -37,6 +37,52 @@ SDL_Point fittedSize() {
     return {std::max(w, WindowRunner::kMinWidth), std::max(h, WindowRunner::kMinHeight)};
 }
 
+// The keys the game takes as they are (the window's own, F3, F11, Alt+Enter and Ctrl+Q,
+// are answered before).
+std::optional<KeyCode> gameKey(const SDL_Keysym& key) {
+    switch (key.sym) {
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_TAB:
+            return (key.mod & KMOD_SHIFT) ? KeyCode::BackTab : KeyCode::Tab;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The controller's buttons the game answers; the shoulders hop as the d-pad does.
+std::optional<PadButton> padButton(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::Right;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::Down;
+        default:
+            return std::nullopt;
+    }
+}
+
 // How long a hidden window sleeps on the event queue before it looks again for a stop
 // signal or the end of the run's time.
 constexpr Uint32 kHiddenWaitMs = 100;
@@ -57,7 +103,7 @@ std::optional<SDL_Rect> rememberedGeometry() {
             WindowGeometry::Load(geometryFile(), displays, WindowRunner::kMinWidth, WindowRunner::kMinHeight);
         if (rect) return SDL_Rect{rect->x, rect->y, rect->width, rect->height};
     } catch (const std::exception& e) {  // no data directory: the window opens as on a first run
-        PlatformLog::Info(std::string("cannot read the saved window geometry: ") + e.what());
+        PlatformLog::Warning(std::string("cannot read the saved window geometry: ") + e.what());
     }
     return std::nullopt;
 }
@@ -84,7 +130,7 @@ WindowRunner::Subsystems::Subsystems() {
     }
     // Controllers present now arrive as SDL_CONTROLLERDEVICEADDED, like those plugged in later.
     controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!controllers) PlatformLog::Info(std::string("no game controller support: ") + SDL_GetError());
+    if (!controllers) PlatformLog::Warning(std::string("no game controller support: ") + SDL_GetError());
 }
 
 WindowRunner::Subsystems::~Subsystems() {
@@ -217,20 +263,21 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
                 case SDLK_q:
                     if (event.key.keysym.mod & KMOD_CTRL) closeRequested_ = true;
                     break;
-                case SDLK_LEFT:
-                    engine_->input().pressKey(KeyCode::LeftArrow);
-                    break;
-                case SDLK_RIGHT:
-                    engine_->input().pressKey(KeyCode::RightArrow);
-                    break;
-                case SDLK_ESCAPE:
-                case SDLK_AC_BACK:
-                    engine_->input().pressKey(KeyCode::Escape);
-                    break;
                 case SDLK_F3:
                     hitboxes_.visible = !hitboxes_.visible;
                     break;
+                case SDLK_F11:
+                    ToggleFullScreen();
+                    break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    if (event.key.keysym.mod & KMOD_ALT)
+                        ToggleFullScreen();
+                    else
+                        engine_->input().pressKey(KeyCode::Enter);
+                    break;
                 default:
+                    if (const auto key = gameKey(event.key.keysym)) engine_->input().pressKey(*key);
                     break;
             }
             break;
@@ -303,7 +350,7 @@ void WindowRunner::Tap(float pixelX, float pixelY) {
 void WindowRunner::OpenController(int deviceIndex) {
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (!controller) {
-        PlatformLog::Info(std::string("cannot use the game controller: ") + SDL_GetError());
+        PlatformLog::Warning(std::string("cannot use the game controller: ") + SDL_GetError());
         return;
     }
     // A second open of the same device gives the same handle, one reference more: replacing
@@ -312,21 +359,17 @@ void WindowRunner::OpenController(int deviceIndex) {
 }
 
 void WindowRunner::ControllerButton(int button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            engine_->input().pressKey(KeyCode::LeftArrow);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            engine_->input().pressKey(KeyCode::RightArrow);
-            break;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            engine_->input().pressKey(KeyCode::Escape);
-            break;
-        default:
-            break;
-    }
+    if (const auto pad = padButton(button)) engine_->input().pressPad(*pad);
+}
+
+void WindowRunner::ToggleFullScreen() {
+    const bool full = !(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN);
+    if (SDL_SetWindowFullscreen(window_.get(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        PlatformLog::Warning(std::string("cannot switch full screen: ") + SDL_GetError());
+}
+
+bool WindowRunner::fullScreen() const {
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void WindowRunner::SetFocus(bool focused) {
@@ -381,6 +424,6 @@ void WindowRunner::SaveGeometry() {
     try {
         WindowGeometry::Save(geometryFile(), rect);
     } catch (const std::exception& e) {  // the data directory itself is out of reach
-        PlatformLog::Info(std::string("cannot save the window geometry: ") + e.what());
+        PlatformLog::Warning(std::string("cannot save the window geometry: ") + e.what());
     }
 }

@@ -28,11 +28,12 @@ class FramePacer;
 // result, at 60 frames a second (vsync where the display offers it, and a frame cap in any
 // case).
 //
-// Input: the left and right arrow keys; Escape and the hardware back key as the back key;
-// mouse button and touch presses inside the layout area as taps (in layout units); F3
-// shows or hides the hitboxes. A game controller (plugged in before or while the game
-// runs) hops with the d-pad's left and right and the shoulder buttons, and its Back button
-// is the back key.
+// Input: the arrow keys, Tab and Shift+Tab, Enter and Space (the flight and the menus'
+// focus, UIFocus); Escape and the hardware back key as the back key; mouse button and touch
+// presses inside the layout area as taps (in layout units); F3 shows or hides the hitboxes;
+// F11 and Alt+Enter switch full screen. A game controller (plugged in before or while the
+// game runs) gives its d-pad as the arrows (the shoulder buttons hop too), "A" as Enter and
+// its Back button as the back key (InputState::pressPad).
 //
 // Losing the focus, or the window being minimised or hidden, raises the application pause
 // hooks once; they are raised again (with false) once the window is both shown and
@@ -104,6 +105,9 @@ public:
     SDL_Window* window() { return window_.get(); }
     HitboxOverlay& hitboxes() { return hitboxes_; }
     size_t openControllers() const { return controllers_.size(); }
+    // F11 and Alt+Enter switch it: the desktop's full screen, at the display's size.
+    void ToggleFullScreen();
+    bool fullScreen() const;
 
 private:
     // One frame; false once the loop is to end. With a place for it, the frame's picture

@@ -1,10 +1,37 @@
 #pragma once
+#include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
 
-enum class KeyCode { LeftArrow, RightArrow, Escape };  // Escape is also the hardware back key
+// Escape is also the hardware back key. BackTab is Shift+Tab; FullScreen is F11 (and Alt+Enter).
+enum class KeyCode {
+    LeftArrow,
+    RightArrow,
+    Escape,
+    UpArrow,
+    DownArrow,
+    Tab,
+    BackTab,
+    Enter,
+    Space,
+    FullScreen
+};
+
+// A game controller's buttons that the game answers. A controller is a keyboard of a few
+// keys: its d-pad gives the arrows and "A" gives Enter, so the menus' focus and the flight
+// take it as they take the keys; its Back button is the back key.
+enum class PadButton { A, Back, Left, Right, Up, Down };
+KeyCode KeyOfPadButton(PadButton button);
+
+// The keys' names in scripts and replays: left, right, back, up, down, tab, shift+tab, enter,
+// space, f11.
+const char* KeyName(KeyCode key);
+std::optional<KeyCode> KeyFromName(std::string_view name);
+// The pad buttons' names in scripts: a, back, left, right, up, down.
+std::optional<PadButton> PadButtonFromName(std::string_view name);
 
 // What the backend fed in since the last frame becomes the next frame's input.
 struct InputState {
@@ -12,6 +39,7 @@ struct InputState {
     std::vector<Vector2> pendingTaps, frameTaps;
 
     void pressKey(KeyCode key) { pendingKeys.insert(key); }
+    void pressPad(PadButton button) { pressKey(KeyOfPadButton(button)); }
     void tap(Vector2 layoutPoint) { pendingTaps.push_back(layoutPoint); }
     void beginFrame() {
         frameKeys = std::move(pendingKeys);

@@ -14,7 +14,7 @@ Transform* Transform::parent() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    const Vector3 inParent = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+    const Vector3 inParent = drawnLocalPosition() + localRotation_ * Vector3::Scale(localScale_, local);
     const Transform* p = parent();
     return p ? p->TransformPoint(inParent) : inParent;
 }
@@ -22,18 +22,18 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     const Transform* p = parent();
     const Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
-    const Vector3 v = localRotation_.inverse() * (inParent - localPosition_);
+    const Vector3 v = localRotation_.inverse() * (inParent - drawnLocalPosition());
     return {safeDivide(v.x, localScale_.x), safeDivide(v.y, localScale_.y), safeDivide(v.z, localScale_.z)};
 }
 
 Vector3 Transform::position() const {
     const Transform* p = parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+    return p ? p->TransformPoint(drawnLocalPosition()) : drawnLocalPosition();
 }
 
 void Transform::setPosition(Vector3 world) {
     const Transform* p = parent();
-    localPosition_ = p ? p->InverseTransformPoint(world) : world;
+    localPosition_ = (p ? p->InverseTransformPoint(world) : world) - drawnOffset_;
 }
 
 Quaternion Transform::rotation() const {

@@ -5,6 +5,11 @@ class GameObject;
 
 // Position, scale and rotation of a GameObject relative to its parent; the world values
 // are derived through the parents on every read.
+//
+// The local position is where the game has put the object. What is drawn, and where its
+// colliders stand, is the drawn local position: the local position moved by a drawn offset,
+// which code that moves an object in steps keeps so that the object is drawn moving evenly
+// between them (zero for everything else). The world values follow the drawn one.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -14,6 +19,9 @@ public:
 
     Vector3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    Vector3 drawnOffset() const { return drawnOffset_; }
+    void setDrawnOffset(Vector3 offset) { drawnOffset_ = offset; }
+    Vector3 drawnLocalPosition() const { return localPosition_ + drawnOffset_; }
     Vector3 localScale() const { return localScale_; }
     void setLocalScale(Vector3 s) { localScale_ = s; }
     Quaternion localRotation() const { return localRotation_; }
@@ -33,6 +41,7 @@ public:
 private:
     GameObject& owner_;
     Vector3 localPosition_{};
+    Vector3 drawnOffset_{};
     Vector3 localScale_ = Vector3::one();
     Quaternion localRotation_{};
 };

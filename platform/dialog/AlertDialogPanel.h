@@ -9,8 +9,10 @@ class GameObject;
 class UILabel;
 
 // What the alert dialog looks like, drawn through the UI toolkit: a dimmed backdrop over
-// the whole layout that takes every tap, and a box with the title, the message and the two
-// buttons (negative, then positive, at its bottom right). Built on first need, on an object
+// the whole layout that takes every tap, and a dark panel (the atlas's "Panel_Bg" where it
+// has one) with the title and the message centred and the two buttons side by side at its
+// foot (negative at the left, positive at the right, on "Button_Blank" plates), the negative
+// one focused first for the keyboard and a controller. Built on first need, on an object
 // that survives scene loads.
 class AlertDialogPanel {
 public:
@@ -24,7 +26,7 @@ public:
 
 private:
     void build();
-    void button(GameObject& box, const char* name, float x, Ref<UILabel>& text);
+    GameObject* button(GameObject& box, const char* name, float x, Ref<UILabel>& text);
 
     std::function<void(const std::string&)> onTap_;
     Ref<GameObject> root_;

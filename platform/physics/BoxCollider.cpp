@@ -38,7 +38,7 @@ BoxCollider::Placement BoxCollider::placement() const {
         const Vector3 scaled = Vector3::Scale(t.localScale(), c);
         // A rotation with no vector part turns a vector into itself (most objects are not
         // turned): no call for those.
-        c = t.localPosition() + (q.x == 0 && q.y == 0 && q.z == 0 ? scaled : q * scaled);
+        c = t.drawnLocalPosition() + (q.x == 0 && q.y == 0 && q.z == 0 ? scaled : q * scaled);
         body = body || holdsBody(*o);
         if (depth < kNoted) chain[depth] = &t;
         ++depth;

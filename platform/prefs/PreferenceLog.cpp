@@ -87,7 +87,23 @@ std::optional<Found> newestRecord(const std::string& bytes) {
 std::string reasonOf(int error) {
     return std::strerror(error);
 }
+
+// The sync thread takes the lock by polling, never by waiting for it: a waiter would make the
+// game thread's unlock a system call (the wake-up).
+void pollLock(std::unique_lock<std::mutex>& lock) {
+    while (!lock.try_lock()) std::this_thread::sleep_for(std::chrono::microseconds(20));
+}
 }  // namespace
+
+// The sync thread holds the lock for a few loads and stores at a time, so the game thread
+// spins for it before it would wait.
+std::unique_lock<std::mutex> PreferenceLog::gameLock() const {
+    std::unique_lock lock(mutex_, std::defer_lock);
+    for (int spin = 0; spin < 10000; ++spin)
+        if (lock.try_lock()) return lock;
+    lock.lock();
+    return lock;
+}
 
 PreferenceLog::PreferenceLog(const std::filesystem::path& directory, const std::string& stem, Syncing syncing)
     : directory_(directory), stem_(stem), syncing_(syncing) {}
@@ -223,7 +239,7 @@ bool PreferenceLog::reopenForWriting() {
 
 bool PreferenceLog::Append(std::string_view payload) {
     if (payload.size() > kMaxRecordBytes) {
-        std::lock_guard lock(mutex_);
+        const auto lock = gameLock();
         fail("the preferences are larger than 1 MiB", appendedSeq_);
         return false;
     }
@@ -235,7 +251,7 @@ bool PreferenceLog::Append(std::string_view payload) {
     std::memcpy(record.data() + kHeaderBytes, payload.data(), payload.size());
     putU32(record.data() + 16, crc32(payload, crc32({record.data() + 4, 12})));
 
-    std::lock_guard lock(mutex_);
+    const auto lock = gameLock();
     if (!files_[current_].writable && !reopenForWriting()) return false;
     if (syncStarts_ != syncStartsSeen_) {
         offset_ = alignUp(offset_);
@@ -283,22 +299,23 @@ void PreferenceLog::fail(std::string problem, std::uint64_t seq) {
 }
 
 std::uint64_t PreferenceLog::failures() const {
-    std::lock_guard lock(mutex_);
+    const auto lock = gameLock();
     return failures_;
 }
 
 std::optional<std::string> PreferenceLog::lastFailure() const {
-    std::lock_guard lock(mutex_);
+    const auto lock = gameLock();
     return lastFailure_;
 }
 
 std::optional<std::string> PreferenceLog::Problem() const {
-    std::lock_guard lock(mutex_);
+    const auto lock = gameLock();
     return problem_;
 }
 
 void PreferenceLog::syncOnce() {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    pollLock(lock);
     const std::uint64_t target = appendedSeq_;
     const int fd = files_[current_].fd;
     if (target > syncedSeq_ && fd >= 0) {
@@ -312,7 +329,7 @@ void PreferenceLog::syncOnce() {
             if (dfd < 0 || ::fsync(dfd) != 0) error = errno;
             if (dfd >= 0) ::close(dfd);
         }
-        lock.lock();
+        pollLock(lock);
         if (error == 0) {
             syncedSeq_ = target;
             if (directoryToo) directoryUnsynced_ = false;
@@ -327,7 +344,7 @@ void PreferenceLog::syncOnce() {
     const int otherFd = other.fd;
     lock.unlock();
     const bool emptied = ::ftruncate(otherFd, 0) == 0 && ::fdatasync(otherFd) == 0;
-    lock.lock();
+    pollLock(lock);
     spareReady_ = emptied;
 }
 
@@ -348,7 +365,7 @@ void PreferenceLog::syncLoop() {
 bool PreferenceLog::Flush() {
     const std::uint64_t target = appendedSeq_;
     const auto done = [&] {
-        std::lock_guard lock(mutex_);
+        const auto lock = gameLock();
         return syncedSeq_ >= target || (problem_ && problemSeq_ >= target);
     };
     if (!syncer_.joinable()) {

@@ -79,6 +79,7 @@ private:
         bool created = false;
     };
 
+    std::unique_lock<std::mutex> gameLock() const;
     void openFiles();
     void closeFiles();
     bool reopenForWriting();

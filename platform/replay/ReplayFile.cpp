@@ -57,7 +57,7 @@ replay::Frame readFrame(const json& line) {
     if (line.contains("wall")) frame.wall = readings<std::int64_t>(line["wall"]);
     if (line.contains("keys"))
         for (const json& k : line["keys"]) {
-            auto key = replay::KeyFromName(k.get<std::string>());
+            auto key = KeyFromName(k.get<std::string>());
             if (!key) throw std::invalid_argument("unknown key");
             frame.keys.push_back(*key);
         }

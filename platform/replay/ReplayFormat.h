@@ -73,7 +73,4 @@ struct Prediction {
     }
 };
 
-const char* KeyName(KeyCode key);
-std::optional<KeyCode> KeyFromName(const std::string& name);
-
 }  // namespace replay

@@ -101,7 +101,7 @@ void ReplayRecorder::WriteFrame() {
     if (!frame.wall.empty()) line["wall"] = readingsJson(frame.wall);
     if (!frame.keys.empty()) {
         auto& keys = line["keys"] = nlohmann::json::array();
-        for (KeyCode key : frame.keys) keys.push_back(replay::KeyName(key));
+        for (KeyCode key : frame.keys) keys.push_back(KeyName(key));
     }
     if (!frame.taps.empty()) {
         auto& taps = line["taps"] = nlohmann::json::array();

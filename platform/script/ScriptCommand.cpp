@@ -51,11 +51,17 @@ double secondCount(const std::string& text) {
     return s;
 }
 
+constexpr const char* kKeyUsage = "key left|right|up|down|back|tab|shift+tab|enter|space|f11";
+constexpr const char* kPadUsage = "pad a|back|left|right|up|down";
+
 KeyCode keyCode(const std::string& text) {
-    if (text == "left") return KeyCode::LeftArrow;
-    if (text == "right") return KeyCode::RightArrow;
-    if (text == "back") return KeyCode::Escape;
-    throw ScriptError("unknown key '" + text + "' (left, right or back)");
+    if (const auto key = KeyFromName(text)) return *key;
+    throw ScriptError("unknown key '" + text + "' (" + std::string(kKeyUsage + 4) + ")");
+}
+
+PadButton padButton(const std::string& text) {
+    if (const auto button = PadButtonFromName(text)) return *button;
+    throw ScriptError("unknown controller button '" + text + "' (" + std::string(kPadUsage + 4) + ")");
 }
 
 std::optional<AdFormat> adFormat(const std::string& text) {
@@ -110,7 +116,10 @@ std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view line) {
         c.name = expect(w, 1, "tap NAME (quote a name with blanks)")[1];
     } else if (verb == "key") {
         c.kind = Kind::Key;
-        c.key = keyCode(expect(w, 1, "key left|right|back")[1]);
+        c.key = keyCode(expect(w, 1, kKeyUsage)[1]);
+    } else if (verb == "pad") {
+        c.kind = Kind::Pad;
+        c.pad = padButton(expect(w, 1, kPadUsage)[1]);
     } else if (verb == "ads") {
         c = adsCommand(w);
     } else if (verb == "dialog") {

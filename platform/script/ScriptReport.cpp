@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "platform/audio/AudioOutput.h"
@@ -10,6 +11,7 @@
 #include "platform/core/HeldChildren.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/Application.h"
+#include "platform/ui/UIFocus.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
 
@@ -50,6 +52,7 @@ struct Listed {
     const std::string& path;
     bool active;
     Vector3 position, scale;
+    std::optional<Vector3> drawn;  // where a live object is drawn, when that is elsewhere
 };
 
 void addObject(const Listed& o, const std::set<std::string>& names, Json& out) {
@@ -63,6 +66,10 @@ void addObject(const Listed& o, const std::set<std::string>& names, Json& out) {
                {"z", number(o.position.z)},
                {"sx", number(o.scale.x)},
                {"sy", number(o.scale.y)}};
+    if (o.drawn) {
+        entry["dx"] = number(o.drawn->x);
+        entry["dy"] = number(o.drawn->y);
+    }
     if (const auto* label = o.looks.GetComponent<UILabel>()) entry["text"] = label->text;
     if (const auto* sprite = o.looks.GetComponent<UISprite>()) entry["sprite"] = sprite->spriteName;
     out.push_back(std::move(entry));
@@ -72,7 +79,7 @@ void addHeld(const HeldChildren::Held& held, const std::string& parentPath, bool
              const std::set<std::string>& names, Json& out) {
     const std::string path = parentPath + "/" + held.prototype->name();
     const bool active = parentActive && held.activeSelf;
-    addObject({*held.prototype, path, active, held.localPosition, held.localScale}, names, out);
+    addObject({*held.prototype, path, active, held.localPosition, held.localScale, {}}, names, out);
     for (const HeldChildren::Held& child : held.children) addHeld(child, path, active, names, out);
 }
 
@@ -81,7 +88,10 @@ void addHeld(const HeldChildren::Held& held, const std::string& parentPath, bool
 void addObjects(const GameObject& object, const std::set<std::string>& names, Json& out) {
     const Transform& t = object.transform();
     const std::string path = ScriptReport::PathOf(object);
-    addObject({object, path, object.activeInHierarchy(), t.localPosition(), t.localScale()}, names, out);
+    std::optional<Vector3> drawn;
+    if (t.drawnOffset() != Vector3{}) drawn = t.drawnLocalPosition();
+    addObject({object, path, object.activeInHierarchy(), t.localPosition(), t.localScale(), drawn}, names,
+              out);
     const auto live = [&](const GameObject& child) { addObjects(child, names, out); };
     if (const auto* held = object.GetComponent<HeldChildren>()) {
         held->ListChildren(live, [&](const HeldChildren::Held& h) {
@@ -144,7 +154,7 @@ Json audioEvent(const HeadlessAudioBackend::Entry& e, const std::string& source,
 Json logEntries(const std::vector<PlatformLog::Entry>& entries) {
     Json log = Json::array();
     for (const PlatformLog::Entry& e : entries)
-        log.push_back({{"level", e.level == PlatformLog::Level::Error ? "error" : "info"}, {"text", e.text}});
+        log.push_back({{"level", PlatformLog::LevelName(e.level)}, {"text", e.text}});
     return log;
 }
 
@@ -210,6 +220,9 @@ std::string ScriptReport::Report(const std::vector<std::string>& names) {
                 {"time", number(time.time)},
                 {"timeScale", number(time.timeScale)},
                 {"scene", engine_.activeSceneName()}};
+    // The keyboard's and a controller's focus, when a screen shows that has one.
+    const GameObject* focused = engine_.findService<UIFocus>() ? UIFocus::current().focused() : nullptr;
+    report["focus"] = focused ? Json(focused->name()) : Json();
 
     Json objects = Json::array();
     const std::set<std::string> wanted(names.begin(), names.end());

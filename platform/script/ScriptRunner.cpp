@@ -150,6 +150,9 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
         case Kind::Key:
             stepper_.pressKey(command.key);
             break;
+        case Kind::Pad:
+            stepper_.pressPad(command.pad);
+            break;
         case Kind::AdOutcome:
             ads(engine()).SetLoadOutcome(command.format, command.yes);
             break;

@@ -11,8 +11,23 @@ PlatformLog::Capture* g_capture = nullptr;
 void PlatformLog::Info(std::string_view text) {
     Write(Level::Info, text);
 }
+void PlatformLog::Warning(std::string_view text) {
+    Write(Level::Warning, text);
+}
 void PlatformLog::Error(std::string_view text) {
     Write(Level::Error, text);
+}
+
+const char* PlatformLog::LevelName(Level level) {
+    switch (level) {
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
+    }
+    return "?";
 }
 
 void PlatformLog::Write(Level level, std::string_view text) {
@@ -22,8 +37,7 @@ void PlatformLog::Write(Level level, std::string_view text) {
         g_capture->entries_.push_back({level, std::string(text)});
         return;
     }
-    std::fprintf(stderr, "%s %.*s\n", level == Level::Error ? "[error]" : "[info]",
-                 static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
 }
 
 PlatformLog::Capture::Capture() {

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/ParticleSystem.h"
 #include "platform/ui/UIClickListener.h"
+#include "platform/ui/UIFocus.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIViewport.h"
@@ -135,7 +136,7 @@ bool UIDrawList::Reach(const GameObject& object, int levels, int& budget, float&
         if (!Reach(child, levels - 1, budget, childExtent, childDraws)) return false;
         if (!childDraws) continue;
         const Transform& t = child.transform();
-        const Vector3 p = t.localPosition();
+        const Vector3 p = t.drawnLocalPosition();
         extent = std::max(extent, std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) +
                                       childExtent * turnOf(t.localRotation()) * largest(t.localScale()));
         draws = true;
@@ -153,7 +154,7 @@ bool UIDrawList::SubtreeOffScreen(const GameObject& top, const UIAffine& parent,
     int budget = kBoundedObjects;
     if (!Reach(top, kBoundedLevels, budget, extent, draws) || !draws || extent == 0) return false;
     const Transform& t = top.transform();
-    const Vector3 origin = parent.Apply(t.localPosition());
+    const Vector3 origin = parent.Apply(t.drawnLocalPosition());
     // How far a local vector can be stretched by the object's rotation and scale and then by
     // its parent's placement, with room to spare for rounding, also of far-off coordinates.
     const float radius = extent * turnOf(t.localRotation()) * largest(t.localScale()) * parentReach * 1.001f +
@@ -163,7 +164,14 @@ bool UIDrawList::SubtreeOffScreen(const GameObject& top, const UIAffine& parent,
 
 void UIDrawList::Draw(UICanvas& canvas) const {
     for (const ParticleItem& item : behind_) item.system->Draw(canvas, item.basis);
-    for (const WidgetItem& item : widgets_) item.widget->Draw(canvas, item.basis);
+    const GameObject* ring = UIFocus::RingTarget();
+    for (const WidgetItem& item : widgets_) {
+        item.widget->Draw(canvas, item.basis);
+        if (ring && &item.widget->gameObject() == ring) {
+            UIFocus::DrawRing(canvas, item.basis, item.widget->localRect());
+            ring = nullptr;
+        }
+    }
     for (const ParticleItem& item : front_) item.system->Draw(canvas, item.basis);
 }
 

@@ -36,6 +36,7 @@ public:
     const std::vector<WidgetItem>& widgets() const { return widgets_; }
     const std::vector<ParticleItem>& particlesInFront() const { return front_; }
 
+    // With the focus ring (UIFocus) right after the focused button's own widget.
     void Draw(UICanvas& canvas) const;
     // The topmost object with an enabled click listener whose own widget holds the point.
     GameObject* HitTest(Vector2 layoutPoint) const;

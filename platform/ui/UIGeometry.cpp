@@ -25,7 +25,7 @@ UIAffine UIAffine::Local(const Transform& transform) {
     const Quaternion r = transform.localRotation();
     const Vector3 s = transform.localScale();
     return {r * Vector3{s.x, 0, 0}, r * Vector3{0, s.y, 0}, r * Vector3{0, 0, s.z},
-            transform.localPosition()};
+            transform.drawnLocalPosition()};
 }
 
 UIAffine operator*(const UIAffine& parent, const UIAffine& child) {

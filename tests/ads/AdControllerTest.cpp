@@ -17,7 +17,7 @@ using Lines = std::vector<std::string>;
 // the platform log's error lines, where the controller writes.
 class Controller : public ::testing::Test {
 protected:
-    Lines lines() const { return log.lines(PlatformLog::Level::Error); }
+    Lines lines() const { return log.lines(PlatformLog::Level::Info); }
     // The lines written since the last call.
     Lines fresh() {
         Lines all = lines();
@@ -167,8 +167,8 @@ TEST_F(Controller, ShowingTheBannerAfterItsDestructionShowsNothingAndSaysSo) {
     EXPECT_NO_THROW(ads->ShowBannerAd());
     EXPECT_FALSE(sim.bannerVisible());
     EXPECT_EQ(fresh(), (Lines{" ShowBannerAd "}));
-    EXPECT_TRUE(log.contains(PlatformLog::Level::Info, "Ad unit \"" + AdController::BannerAdUnitId() +
-                                                           "\": a destroyed ad is not shown."));
+    EXPECT_TRUE(log.contains(PlatformLog::Level::Warning, "Ad unit \"" + AdController::BannerAdUnitId() +
+                                                              "\": a destroyed ad is not shown."));
     stepper.runFrames(1);
     EXPECT_FALSE(sim.bannerVisible());
 }

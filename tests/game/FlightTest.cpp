@@ -63,6 +63,65 @@ TEST_F(Flight, AHopFollowsItsTwelveStepsEveryFifthFrameThenTheFallBringsTheDrone
     EXPECT_FALSE(f.flight->IsInvoking("UpdateMoveUpPos"));
 }
 
+// What is drawn moves on every frame: from each step's position evenly towards the next
+// step's, which it reaches in the frame of that step; the local positions keep the steps.
+TEST_F(Flight, BetweenTheStepsTheDroneAndTheCourseAreDrawnMovingEvenlyTowardsTheNextStep) {
+    struct Case {
+        const char* what;
+        float heroY, course;
+    };
+    const Case cases[] = {{"the drone climbs and falls", -195, 0},
+                          {"the course moves, then scrolls back", 0, -300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        place({0, c.heroY, 0}, c.course);
+        f.runFrames(1);
+        f.tapRight();
+        struct Frame {
+            Vector3 hero, heroDrawn;
+            float course, courseDrawn;
+        };
+        std::vector<Frame> frames;
+        for (long i = 0; i < 360; ++i) {
+            f.runFrames(1);
+            const Transform& h = f.hero->transform();
+            const Transform& k = f.course->transform();
+            frames.push_back(
+                {h.localPosition(), h.drawnLocalPosition(), k.localPosition().y, k.drawnLocalPosition().y});
+        }
+        // The frames in which a step moved the drone or the course.
+        std::vector<size_t> steps;
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (i == 0 || frames[i].hero != frames[i - 1].hero || frames[i].course != frames[i - 1].course)
+                steps.push_back(i);
+        ASSERT_GT(steps.size(), 20u);
+        EXPECT_EQ(steps.front(), 0u) << "the tap moves the drone in the frame it arrives";
+        for (size_t n = 0; n + 1 < steps.size(); ++n) {
+            const Frame& from = frames[steps[n]];
+            const Frame& to = frames[steps[n + 1]];
+            EXPECT_EQ(from.heroDrawn, from.hero) << "at step " << n;
+            EXPECT_EQ(from.courseDrawn, from.course) << "at step " << n;
+            // The hop's steps come 0.08 s apart; the fall's first step follows the hop's last.
+            const double span = steps[n + 1] - steps[n] == 1 ? 0 : InGameScript::kStepDelay * 60;
+            for (size_t i = steps[n] + 1; i < steps[n + 1]; ++i) {
+                SCOPED_TRACE(testing::Message() << "frame " << i << " after step " << n);
+                const auto along = static_cast<float>(static_cast<double>(i - steps[n]) / span);
+                EXPECT_EQ(frames[i].hero, from.hero);
+                EXPECT_NEAR(frames[i].heroDrawn.x, from.hero.x + (to.hero.x - from.hero.x) * along, 1e-3);
+                EXPECT_NEAR(frames[i].heroDrawn.y, from.hero.y + (to.hero.y - from.hero.y) * along, 1e-3);
+                EXPECT_NEAR(frames[i].courseDrawn, from.course + (to.course - from.course) * along, 1e-3);
+                EXPECT_TRUE(frames[i].heroDrawn != frames[i - 1].heroDrawn ||
+                            frames[i].courseDrawn != frames[i - 1].courseDrawn)
+                    << "nothing drawn moved";
+            }
+        }
+        // At rest it is drawn where it stands.
+        EXPECT_EQ(frames.back().heroDrawn, frames.back().hero);
+        EXPECT_EQ(frames.back().courseDrawn, frames.back().course);
+        EXPECT_EQ(frames.back().hero.y, InGameScript::HeroLowerLimit);
+    }
+}
+
 TEST_F(Flight, AboveTheUpperLimitTheCourseMovesInsteadOfTheDrone) {
     struct Case {
         float startY;

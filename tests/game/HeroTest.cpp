@@ -90,6 +90,26 @@ TEST_F(Hero, FlyingIntoAnObstacleKillsTheDroneOnce) {
     EXPECT_EQ(f.heroScript->animation->namePrefix(), "DroneDeath_");
 }
 
+// The drone crashes where it is drawn: an obstacle 10 units over the drone after a hop's
+// first step (the second step climbs 14) is touched in the fourth frame after the tap, when
+// the drawn drone has climbed 11.7 of those 14, one frame before the step itself.
+TEST_F(Hero, ADroneCrashesWhereItIsDrawnBetweenTwoSteps) {
+    GameObject* obstacle = obstacleAbove(15 + 10);
+    f.tapRight();
+    f.runFrames(1);  // the tap and the first step
+    const Vector3 firstStep = f.hero->transform().localPosition();
+    EXPECT_EQ(firstStep, (f.droneStart + Vector3{5, 15, 0}));
+    for (int frame = 1; frame <= 3; ++frame) {
+        f.runFrames(1);
+        EXPECT_FALSE(f.heroScript->isDeath) << "frame " << frame;
+    }
+    f.runFrames(1);
+    EXPECT_TRUE(f.heroScript->isDeath);
+    EXPECT_FALSE(obstacle->activeSelf());
+    EXPECT_EQ(f.hero->transform().localPosition(), firstStep) << "before the second step";
+    EXPECT_NEAR(f.hero->transform().drawnLocalPosition().y, firstStep.y + 14 * 4 / 4.8f, 1e-3);
+}
+
 TEST_F(Hero, ACoinTouchedFliesToTheCounterAndIsGoneAfterItsFlight) {
     GameObject* coin = coinAt(f.hero->transform().localPosition() + Vector3{0, 40, 0});
     f.runFrames(1);
@@ -100,7 +120,7 @@ TEST_F(Hero, ACoinTouchedFliesToTheCounterAndIsGoneAfterItsFlight) {
     EXPECT_NEAR(flying->transform().position().y, coin->transform().position().y, 1e-6);
     ASSERT_NE(flying->GetComponent<TweenPosition>(), nullptr);
     EXPECT_EQ(flying->GetComponent<TweenPosition>()->duration, 1);
-    EXPECT_EQ(flying->GetComponent<TweenPosition>()->to, f.coinAnchor->transform().position());
+    EXPECT_EQ(flying->GetComponent<TweenPosition>()->to, Vector3::zero()) << "the anchor, its parent";
     ASSERT_NE(flying->GetComponent<TweenRotation>(), nullptr);
     EXPECT_EQ(flying->GetComponent<TweenRotation>()->style, UITweener::Style::PingPong);
     EXPECT_EQ(flying->GetComponent<TweenRotation>()->duration, 0.5f);
@@ -109,10 +129,9 @@ TEST_F(Hero, ACoinTouchedFliesToTheCounterAndIsGoneAfterItsFlight) {
     EXPECT_EQ(flying->GetComponent<TweenScale>()->method, UITweener::Method::EaseInOut);
 
     f.runSeconds(1.0);
-    // Arrived within a layout unit of where its flight ends: the anchor (the target is the
-    // anchor's world position taken as a local one, which lies about a unit off the anchor).
-    const Vector3 end = flying->GetComponent<TweenPosition>()->to;
-    EXPECT_LT((flying->transform().localPosition() - end).magnitude(), 1);
+    // Arrived on the anchor.
+    EXPECT_EQ(flying->transform().localPosition(), Vector3::zero());
+    EXPECT_EQ(flying->transform().position(), f.coinAnchor->transform().position());
     f.runSeconds(0.1 + 1.0 / 60);
     EXPECT_EQ(f.coinAnchor->childCount(), 0u);
     EXPECT_FALSE(f.heroScript->isDeath);
@@ -279,7 +298,18 @@ TEST_F(Continuation, HiddenObstaclesReturnOnceTheCourseIs270LowerThanAtGo) {
     f.course->transform().setLocalPosition({0, atGo - 269, 0});
     f.runFrames(3);
     for (GameObject* o : hidden) EXPECT_FALSE(o->activeSelf());
+    // At 270 those out of a hop's reach of the drone come back; the others wait for it.
     f.course->transform().setLocalPosition({0, atGo - 270, 0});
+    f.runFrames(1);
+    const BoxCollider& drone = *f.heroScript->m_BoxCollider;
+    int waiting = 0;
+    for (GameObject* o : hidden) {
+        const bool reach = ObstacleHandler::WithinReach(*o->GetComponent<BoxCollider>(), drone);
+        EXPECT_EQ(o->activeSelf(), !reach) << o->parent()->transform().localPosition().y;
+        waiting += reach;
+    }
+    EXPECT_GT(waiting, 0) << "the zone's top lies within a hop of the drone 270 units on";
+    f.course->transform().setLocalPosition({0, atGo - 800, 0});
     f.runFrames(1);
     for (GameObject* o : hidden) EXPECT_TRUE(o->activeSelf());
 }

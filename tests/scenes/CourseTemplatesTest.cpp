@@ -228,8 +228,58 @@ TEST(CourseTemplates, ADroneTouchingAnObstacleCollidesAndTheRowBringsItBack) {
     stepper.runFrames(1);
     EXPECT_EQ(hero.collisions, Log{"Obstacle"});
 
+    // Knocked out, it comes back on OBSTACLE_SHOW once the drone is out of a hop's reach.
     GameObject* obstacle = row->FindChild("Obstacle");
     obstacle->SetActive(false);
     send(T::OBSTACLE_SHOW);
+    EXPECT_FALSE(obstacle->activeSelf()) << "shown on the drone";
+    hero.transform().setLocalPosition({0, -200, 0});
+    stepper.runFrames(1);
     EXPECT_TRUE(obstacle->activeSelf());
+}
+
+// A hidden obstacle comes back only where the drone cannot reach it within one hop: not
+// within 120 units above or below the drone's box, nor 80 to either side; it waits until
+// the drone has left that reach.
+TEST(CourseTemplates, AHiddenObstacleReturnsOnlyOutsideOneHopsReachOfTheDrone) {
+    constexpr float kHalfWidth = CourseLayout::kObstacleWidth / 2.f,
+                    kHalfHeight = CourseLayout::kObstacleHeight / 2.f;
+    constexpr float kDroneHalfWidth = CourseLayout::kDroneColliderSize.x / 2,
+                    kDroneHalfHeight = CourseLayout::kDroneColliderSize.y / 2;
+    constexpr float kBelow = -(kHalfHeight + kDroneHalfHeight), kBeside = kHalfWidth + kDroneHalfWidth;
+    struct Case {
+        const char* where;
+        Vector3 drone;  // from the obstacle's centre
+        bool shown;
+    };
+    const Case cases[] = {
+        {"119 below", {0, kBelow - 119, 0}, false},
+        {"121 below", {0, kBelow - 121, 0}, true},
+        {"119 above", {0, -kBelow + 119, 0}, false},
+        {"121 above", {0, -kBelow + 121, 0}, true},
+        {"79 to the right", {kBeside + 79, 0, 0}, false},
+        {"81 to the right", {kBeside + 81, 0, 0}, true},
+        {"81 to the left", {-kBeside - 81, 0, 0}, true},
+        {"79 to the left and 119 below", {-kBeside - 79, kBelow - 119, 0}, false},
+        {"81 to the left and 119 below", {-kBeside - 81, kBelow - 119, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        HeadlessStepper stepper;
+        GameObject* course = GameObject::Create("Course");
+        GameObject* row = CourseTemplates::Obstacle(2).Instantiate(course);
+        row->transform().setLocalPosition({0, 700, 0});
+        DroneProbe& hero = drone(Vector3{0, 700, 0} + c.drone);
+        GameObject* obstacle = row->FindChild("Obstacle");
+        obstacle->SetActive(false);
+        stepper.runFrames(1);
+        send(T::OBSTACLE_SHOW);
+        stepper.runFrames(2);
+        EXPECT_EQ(obstacle->activeSelf(), c.shown);
+        EXPECT_TRUE(hero.collisions.empty());
+        // A waiting obstacle shows once the drone has gone: here off the screen's foot.
+        hero.transform().setLocalPosition({0, -1000, 0});
+        stepper.runFrames(1);
+        EXPECT_TRUE(obstacle->activeSelf());
+    }
 }

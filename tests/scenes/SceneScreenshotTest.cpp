@@ -59,6 +59,21 @@ protected:
         ASSERT_TRUE(driver->tap(name));
         runner->RunFrames(1);
     }
+    // A crash at a score of 600 with `coins`, and the save-me offer slid into place.
+    void crashIntoOffer(int coins) {
+        auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
+        Settings::get().iCurrentScore(600);
+        Settings::get().iCoin(coins);
+        for (int i = 0; i < 200 && !hero.isDeath; ++i) {
+            tap("LeftButton");
+            runner->RunFrames(17);
+        }
+        ASSERT_TRUE(hero.isDeath);
+        ASSERT_TRUE(runUntilShown("SaveMeScreen"));
+        for (int i = 0; i < 100000 && GameObject::Find("SaveMeScreen")->transform().localPosition().y > 0;
+             ++i)
+            runner->RunFrames(1);
+    }
 
     std::unique_ptr<WindowRunner> runner;
     std::unique_ptr<scenes_test::SceneDriver> driver;
@@ -73,6 +88,13 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     tap("PrivacyOkButton");
     const Screenshot menu = shoot("menu", 150);  // the banner has loaded by then
     EXPECT_GT(distance(rgbAt(menu, {0, -60}), rgbAt(menu, emptySky)), 60) << "the play button";
+
+    // The quit dialog in the game's look, over the menu; the back key closes it.
+    runner->engine().input().pressKey(KeyCode::Escape);
+    const Screenshot quit = shoot("quit_dialog", 5);
+    EXPECT_GT(distance(rgbAt(quit, {0, 0}), rgbAt(menu, {0, 0})), 60) << "the dialog's panel";
+    runner->engine().input().pressKey(KeyCode::Escape);
+    runner->RunFrames(2);
 
     tap("PlayButton");
     const Screenshot start = shoot("play_start", 30);
@@ -105,18 +127,8 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
 TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
     runner->engine().LoadScene(InGameScene::kName);
     runner->RunFrames(5);
-    auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
     // Past the height from which the offer is made, with the coins to pay.
-    Settings::get().iCurrentScore(600);
-    Settings::get().iCoin(120);
-    for (int i = 0; i < 200 && !hero.isDeath; ++i) {
-        tap("LeftButton");
-        runner->RunFrames(17);
-    }
-    ASSERT_TRUE(hero.isDeath);
-    ASSERT_TRUE(runUntilShown("SaveMeScreen"));
-    for (int i = 0; i < 100000 && GameObject::Find("SaveMeScreen")->transform().localPosition().y > 0; ++i)
-        runner->RunFrames(1);
+    crashIntoOffer(120);
     const Screenshot offer = shoot("save_me", 1);
     // Opened without the menu there is no ad controller, so no video: the coin button alone.
     EXPECT_TRUE(GameObject::Find("CoinButton"));
@@ -126,5 +138,21 @@ TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
     ASSERT_TRUE(runUntilShown("lbl_ReplayCountDown"));
     shoot("continuation_countdown", 5);
     EXPECT_EQ(Settings::get().iCoin(), 120 - 49);  // 50 paid, one given back by the coin display
+}
+
+TEST_F(SceneScreenshots, TheSaveMeOfferWithTooFewCoinsGreysTheCoinButton) {
+    runner->engine().LoadScene(SplashScene::kName);
+    runner->RunFrames(30);
+    tap("PrivacyOkButton");
+    runner->RunFrames(150);  // the ads have loaded
+    tap("PlayButton");
+    runner->RunFrames(5);
+    crashIntoOffer(10);
+    const Screenshot offer = shoot("save_me_too_few_coins", 1);
+    ASSERT_TRUE(GameObject::Find("CoinButton"));
+    ASSERT_TRUE(GameObject::Find("WatchVideoButton"));
+    const Vector2 coin{-130, -114}, video{130, -114};
+    EXPECT_GT(distance(rgbAt(offer, video), rgbAt(offer, coin)), 60)
+        << "the coin button greyed, the video's not";
 }
 }  // namespace

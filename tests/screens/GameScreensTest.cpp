@@ -10,7 +10,10 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/UIClickListener.h"
+#include "platform/ui/UIDrawList.h"
+#include "platform/ui/UIFocusGroup.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIRoot.h"
 #include "screens/DroneGameOverScript.h"
 #include "screens/ScreenActions.h"
 #include "storage/Settings.h"
@@ -232,6 +235,9 @@ TEST_P(SaveMeEligibility, OfferAndButtons) {
     EXPECT_EQ(shown(screens().m_lbl_or), c.coinButton && c.videoButton);
     if (c.coinButton) {
         EXPECT_EQ(screens().m_CoinButton->transform().localPosition(), c.coinAt);
+        const bool affordable = c.coins >= DroneGameOverScript::kContinuationPrice;
+        EXPECT_EQ(screens().m_lbl_CoinPrice->text, affordable ? "50 coins" : "50 coins needed");
+        EXPECT_EQ(UIFocusGroup::CanPress(screens().m_CoinButton.get()), affordable);
     }
     if (c.videoButton) {
         EXPECT_EQ(screens().m_WatchVideoButton->transform().localPosition(), c.videoAt);
@@ -241,11 +247,12 @@ TEST_P(SaveMeEligibility, OfferAndButtons) {
     EXPECT_EQ(screens().m_SaveMeScreen->transform().localPosition(), (Vector3{0, 0, 0}));
 }
 
-const Vector3 kLeft{-92, -114, 0}, kRight{92, -114, 0}, kCentre{0, -114, 0}, kNone{};
+const Vector3 kLeft{-130, -114, 0}, kRight{130, -114, 0}, kCentre{0, -114, 0}, kNone{};
 INSTANTIATE_TEST_SUITE_P(Table, SaveMeEligibility,
                          ::testing::Values(Eligibility{400, 100, true, false, false, false, kNone, kNone},
                                            Eligibility{401, 49, false, false, false, false, kNone, kNone},
-                                           Eligibility{401, 49, true, true, false, true, kNone, kCentre},
+                                           // The coin button stays, greyed, beside the video.
+                                           Eligibility{401, 49, true, true, true, true, kLeft, kRight},
                                            Eligibility{401, 50, false, true, true, false, kCentre, kNone},
                                            Eligibility{401, 50, true, true, true, true, kLeft, kRight}),
                          [](const ::testing::TestParamInfo<Eligibility>& info) {
@@ -253,6 +260,40 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveMeEligibility,
                              return "Score" + std::to_string(c.score) + "Coins" + std::to_string(c.coins) +
                                     (c.rewarded ? "WithVideo" : "NoVideo");
                          });
+
+TEST_F(Game, NoThanksBringsGameOverAtOnceAndAGreyedCoinButtonTakesNoPress) {
+    play();
+    crashIntoOffer(10);
+    const size_t soundsBefore = tapSounds();
+    stepper.tap(*UIRoot::Collect().CentreOf(*screens().m_CoinButton));  // a tap where it shows
+    frames(1);
+    EXPECT_TRUE(shown(screens().m_SaveMeScreen)) << "too few coins: the press does nothing";
+    EXPECT_EQ(Settings::get().iCoin(), 10);
+    EXPECT_FALSE(Settings::get().isRePlayActive());
+    EXPECT_EQ(tapSounds(), soundsBefore);
+
+    tap(screens().m_NoThanksButton);
+    frames(1);
+    EXPECT_FALSE(shown(screens().m_SaveMeScreen));
+    EXPECT_TRUE(shown(screens().m_GameOverScreen));
+    EXPECT_EQ(tapSounds(), soundsBefore + 1);
+    const int gameOvers = Settings::get().iShowGameOverIntAdCount;
+    seconds(6);
+    EXPECT_EQ(Settings::get().iShowGameOverIntAdCount, gameOvers) << "the offer's own game over never comes";
+}
+
+TEST_F(Game, TheGameOverMenuButtonLeavesForTheMenuAsThePauseScreensDoes) {
+    play();
+    crashIntoGameOver();
+    tap(screens().m_PlayButton);
+    frames(1);
+    crashIntoGameOver();
+    Time::setTimeScale(0.5f);  // whatever the scale, the menu runs at 1
+    tap(screens().m_GameOverMenuButton);
+    frames(1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "SplashScene");
+    EXPECT_EQ(Time::timeScale(), 1.f);
+}
 
 TEST_F(Game, TheOfferCountsDownAndGivesWayToGameOver) {
     play();
@@ -431,7 +472,8 @@ TEST_F(Game, ThePlayButtonStartsTheFreshRunInsideTheTap) {
     EXPECT_FALSE(hero().isDeath);
     EXPECT_FALSE(shown(screens().m_GameOverScreen));
     EXPECT_EQ(Time::timeScale(), 1.f);
-    EXPECT_EQ(log.lines(PlatformLog::Level::Info), Lines{"PlayButtonOnTap"});
+    const Lines info = log.lines(PlatformLog::Level::Info);
+    EXPECT_EQ(std::count(info.begin(), info.end(), "PlayButtonOnTap"), 1) << "one play, the second ignored";
 }
 
 TEST_F(Game, ASecondPlayWhileAContinuationIsOnItsWayIsIgnored) {
@@ -445,7 +487,8 @@ TEST_F(Game, ASecondPlayWhileAContinuationIsOnItsWayIsIgnored) {
     seconds(0.6);
     EXPECT_FALSE(hero().isDeath);
     EXPECT_EQ(Settings::get().iCurrentScore(), 777) << "one continuation, no fresh run after it";
-    EXPECT_EQ(log.lines(PlatformLog::Level::Info), Lines{"PlayButtonOnTap"});
+    const Lines info = log.lines(PlatformLog::Level::Info);
+    EXPECT_EQ(std::count(info.begin(), info.end(), "PlayButtonOnTap"), 1) << "one play, the second ignored";
 }
 
 TEST_F(Game, AVideoThatClosesAfterTheSceneIsGoneReachesNoOne) {

@@ -246,3 +246,23 @@ TEST(PrivacyNotice, AKillBeforeOKDoesNotBringItBack) {
     EXPECT_EQ(second.output, "hidden");
 }
 }  // namespace
+
+TEST_F(Menu, TheMenuShowsTheBestScoreAndTheCoinsAndItsQuitButtonAsksAsTheBackKeyDoes) {
+    Settings::get().iBestScore(1200);
+    Settings::get().iCoin(35);
+    load("SplashScene");
+    EXPECT_EQ(menu().m_lbl_BestScore->text, "BEST 1200");
+    EXPECT_EQ(menu().m_lbl_CoinCount->text, "35");
+
+    forgetAudio();
+    tap(menu().m_QuitButton);
+    frames(1);
+    const auto& shown = AlertDialog::current().showing();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->title, "Quit");
+    EXPECT_EQ(shown->message, "Do you want to quit the game?");
+    EXPECT_EQ(freshAudio(Kind::PlayOneShot).size(), 1u) << "the button's tap sound";
+    AlertDialog::current().Tap("Yes");
+    EXPECT_TRUE(Application::quitRequested());
+    Application::clearQuitRequest();
+}

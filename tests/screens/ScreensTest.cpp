@@ -84,7 +84,7 @@ void ScreensTest::adsReady(bool rewardedLoaded) {
 }
 
 std::vector<std::string> ScreensTest::freshAdLines() {
-    const std::vector<std::string> all = log.lines(PlatformLog::Level::Error);
+    const std::vector<std::string> all = log.lines(PlatformLog::Level::Info);
     std::vector<std::string> news(all.begin() + static_cast<long>(adLinesSeen_), all.end());
     adLinesSeen_ = all.size();
     return news;

@@ -170,7 +170,7 @@ TEST_F(UtilDocumentTest, WriteFailuresAreLoggedAndGiveFalse) {
     for (const auto& c : cases) {
         PlatformLog::Capture log;
         EXPECT_FALSE(Util::SerializeJsonDocToFile(c.path, c.doc, c.encoder)) << c.what;
-        const auto lines = log.lines(PlatformLog::Level::Info);
+        const auto lines = log.lines(PlatformLog::Level::Warning);
         ASSERT_EQ(lines.size(), 1u) << c.what;
         EXPECT_THAT(lines[0], testing::StartsWith("[Util] Error in persisting file: ")) << c.what;
         EXPECT_THAT(lines[0], testing::HasSubstr(c.message)) << c.what;

@@ -224,7 +224,7 @@ TEST_F(Sdk, ADestroyedAdOfAnyFormatIsNotShown) {
     stepper.runFrames(1);
     EXPECT_FALSE(sim.bannerVisible());
     EXPECT_FALSE(sim.showing());
-    EXPECT_EQ(capture.lines(PlatformLog::Level::Info),
+    EXPECT_EQ(capture.lines(PlatformLog::Level::Warning),
               (Log{"Ad unit \"banner unit\": a destroyed ad is not shown.",
                    "Ad unit \"interstitial unit\": a destroyed ad is not shown."}));
 }

@@ -23,9 +23,10 @@ TEST(MixerAudioBackend, RunsSilentWithoutADeviceAndPlaysOnTheDummyDriver) {
         silent.SetMuted(true);
         silent.Stop(1);
         EXPECT_EQ(silent.soundingChannels(), 0);
-        const auto errors = log.lines(PlatformLog::Level::Error);
-        ASSERT_EQ(errors.size(), 1u) << "logged once, however much is played";
-        EXPECT_NE(errors[0].find("the game runs without sound"), std::string::npos) << errors[0];
+        EXPECT_TRUE(log.lines(PlatformLog::Level::Error).empty()) << "a problem the game goes on around";
+        const auto warnings = log.lines(PlatformLog::Level::Warning);
+        ASSERT_EQ(warnings.size(), 1u) << "logged once, however much is played";
+        EXPECT_NE(warnings[0].find("the game runs without sound"), std::string::npos) << warnings[0];
     }
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     MixerAudioBackend mixer;

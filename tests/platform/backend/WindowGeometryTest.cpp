@@ -50,7 +50,7 @@ TEST(WindowGeometry, ADamagedOrAbsurdFileIsIgnoredWithALogLine) {
         std::ofstream(file, std::ios::trunc) << c.text;
         PlatformLog::Capture log;
         EXPECT_EQ(WindowGeometry::Load(file, kDisplays, kMinW, kMinH), std::nullopt) << c.text;
-        const auto lines = log.lines(PlatformLog::Level::Info);
+        const auto lines = log.lines(PlatformLog::Level::Warning);
         ASSERT_EQ(lines.size(), 1u) << c.text;
         EXPECT_NE(lines[0].find(c.why), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
@@ -62,7 +62,7 @@ TEST(WindowGeometry, ASaveThatCannotBeWrittenIsLoggedNotThrown) {
     PlatformLog::Capture log;
     EXPECT_NO_THROW(
         WindowGeometry::Save(dir.path() / "missing" / WindowGeometry::kFileName, {0, 0, 400, 700}));
-    const auto lines = log.lines(PlatformLog::Level::Info);
+    const auto lines = log.lines(PlatformLog::Level::Warning);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("cannot save the window geometry: ", 0), 0u) << lines[0];
 }

@@ -639,7 +639,7 @@ TEST_P(Window, TheWindowOpensWithTheSizeAndPlaceItClosedWith) {
         PlatformLog::Capture log;
         WindowRunner runner(remembering);
         EXPECT_NE(geometry(runner), placed) << damaged << ": opens as on a first run";
-        const auto lines = log.lines(PlatformLog::Level::Info);
+        const auto lines = log.lines(PlatformLog::Level::Warning);
         ASSERT_EQ(lines.size(), 1u) << damaged;
         EXPECT_EQ(lines[0].rfind("ignoring the saved window geometry in " + file.string(), 0), 0u)
             << lines[0];

@@ -16,11 +16,11 @@ TEST(AlertDialogWindow, TheDialogIsDrawnOverTheGameAndAnsweredByAClick) {
     dialog.Show("Quit", "Do you want to quit the game?", "Yes", "No",
                 [&](const std::string& label) { answers.push_back(label); });
     Screenshot shot = runner.RunAndCapture(2);
-    EXPECT_TRUE(offscreen::looksLike(shot, {0, 500}, 0x800000)) << "the game, dimmed";
-    EXPECT_TRUE(offscreen::looksLike(shot, {-250, -40}, 0xFAFAFA)) << "the dialog's box";
-    EXPECT_TRUE(offscreen::looksLike(shot, {145, -140}, 0x00857A)) << "its positive button, beside its text";
+    EXPECT_TRUE(offscreen::looksLike(shot, {0, 500}, 0x6E0B18)) << "the game, dimmed";
+    EXPECT_TRUE(offscreen::looksLike(shot, {-250, -40}, 0x3B4252)) << "the dialog's dark panel";
+    EXPECT_TRUE(offscreen::looksLike(shot, {165, -142}, 0x5E81AC)) << "its positive button, beside its text";
 
-    const Vector2 button = offscreen::pixelAt({205, -110});
+    const Vector2 button = offscreen::pixelAt({105, -142});
     SyntheticInput::Click(static_cast<int>(button.x), static_cast<int>(button.y));
     runner.RunFrames(1);
     EXPECT_EQ(answers, std::vector<std::string>{"Yes"});

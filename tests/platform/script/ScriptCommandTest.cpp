@@ -24,9 +24,23 @@ TEST(ScriptCommand, ReadsEveryCommand) {
     EXPECT_DOUBLE_EQ(parse("  seconds 2.5").seconds, 2.5);
     EXPECT_EQ(parse("tap PlayButton").name, "PlayButton");
     EXPECT_EQ(parse("tap \"Banner ad\"").name, "Banner ad");
-    EXPECT_EQ(parse("key left").key, KeyCode::LeftArrow);
-    EXPECT_EQ(parse("key right").key, KeyCode::RightArrow);
-    EXPECT_EQ(parse("key back").key, KeyCode::Escape);
+    const std::pair<const char*, KeyCode> keys[] = {
+        {"key left", KeyCode::LeftArrow},    {"key right", KeyCode::RightArrow},
+        {"key back", KeyCode::Escape},       {"key up", KeyCode::UpArrow},
+        {"key down", KeyCode::DownArrow},    {"key tab", KeyCode::Tab},
+        {"key shift+tab", KeyCode::BackTab}, {"key enter", KeyCode::Enter},
+        {"key space", KeyCode::Space},       {"key f11", KeyCode::FullScreen}};
+    for (const auto& [line, key] : keys) {
+        EXPECT_EQ(parse(line).kind, Kind::Key) << line;
+        EXPECT_EQ(parse(line).key, key) << line;
+    }
+    const std::pair<const char*, PadButton> pads[] = {
+        {"pad a", PadButton::A},         {"pad back", PadButton::Back}, {"pad left", PadButton::Left},
+        {"pad right", PadButton::Right}, {"pad up", PadButton::Up},     {"pad down", PadButton::Down}};
+    for (const auto& [line, button] : pads) {
+        EXPECT_EQ(parse(line).kind, Kind::Pad) << line;
+        EXPECT_EQ(parse(line).pad, button) << line;
+    }
 
     const ScriptCommand outcome = parse("ads interstitial fail");
     EXPECT_EQ(outcome.kind, Kind::AdOutcome);
@@ -66,8 +80,12 @@ TEST(ScriptCommand, BadLinesAreRefusedWithTheReason) {
         {"tap", "usage: tap NAME (quote a name with blanks)"},
         {"tap Banner ad", "usage: tap NAME (quote a name with blanks)"},
         {"tap \"Banner ad", "a quoted word has no closing '\"'"},
-        {"key", "usage: key left|right|back"},
-        {"key up", "unknown key 'up' (left, right or back)"},
+        {"key", "usage: key left|right|up|down|back|tab|shift+tab|enter|space|f11"},
+        {"key a", "unknown key 'a' (left|right|up|down|back|tab|shift+tab|enter|space|f11)"},
+        {"key Enter", "unknown key 'Enter' (left|right|up|down|back|tab|shift+tab|enter|space|f11)"},
+        {"pad", "usage: pad a|back|left|right|up|down"},
+        {"pad a b", "usage: pad a|back|left|right|up|down"},
+        {"pad x", "unknown controller button 'x' (a|back|left|right|up|down)"},
         {"ads", "usage: ads banner|interstitial|rewarded fill|fail, ads reward earn|close or ads close"},
         {"ads banner",
          "usage: ads banner|interstitial|rewarded fill|fail, ads reward earn|close or ads close"},

@@ -75,6 +75,26 @@ TEST(ScriptProgram, TheSeedVariesTheCoursesLanesAndRepeatsThem) {
     EXPECT_GT(courses.size(), 1u) << "every seed flew the same lanes";
 }
 
+// Between the steps of a hop the dump tells where the drone is drawn (dx, dy) beside its
+// local position, which keeps the steps; at rest only the local position is there.
+TEST(ScriptProgram, TheDumpTellsWhereTheDroneIsDrawnBetweenTwoSteps) {
+    ScratchDir data;
+    ProgramPipes program(DRONE_APP, scripted(data, {"--scene", "InGameScene", "--script", "-"}));
+    program.write("frames 2\ndump Hero\nkey right\nframes 3\ndump Hero\nseconds 4\ndump Hero\n");
+    const auto hero = [&] { return nlohmann::json::parse(program.readLine())["objects"][0]; };
+    const auto atRest = hero(), hopping = hero(), atRestAgain = hero();
+    EXPECT_FALSE(atRest.contains("dx"));
+    // The first step (5 right, 15 up) came with the key; two frames on, the drawn drone is
+    // 2/4.8 of the way to the second (5 right, 14 up).
+    EXPECT_EQ(hopping["x"].get<double>(), atRest["x"].get<double>() + 5);
+    EXPECT_EQ(hopping["y"].get<double>(), atRest["y"].get<double>() + 15);
+    EXPECT_NEAR(hopping["dx"].get<double>(), hopping["x"].get<double>() + 5 * 2 / 4.8, 1e-5);
+    EXPECT_NEAR(hopping["dy"].get<double>(), hopping["y"].get<double>() + 14 * 2 / 4.8, 1e-5);
+    EXPECT_FALSE(atRestAgain.contains("dx"));
+    EXPECT_EQ(atRestAgain["y"], atRest["y"]);
+    EXPECT_EQ(program.wait(), 0) << program.errors();
+}
+
 TEST(ScriptProgram, ExitStatusesAndMessages) {
     ScratchDir data;
     const auto file = data.path() / "play.script";

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/system/ScratchDir.h"
+#include "tests/support/ProgramPipes.h"
+
+// A player with the keyboard alone, or a controller alone, goes through the whole game:
+// the privacy notice, the settings and back, a run with a pause, a crash, the save-me
+// offer's "No thanks", game over, the menu, and the quit dialog's "Yes".
+namespace {
+using json = nlohmann::json;
+
+struct Controls {
+    const char* name;
+    const char *press, *next, *previous, *back, *left, *right;
+};
+
+class PlayWith : public ::testing::TestWithParam<Controls> {
+protected:
+    ScratchDir data;
+    ProgramPipes program{
+        DRONE_APP,
+        {"--headless", "--seed", "3", "--data-dir", (data.path() / "data").string(), "--script", "-"}};
+
+    // Sends the command, lets a few frames pass and reads the dump that follows.
+    json step(const std::string& command, int frames = 2) {
+        program.write(command + "\nframes " + std::to_string(frames) +
+                      "\ndump SaveMeScreen GameOverScreen\n");
+        const std::string line = program.readLine();
+        if (line.empty()) throw std::runtime_error("the program ended: " + program.errors());
+        return json::parse(line);
+    }
+    static std::string focus(const json& dump) { return dump["focus"].is_null() ? "" : dump["focus"]; }
+    static bool shows(const json& dump, const std::string& name) {
+        for (const json& object : dump["objects"])
+            if (object["name"] == name && object["active"] == true) return true;
+        return false;
+    }
+    static bool sounded(const json& dump, const std::string& clip) {
+        for (const json& event : dump["audio"])
+            if (event.value("clip", "") == clip) return true;
+        return false;
+    }
+};
+
+TEST_P(PlayWith, TheWholeGameFromTheFirstLaunchToQuit) {
+    const Controls c = GetParam();
+    const std::string press = c.press, next = c.next, previous = c.previous;
+    EXPECT_EQ(focus(step("frames 0")), "PrivacyOkButton") << "the first launch's notice";
+    EXPECT_EQ(focus(step(press)), "PlayButton");
+    EXPECT_EQ(focus(step(next)), "SettingsButton");
+    EXPECT_EQ(focus(step(press)), "MusicButton") << "the settings show";
+    for (const char* expected : {"FXButton", "RateUsButton", "SettingBackButton"})
+        EXPECT_EQ(focus(step(next)), expected);
+    EXPECT_EQ(focus(step(press)), "SettingsButton") << "back on the menu where the focus was";
+    EXPECT_EQ(focus(step(previous)), "PlayButton");
+
+    json dump = step(press, 60);
+    ASSERT_EQ(dump["scene"], "InGameScene");
+    EXPECT_EQ(focus(dump), "") << "no focus during a run: the arrows hop";
+    EXPECT_EQ(focus(step(c.back)), "ResumeButton") << "paused";
+    EXPECT_EQ(focus(step(press, 150)), "") << "resumed after the countdown";
+
+    // Hop left and right until the drone crashes above 400 and the offer comes; a crash
+    // below that brings game over, whose "Play again" has the focus.
+    bool offered = false;
+    int runs = 1;
+    for (int hop = 0; hop < 2000 && !offered && runs <= 5; ++hop) {
+        dump = step(hop % 2 ? c.right : c.left, 8);
+        offered = shows(dump, "SaveMeScreen");
+        if (!offered && shows(dump, "GameOverScreen")) {
+            dump = step("frames 0", 40);
+            if (focus(dump) != "PlayButton") dump = step(previous);
+            ASSERT_EQ(focus(dump), "PlayButton");
+            step(press, 30);
+            ++runs;
+        }
+    }
+    ASSERT_TRUE(offered) << "a crash above 400 brings the save-me offer, in " << runs << " runs";
+    dump = step("frames 0", 40);  // slid in
+    EXPECT_EQ(focus(dump), "CoinButton") << "the first choice";
+    // On the offer the arrows move the focus only: no hop, no hop sound, no ducked music.
+    dump = step(c.right);
+    EXPECT_EQ(focus(dump), "WatchVideoButton");
+    EXPECT_FALSE(sounded(dump, "correct")) << dump["audio"];
+    EXPECT_TRUE(dump["audio"].empty()) << dump["audio"];
+    EXPECT_EQ(focus(step(next)), "NoThanksButton");
+    dump = step(press);
+    EXPECT_TRUE(shows(dump, "GameOverScreen"));
+    EXPECT_FALSE(shows(dump, "SaveMeScreen"));
+
+    EXPECT_EQ(focus(step("frames 0", 40)), "PlayButton") << "Play again";
+    EXPECT_EQ(focus(step(next)), "GameOverMenuButton");
+    dump = step(press, 3);
+    ASSERT_EQ(dump["scene"], "SplashScene");
+    EXPECT_EQ(focus(dump), "PlayButton");
+
+    EXPECT_EQ(focus(step(previous)), "QuitButton") << "round from the first to the last";
+    dump = step(press);
+    ASSERT_EQ(dump["dialogs"].size(), 1u);
+    EXPECT_EQ(dump["dialogs"][0]["title"], "Quit");
+    EXPECT_EQ(focus(dump), "Negative") << "the dialog's No first";
+    EXPECT_EQ(focus(step(next)), "Positive");
+    program.write(press + "\nframes 2\n");
+    EXPECT_EQ(program.wait(), 0) << program.errors();
+    EXPECT_EQ(program.rest(), "") << "the game quit at Yes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, PlayWith,
+                         ::testing::Values(Controls{"Keyboard", "key enter", "key tab", "key shift+tab",
+                                                    "key back", "key left", "key right"},
+                                           Controls{"Controller", "pad a", "pad down", "pad up", "pad back",
+                                                    "pad left", "pad right"}),
+                         [](const ::testing::TestParamInfo<Controls>& info) { return info.param.name; });
+}  // namespace
