@@ -37,8 +37,8 @@
 #include "scenes/SplashScene.h"
 
 namespace {
-// In the data directory: the first frame's sprites, rasterised (SpriteStartCache).
-constexpr const char* kSpriteCacheFile = "sprite-cache";
+// In the data directory: the first frame's sprites and texts, rasterised (StartRasterCache).
+constexpr const char* kStartRastersFile = "start-rasters";
 
 // A run is at most this many frames, however it is given.
 constexpr long kMaxFrames = INT_MAX;
@@ -240,8 +240,8 @@ int runWindowed(const Options& options) {
     windowOptions.rememberGeometry = !options.screenshot;
     windowOptions.hitboxes = gameHitboxes(options.showHitboxes);
     try {
-        windowOptions.spriteCache = DataPaths::dataDir() / kSpriteCacheFile;
-    } catch (const std::exception&) {  // no data directory: the sprites are rasterised at every start
+        windowOptions.startRasters = DataPaths::dataDir() / kStartRastersFile;
+    } catch (const std::exception&) {  // no data directory: every start rasterises its first frame
     }
     Recording recording;
     windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");

@@ -29,6 +29,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/backend/HeadlessStepper.h"
+#include "platform/backend/SdlCanvas.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -71,7 +72,8 @@ bool reportFlat(const char* part, double settled, double last) {
 bool windowPlay(double seconds) {
     BotRunner::Options botOptions;
     botOptions.maxFrames = static_cast<long>(kSampleEverySeconds * WindowRunner::kFramesPerSecond / 4);
-    BotRunner bot(botOptions);  // plays on a scratch folder of its own
+    botOptions.policy.tapGap = 14;  // a slower player than the bot's best: it crashes, pays and starts again
+    BotRunner bot(botOptions);      // plays on a scratch folder of its own
     MixerAudioBackend audio;
     AudioOutput::install(&audio);
     WindowRunner::Options options;
@@ -82,7 +84,7 @@ bool windowPlay(double seconds) {
     Scenes::RegisterAll(runner.engine());
     runner.engine().LoadScene(SplashScene::kName);
 
-    std::printf("window: game seconds, resident MiB, runs, continuations\n");
+    std::printf("window: game seconds, resident MiB, runs, continuations, textures, atlas pages, fonts\n");
     double settled = 0, last = 0, nextSample = 0;
     int runs = 0, continuations = 0;
     for (std::uint32_t chunk = 1;; ++chunk) {
@@ -90,7 +92,9 @@ bool windowPlay(double seconds) {
         if (now >= nextSample || now >= seconds) {
             last = residentMiB();
             if (settled == 0 && now >= kSettledSeconds) settled = last;
-            std::printf("window\t%.0f\t%.1f\t%d\t%d\n", now, last, runs, continuations);
+            std::printf("window\t%.0f\t%.1f\t%d\t%d\t%zu\t%zu\t%zu\n", now, last, runs, continuations,
+                        runner.canvas().cachedTextures(), runner.canvas().spritePages(),
+                        runner.canvas().openFonts());
             std::fflush(stdout);
             nextSample += kSampleEverySeconds;
         }

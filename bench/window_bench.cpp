@@ -6,10 +6,11 @@
 // window, the real scenes on a scratch data folder): the menu's play button, then a hop
 // every third of a second by the arrow keys, on and on: crashes are forgiven before the
 // screens see them, so the drone keeps climbing and the score and the best score keep
-// counting. The game's clock advances 1/60 s a frame, so every run plays the same course;
-// the frames are paced by the real clock as in any window run. Its CPU time is the whole
-// process's (every thread: the renderer's, the sound's), less what this driver itself
-// spends finding the buttons and reading the labels.
+// counting (the frames in which other text appears as well are not counted as counting
+// frames: that text makes its texture). The game's clock advances 1/60 s a frame, so every run plays the same
+// course; the frames are paced by the real clock as in any window run. Its CPU time is the whole process's
+// (every thread: the renderer's, the sound's), less what this driver itself spends finding the buttons and
+// reading the labels.
 //
 // The start is timed on the build's own program: it runs with --frames 1 and
 // DRONE_STARTUP_TRACE set, and each step it marks is timed from the moment before its exec.
@@ -27,7 +28,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,14 +53,15 @@
 extern char** environ;
 
 namespace {
-// Measured on this machine (Xvfb, no GPU: Mesa's llvmpipe) with this program on the
-// window code as it stood before the software renderer, the atlas and the digit strips:
-// the Release build, medians of three runs.
-constexpr double kBeforeCpuMs = 11.0;
-constexpr double kBeforeIntervalP99Ms = 31.1;
-constexpr double kBeforeIntervalMaxMs = 61.4;
-constexpr double kBeforeFirstFrameMs = 230;
-constexpr double kBeforeTextTextures = 0.85;
+// Measured with this program on the window code as it stood before the software
+// renderer, the atlas, the digit strips and the start-up work (main at 839b9a2 with the
+// start marks added): this machine (Xvfb, no GPU: Mesa's llvmpipe; 15 cores shared with
+// other builds, load 16 to 21), Release, medians of three runs, scratch data in memory.
+constexpr double kBeforeCpuMs = 12.7;
+constexpr double kBeforeIntervalP99Ms = 19.1;
+constexpr double kBeforeIntervalMaxMs = 20.9;
+constexpr double kBeforeFirstFrameMs = 352;
+constexpr double kBeforeTextTextures = 2.0;  // a counting frame: the score's and the best's
 
 constexpr double kGoalCpuMs = 4, kGoalIntervalP99Ms = 18, kGoalIntervalMaxMs = 25, kGoalFirstFrameMs = 80;
 constexpr long kWarmUpFrames = 60;  // the first second: sprites rasterised, sounds decoded
@@ -94,6 +98,7 @@ struct Play {
     LatencyStats intervals;
     long countingFrames = 0;
     long textTexturesWhileCounting = 0;
+    long digitStrips = 0;
     long crashes = 0;
 };
 
@@ -109,6 +114,20 @@ bool tapIfShown(Engine& engine, const char* name) {
 
 // The labels that count with a tween: the score, the best score and the coins.
 constexpr const char* kCountingLabels[] = {"lbl_LevelCount", "lbl_HeightScoreCount", "lbl_CoinCount"};
+
+// The texts every other label on the screen shows.
+std::set<std::string> otherTexts(const Engine& engine) {
+    std::set<std::string> texts;
+    std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        if (const auto* label = o.GetComponent<UILabel>();
+            label && std::ranges::find(kCountingLabels, o.name()) == std::end(kCountingLabels))
+            texts.insert(o.name() + "=" + label->text);
+        for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+    };
+    for (const auto& root : engine.roots()) walk(*root);
+    return texts;
+}
 
 // The scratch data folder in memory where the system has one: the saves' waits for the
 // disk are the store's figures (storage_bench), not the window's.
@@ -134,9 +153,14 @@ Play play(double seconds) {
     Play result;
     const long frames = kWarmUpFrames + static_cast<long>(seconds * WindowRunner::kFramesPerSecond);
     std::map<std::string, std::string> shown;
+    std::set<std::string> others;
     Duration driver{}, processStart{};
     auto last = std::chrono::steady_clock::now();
     for (long frame = 0; frame < frames; ++frame) {
+        if (frame == kWarmUpFrames) {
+            processStart = cpuTime(CLOCK_PROCESS_CPUTIME_ID);
+            driver = {};
+        }
         const Duration driverStart = cpuTime(CLOCK_THREAD_CPUTIME_ID);
         const GameObject* heroObject = GameObject::Find("Hero");
         HeroScript* hero = heroObject ? heroObject->GetComponent<HeroScript>() : nullptr;
@@ -150,7 +174,6 @@ Play play(double seconds) {
         } else if (frame % kHopEvery == 0) {
             engine.input().pressKey(frame / kHopEvery % 2 ? KeyCode::LeftArrow : KeyCode::RightArrow);
         }
-        if (frame == kWarmUpFrames) processStart = cpuTime(CLOCK_PROCESS_CPUTIME_ID);
         const long madeBefore = runner.canvas().textTexturesMade();
         driver += cpuTime(CLOCK_THREAD_CPUTIME_ID) - driverStart;
 
@@ -169,15 +192,20 @@ Play play(double seconds) {
                 counting |= !before.empty() && before != label->text;
                 before = label->text;
             }
-            if (counting) {
+            // A frame in which other text appears, a screen's or a banner's, makes its texture.
+            std::set<std::string> nowShown = otherTexts(engine);
+            const bool othersChanged = nowShown != others;
+            others = std::move(nowShown);
+            if (counting && !othersChanged) {
                 ++result.countingFrames;
                 result.textTexturesWhileCounting += runner.canvas().textTexturesMade() - madeBefore;
             }
         }
         last = now;
-        if (frame >= kWarmUpFrames) driver += cpuTime(CLOCK_THREAD_CPUTIME_ID) - checkStart;
+        driver += cpuTime(CLOCK_THREAD_CPUTIME_ID) - checkStart;
     }
     result.frames = frames - kWarmUpFrames;
+    result.digitStrips = runner.canvas().digitStripsMade();
     result.cpuMsPerFrame = ms(cpuTime(CLOCK_PROCESS_CPUTIME_ID) - processStart - driver) / result.frames;
     runner.End();
     AudioOutput::install(nullptr);
@@ -222,13 +250,16 @@ std::map<std::string, double> start(const std::string& dataDir) {
     return steps;
 }
 
-std::map<std::string, double> medianStart(int starts, std::vector<std::string>& order) {
+// The starts share one data folder, as a player's do: the first one finds no saved data
+// and no rasterised sprites, and its first frame is `firstStart`.
+std::map<std::string, double> medianStart(int starts, std::vector<std::string>& order, double& firstStart) {
     ScratchDir scratch("drone-climb-start-bench", memoryFolder());
     std::map<std::string, std::vector<double>> samples;
     for (int i = 0; i < starts; ++i)
         for (const auto& [step, at] : start(scratch.path().string())) {
             if (!samples.count(step)) order.push_back(step);
             samples[step].push_back(at);
+            if (i == 0 && step == "first-frame") firstStart = at;
         }
     std::sort(order.begin(), order.end(),
               [&](const auto& a, const auto& b) { return median(samples[a]) < median(samples[b]); });
@@ -269,7 +300,8 @@ int main(int argc, char** argv) {
     }
     try {
         std::vector<std::string> order;
-        const auto steps = medianStart(starts, order);
+        double firstStart = 0;
+        const auto steps = medianStart(starts, order, firstStart);
         const Play p = play(seconds);
         const double textsPerFrame =
             p.countingFrames ? static_cast<double>(p.textTexturesWhileCounting) / p.countingFrames : 0;
@@ -286,12 +318,14 @@ int main(int argc, char** argv) {
         }
         std::printf("start, median of %d (ms from exec):", starts);
         for (const auto& step : order) std::printf(" %s %.1f", step.c_str(), steps.at(step));
+        std::printf("\nthe first start, on a fresh data folder: first frame at %.1f ms", firstStart);
         std::printf("\nplay: %ld frames after %ld of warm-up, %ld crashes forgiven\n", p.frames,
                     kWarmUpFrames, p.crashes);
         std::printf("whole-process CPU a frame: %.2f ms\n", p.cpuMsPerFrame);
         std::printf("frame intervals: %s\n", p.intervals.summary().c_str());
-        std::printf("counting frames: %ld, text textures made in them: %ld (%.3f a frame)\n",
-                    p.countingFrames, p.textTexturesWhileCounting, textsPerFrame);
+        std::printf(
+            "counting frames: %ld, text textures made in them: %ld (%.3f a frame); digit strips: %ld\n",
+            p.countingFrames, p.textTexturesWhileCounting, textsPerFrame, p.digitStrips);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "window_bench: %s\n", e.what());
         return 1;

@@ -61,6 +61,7 @@ Course buildCourse(GameObject& root) {
                                              kLayoutH, CourseLayout::kSkyDepth);
     sky->spriteName = "Bg_Tile";
     sky->pivot = {0.5f, 0};
+    sky->fillsWindow = true;
     GameObject* levelObjects = GameObject::Create("LevelObjectParent", course);
     levelObjects->transform().setLocalPosition({0, kFirstRowOffset, 0});
     return {playArea, course, course->AddComponent<ParallaxBgScript>(), sky, levelObjects};

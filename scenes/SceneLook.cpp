@@ -76,6 +76,7 @@ SceneLook::Screen SceneLook::MakeScreen(GameObject& parent, const char* name, co
     screen->AddComponent<UIPanel>()->depth = panelDepth;
     UIColorRect* backdrop = UIFactory::Rect(*screen, "Backdrop", {}, UIViewport::kLayoutWidth,
                                             UIViewport::kLayoutHeight, kBackdropDepth, kShade);
+    backdrop->fillsWindow = true;
     UIClickListener::Get(backdrop->gameObject());
     UISprite* panel = Sprite(*screen, "Panel", "Panel_Bg", {}, panelWidth, panelHeight, kPlateDepth);
     UILabel* heading = Text(*screen, "Title", title, {0, panelHeight / 2.f - kTitleInset, 0}, kTitleSize,

@@ -39,6 +39,7 @@ void buildSky(GameObject& root) {
     auto* sky = UIFactory::Widget<UITexture>(root, "Sky", {}, UIViewport::kLayoutWidth,
                                              UIViewport::kLayoutHeight, -10);
     sky->spriteName = "Bg_Tile";
+    sky->fillsWindow = true;
     SceneLook::Sprite(root, "Cloud_1", "Cloud_1", kCloud1Pos, 220, 110, -5);
     SceneLook::Sprite(root, "Cloud_2", "Cloud_2", kCloud2Pos, 180, 90, -5);
     SceneLook::Sprite(root, "Logo", "Logo", kLogoPos, kLogoWidth, kLogoHeight, 0);

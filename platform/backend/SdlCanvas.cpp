@@ -39,10 +39,10 @@ constexpr const char* kDigits = "0123456789";
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile,
-                     std::filesystem::path spriteCache)
+                     std::filesystem::path startRasters)
     : renderer_(renderer),
       fontFile_(std::move(fontFile)),
-      startCache_(std::move(spriteCache)),
+      startCache_(std::move(startRasters)),
       atlas_(renderer),
       sprites_([this](const SdlTextureCache::Entry& entry) { atlas_.Release(entry); }),
       exactSprites_([this](const SdlTextureCache::Entry& entry) { atlas_.Release(entry); }) {
@@ -64,14 +64,18 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     viewport_ = UIViewport(w, h);
+    const Vector2 bottomLeft = viewport_.ToLayout({0, static_cast<float>(h)});
+    const Vector2 topRight = viewport_.ToLayout({static_cast<float>(w), 0});
+    windowRect_ = {bottomLeft.x, bottomLeft.y, topRight.x, topRight.y};
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect area{
+    layoutArea_ = {
         static_cast<int>(std::lround(viewport_.left())), static_cast<int>(std::lround(viewport_.top())),
         static_cast<int>(std::lround(viewport_.width())), static_cast<int>(std::lround(viewport_.height()))};
-    SDL_RenderSetClipRect(renderer_, &area);
+    ClipToLayout(true);
     list.Draw(*this);
+    ClipToLayout(true);
     if (over) over(*this);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (++frame_ % kEvictEvery == 0) {
@@ -88,7 +92,12 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
 }
 
 UIRect SdlCanvas::visibleRect() const {
-    return UIViewport::layoutRect();
+    return windowRect_;
+}
+
+void SdlCanvas::ClipToLayout(bool clip) {
+    const SDL_Rect area{layoutArea_.x, layoutArea_.y, layoutArea_.w, layoutArea_.h};
+    SDL_RenderSetClipRect(renderer_, clip ? &area : nullptr);
 }
 
 SdlCanvas::PixelQuad SdlCanvas::ToPixels(const UIQuad& quad) const {
@@ -214,12 +223,13 @@ SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file
     }
     if (!source->second) return {};
     const std::string& svg = *source->second;
-    const std::string name = file.filename().string();
-    SDL_Surface* surface = frame_ == 0 ? startCache_.Find(name, svg, width, height) : nullptr;
+    const std::string key =
+        file.filename().string() + " " + std::to_string(width) + "x" + std::to_string(height);
+    SDL_Surface* surface = frame_ == 0 ? startCache_.Find(key, svg) : nullptr;
     if (!surface) {
         surface =
             IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())), width, height);
-        if (surface && frame_ == 0) startCache_.Add(name, svg, surface);
+        if (surface && frame_ == 0) startCache_.Add(key, svg, surface);
     }
     if (!surface) {
         ReportOnce("cannot draw the sprite " + file.string() + ": " + IMG_GetError());
@@ -267,7 +277,10 @@ void SdlCanvas::DrawText(const std::string& text, int fontSize, const UIBasis& b
             return;
         }
     }
-    const auto& entry = texts_.Get(text, pixelSize, frame_, [&] { return RenderText(text, pixelSize); });
+    const auto& entry = texts_.Get(text, pixelSize, frame_, [&] {
+        ++textTexturesMade_;
+        return RenderText(text, pixelSize);
+    });
     if (!entry.texture) return;
     DrawQuad(entry, ToPixels(basis.Map(place(entry.width, entry.height))), {0, 0, 1, 1}, color);
 }
@@ -288,6 +301,7 @@ SdlTextureCache::Entry SdlCanvas::RenderDigitStrip(int pixelSize) {
             if (TTF_GetFontKerningSizeGlyphs32(font, d, e) != 0) return {};
     }
     SdlTextureCache::Entry strip = RenderText(kDigits, pixelSize);
+    ++digitStripsMade_;
     if (strip.texture && strip.width != 10 * advance) {
         SDL_DestroyTexture(strip.texture);
         return {};
@@ -296,19 +310,34 @@ SdlTextureCache::Entry SdlCanvas::RenderDigitStrip(int pixelSize) {
 }
 
 SdlTextureCache::Entry SdlCanvas::RenderText(const std::string& text, int pixelSize) {
-    TTF_Font* font = Font(pixelSize);
-    if (!font) return {};
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    const std::string key = "text " + std::to_string(pixelSize) + " " + text;
+    SDL_Surface* surface = frame_ == 0 ? startCache_.Find(key, FontIdentity()) : nullptr;
     if (!surface) {
-        ReportOnce(std::string("cannot draw text: ") + TTF_GetError());
-        return {};
+        TTF_Font* font = Font(pixelSize);
+        if (!font) return {};
+        surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!surface) {
+            ReportOnce(std::string("cannot draw text: ") + TTF_GetError());
+            return {};
+        }
+        if (frame_ == 0) startCache_.Add(key, FontIdentity(), surface);
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    ++textTexturesMade_;
     const auto entry = SdlTextureCache::Entry::Whole(texture, surface->w, surface->h, frame_);
     SDL_FreeSurface(surface);
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return entry;
+}
+
+const std::string& SdlCanvas::FontIdentity() {
+    if (fontIdentity_.empty()) {
+        // The file as it is now: an updated font renders text afresh.
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(fontFile_, ec);
+        const auto time = std::filesystem::last_write_time(fontFile_, ec).time_since_epoch().count();
+        fontIdentity_ = fontFile_.string() + " " + std::to_string(size) + " " + std::to_string(time);
+    }
+    return fontIdentity_;
 }
 
 TTF_Font* SdlCanvas::Font(int pixelSize) {

@@ -8,7 +8,7 @@
 
 #include "platform/backend/SdlSpriteAtlas.h"
 #include "platform/backend/SdlTextureCache.h"
-#include "platform/backend/SpriteStartCache.h"
+#include "platform/backend/StartRasterCache.h"
 #include "platform/ui/UICanvas.h"
 #include "platform/ui/UIViewport.h"
 
@@ -17,22 +17,23 @@ struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 class UIDrawList;
 
-// Draws the UI with an SDL renderer: the layout area letterboxed into the output (bars
-// and background black, nothing drawn outside it), sprites rasterised from their SVG files
-// at the size they are drawn and packed into atlas pages, text through SDL_ttf. Rasterised
-// sprites and text are cached by content and size, so unchanged widgets cost no new
-// textures; a sprite or text not drawn for a few seconds is dropped. Sizes of text, and of
-// sprites that keep changing size, go in steps (about 9 % for text, 19 % for sprites), so a
-// growing or shrinking widget reuses a handful of textures. Numbers are drawn digit by
-// digit from a strip of the ten digits a size, so a counting number makes no texture.
+// Draws the UI with an SDL renderer: the layout area letterboxed into the output (nothing
+// drawn outside it but the backdrops, UIWidget::fillsWindow, which fill the bars too), sprites rasterised
+// from their SVG files at the size they are drawn and packed into atlas pages, text through SDL_ttf.
+// Rasterised sprites and text are cached by content and size, so unchanged widgets cost no new textures; a
+// sprite or text not drawn for a few seconds is dropped. Sizes of text, and of sprites that keep changing
+// size, go in steps (about 9 % for text, 19 % for sprites), so a growing or shrinking widget reuses a handful
+// of textures. Numbers are drawn digit by digit from a strip of the ten digits a size, so a counting number
+// makes no texture.
 class SdlCanvas final : public UICanvas {
 public:
     // A sprite drawn upright is rasterised at exactly its drawn size, at up to this many
     // sizes at once; a sprite whose size keeps changing gets the sizes in steps beyond them.
     static constexpr size_t kExactSizesPerSprite = 4;
 
-    // `spriteCache`: the file of the first frame's sprites (SpriteStartCache); none, no file.
-    SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile, std::filesystem::path spriteCache = {});
+    // `startRasters`: the file of the first frame's rasters (StartRasterCache); none, no file.
+    SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile,
+              std::filesystem::path startRasters = {});
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -50,8 +51,11 @@ public:
     long textTexturesMade() const { return textTexturesMade_; }
     // Fonts open now, one a pixel size.
     size_t openFonts() const { return fonts_.size(); }
+    // Strips of the ten digits made so far, one a text size.
+    long digitStripsMade() const { return digitStripsMade_; }
 
-    UIRect visibleRect() const override;
+    UIRect visibleRect() const override;  // the whole window, in layout units
+    void ClipToLayout(bool clip) override;
     void FillQuad(const UIQuad& quad, Color color) override;
     void DrawSprite(const UIAtlas& atlas, const std::string& name, const UIQuad& quad, const UIRect& uv,
                     Color color) override;
@@ -79,12 +83,21 @@ private:
     // digits do not fit such cells.
     SdlTextureCache::Entry RenderDigitStrip(int pixelSize);
     TTF_Font* Font(int pixelSize);
+    // What the text is rendered from, for the start's raster cache: the font file's path,
+    // size and time.
+    const std::string& FontIdentity();
     void ReportOnce(const std::string& problem);
 
     SDL_Renderer* renderer_;
     std::filesystem::path fontFile_;
+    std::string fontIdentity_;
     UIViewport viewport_{UIViewport::kLayoutWidth, UIViewport::kLayoutHeight};
-    SpriteStartCache startCache_;
+    UIRect windowRect_ = UIViewport::layoutRect();
+    struct PixelRect {
+        int x, y, w, h;
+    };
+    PixelRect layoutArea_{};  // in the output's pixels
+    StartRasterCache startCache_;
     SdlSpriteAtlas atlas_;
     SdlTextureCache sprites_;       // in the atlas, sizes in steps
     SdlTextureCache exactSprites_;  // in the atlas, at the size drawn
@@ -102,4 +115,5 @@ private:
     std::set<std::string, std::less<>> reported_;
     long frame_ = 0;
     long textTexturesMade_ = 0;
+    long digitStripsMade_ = 0;
 };

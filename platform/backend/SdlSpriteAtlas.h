@@ -14,7 +14,7 @@ struct SDL_Texture;
 // larger than a page gets a page of its own.
 class SdlSpriteAtlas {
 public:
-    static constexpr int kPageSize = 1024;  // pixels, each way
+    static constexpr int kPageSize = 512;  // pixels, each way: a new page costs its memory cleared
 
     explicit SdlSpriteAtlas(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~SdlSpriteAtlas();

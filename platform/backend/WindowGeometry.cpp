@@ -44,6 +44,10 @@ std::optional<WindowGeometry::Rect> WindowGeometry::Load(const std::filesystem::
         if (!json.is_object()) throw std::runtime_error("not a JSON object");
         rect = {wholeField(json, "x"), wholeField(json, "y"), wholeField(json, "width"),
                 wholeField(json, "height")};
+        if (const auto full = json.find("fullScreen"); full != json.end()) {
+            if (!full->is_boolean()) throw std::runtime_error("\"fullScreen\" is neither true nor false");
+            rect.fullScreen = full->get<bool>();
+        }
     } catch (const std::exception& e) {
         PlatformLog::Warning("ignoring the saved window geometry in " + file.string() + ": " + e.what());
         return std::nullopt;
@@ -68,8 +72,11 @@ std::string WindowGeometry::Problem(const Rect& rect, const std::vector<Rect>& d
 }
 
 void WindowGeometry::Save(const std::filesystem::path& file, const Rect& rect) {
-    const nlohmann::json json = {
-        {"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
+    const nlohmann::json json = {{"x", rect.x},
+                                 {"y", rect.y},
+                                 {"width", rect.width},
+                                 {"height", rect.height},
+                                 {"fullScreen", rect.fullScreen}};
     try {
         AtomicFile::Write(file, json.dump() + "\n");
     } catch (const std::exception& e) {

@@ -5,8 +5,10 @@
 #include <vector>
 
 // The window's size and position between runs: a small JSON file in the data directory,
-// {"x": 40, "y": 60, "width": 405, "height": 720}, replaced atomically when the window
-// closes and read when it opens. A file that cannot be used is ignored with a log line and
+// {"x": 40, "y": 60, "width": 405, "height": 720, "fullScreen": false}, replaced atomically
+// when the window closes and read when it opens. A full-screen window keeps the rectangle
+// it had before, to come back to. A file without "fullScreen" (from before it was kept)
+// opens windowed. A file that cannot be used is ignored with a log line and
 // replaced at the next close; it never stops the game.
 class WindowGeometry {
 public:
@@ -16,6 +18,7 @@ public:
     // In desktop coordinates (those of SDL_GetDisplayBounds).
     struct Rect {
         int x = 0, y = 0, width = 0, height = 0;
+        bool fullScreen = false;
         bool operator==(const Rect&) const = default;
     };
 

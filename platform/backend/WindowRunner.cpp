@@ -92,16 +92,15 @@ std::filesystem::path geometryFile() {
 }
 
 // The last run's window, if it is still usable on these displays.
-std::optional<SDL_Rect> rememberedGeometry() {
+std::optional<WindowGeometry::Rect> rememberedGeometry() {
     std::vector<WindowGeometry::Rect> displays;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect d;
         if (SDL_GetDisplayBounds(i, &d) == 0) displays.push_back({d.x, d.y, d.w, d.h});
     }
     try {
-        const auto rect =
-            WindowGeometry::Load(geometryFile(), displays, WindowRunner::kMinWidth, WindowRunner::kMinHeight);
-        if (rect) return SDL_Rect{rect->x, rect->y, rect->width, rect->height};
+        return WindowGeometry::Load(geometryFile(), displays, WindowRunner::kMinWidth,
+                                    WindowRunner::kMinHeight);
     } catch (const std::exception& e) {  // no data directory: the window opens as on a first run
         PlatformLog::Warning(std::string("cannot read the saved window geometry: ") + e.what());
     }
@@ -156,10 +155,15 @@ WindowRunner::WindowRunner(Options options)
     const std::filesystem::path font = FontLocator::DejaVuSans();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     std::optional<SDL_Rect> place;
-    if (options.width > 0 && options.height > 0)
+    bool fullScreen = false;
+    if (options.width > 0 && options.height > 0) {
         place = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height};
-    else if (rememberGeometry_)
-        place = rememberedGeometry();
+    } else if (rememberGeometry_) {
+        if (const auto remembered = rememberedGeometry()) {
+            place = SDL_Rect{remembered->x, remembered->y, remembered->width, remembered->height};
+            fullScreen = remembered->fullScreen;
+        }
+    }
     if (!place) {
         const SDL_Point size = fittedSize();
         place = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y};
@@ -173,10 +177,11 @@ WindowRunner::WindowRunner(Options options)
     // a run.
     if (place->x != SDL_WINDOWPOS_CENTERED) SDL_SetWindowPosition(window_.get(), place->x, place->y);
     SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
+    if (fullScreen) ToggleFullScreen();
     renderer_.reset(RendererChoice::Create(window_.get(), options.paced));
     if (!renderer_) failWith("cannot draw into the window");
     StartupTrace::Mark("renderer");
-    canvas_ = std::make_unique<SdlCanvas>(renderer_.get(), font, options.spriteCache);
+    canvas_ = std::make_unique<SdlCanvas>(renderer_.get(), font, options.startRasters);
     if (options.paced) pacer_ = std::make_unique<FramePacer>(kFramesPerSecond);
     Application::clearQuitRequest();
     Application::setUrlLauncher(&Application::LaunchWithDesktopHandler);
@@ -363,7 +368,8 @@ void WindowRunner::ControllerButton(int button) {
 }
 
 void WindowRunner::ToggleFullScreen() {
-    const bool full = !(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN);
+    const bool full = !fullScreen();
+    if (full) windowedGeometry_ = NormalGeometry();
     if (SDL_SetWindowFullscreen(window_.get(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         PlatformLog::Warning(std::string("cannot switch full screen: ") + SDL_GetError());
 }
@@ -414,15 +420,23 @@ void WindowRunner::End() {
     if (rememberGeometry_) SaveGeometry();
 }
 
-void WindowRunner::SaveGeometry() {
+std::optional<WindowGeometry::Rect> WindowRunner::NormalGeometry() const {
     // A minimised, maximised or full-screen window's rectangle is not the one to open with.
     constexpr Uint32 kNotNormal = SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN;
-    if (hidden_ || (SDL_GetWindowFlags(window_.get()) & kNotNormal)) return;
+    if (hidden_ || (SDL_GetWindowFlags(window_.get()) & kNotNormal)) return std::nullopt;
     WindowGeometry::Rect rect;
     SDL_GetWindowPosition(window_.get(), &rect.x, &rect.y);
     SDL_GetWindowSize(window_.get(), &rect.width, &rect.height);
+    return rect;
+}
+
+void WindowRunner::SaveGeometry() {
+    // Full screen: the window as it was before, to come back to next time too.
+    std::optional<WindowGeometry::Rect> rect = fullScreen() ? windowedGeometry_ : NormalGeometry();
+    if (!rect) return;
+    rect->fullScreen = fullScreen();
     try {
-        WindowGeometry::Save(geometryFile(), rect);
+        WindowGeometry::Save(geometryFile(), *rect);
     } catch (const std::exception& e) {  // the data directory itself is out of reach
         PlatformLog::Warning(std::string("cannot save the window geometry: ") + e.what());
     }

@@ -11,6 +11,7 @@
 #include "platform/backend/FrameDriver.h"
 #include "platform/backend/PausableClock.h"
 #include "platform/backend/Screenshot.h"
+#include "platform/backend/WindowGeometry.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/HitboxOverlay.h"
@@ -73,9 +74,9 @@ public:
         // Open at the size and place of the last run's window (unless width and height are
         // given) and remember them at the end. Off for screenshots, which have a fixed size.
         bool rememberGeometry = false;
-        // The file that keeps the first frame's sprites rasterised for the next start
-        // (SpriteStartCache); none: every start rasterises them.
-        std::filesystem::path spriteCache;
+        // The file that keeps the first frame's sprites and texts rasterised for the next
+        // start (StartRasterCache); none: every start rasterises them.
+        std::filesystem::path startRasters;
     };
 
     explicit WindowRunner(Options options);
@@ -122,6 +123,8 @@ private:
     void UpdatePause();
     bool Stopping() const;
     void SaveGeometry();
+    // The window's own rectangle, when it is neither hidden, minimised, maximised nor full screen.
+    std::optional<WindowGeometry::Rect> NormalGeometry() const;
     Screenshot Capture();
 
     // SDL's video, game controller and font subsystems, up for the runner's life. A
@@ -159,6 +162,7 @@ private:
     bool hidden_ = false;
     bool paused_ = false;  // the pause hooks' last word: hidden or unfocused
     bool closeRequested_ = false;
+    std::optional<WindowGeometry::Rect> windowedGeometry_;  // before full screen
     bool ended_ = false;
     long framesShown_ = 0;
 };

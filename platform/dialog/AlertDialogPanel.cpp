@@ -58,6 +58,7 @@ void AlertDialogPanel::build() {
     GameObject* root = UIFactory::PersistentPanel("Alert Dialog", kPanelDepth);
     UIColorRect* backdrop =
         UIFactory::Rect(*root, "Backdrop", {}, UIViewport::kLayoutWidth, UIViewport::kLayoutHeight, 0, kDim);
+    backdrop->fillsWindow = true;
     UIClickListener::Get(backdrop->gameObject());
     GameObject& box = face(*root, "Box", kPanelSprite, {}, kBoxWidth, kBoxHeight, 1, kBox)->gameObject();
     for (auto [text, y, size, color] :

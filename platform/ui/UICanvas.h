@@ -13,7 +13,11 @@ public:
     virtual ~UICanvas() = default;
 
     // The part of layout space that reaches the screen; drawing outside it may be skipped.
+    // A window of another shape than the layout shows more than the layout area.
     virtual UIRect visibleRect() const = 0;
+    // Whether what follows is cut to the layout area (everything but the backdrops,
+    // UIWidget::fillsWindow) or may fill the whole window.
+    virtual void ClipToLayout(bool /*clip*/) {}
 
     virtual void FillQuad(const UIQuad& quad, Color color) = 0;
 

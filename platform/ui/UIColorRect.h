@@ -1,7 +1,8 @@
 #pragma once
 #include "platform/ui/UIWidget.h"
 
-// A widget filled with its colour.
+// A widget filled with its colour. One that fills the window (a screen's dimming) is taken
+// as upright: its edges at the layout's edges go on to the window's.
 class UIColorRect : public UIWidget {
 public:
     void Draw(UICanvas& canvas, const UIBasis& basis) const override;

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/ParticleSystem.h"
+#include "platform/ui/UICanvas.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIFocus.h"
 #include "platform/ui/UIPanel.h"
@@ -165,13 +166,17 @@ bool UIDrawList::SubtreeOffScreen(const GameObject& top, const UIAffine& parent,
 void UIDrawList::Draw(UICanvas& canvas) const {
     for (const ParticleItem& item : behind_) item.system->Draw(canvas, item.basis);
     const GameObject* ring = UIFocus::RingTarget();
+    bool clipped = true;
+    canvas.ClipToLayout(true);
     for (const WidgetItem& item : widgets_) {
+        if (item.widget->fillsWindow == clipped) canvas.ClipToLayout(clipped = !item.widget->fillsWindow);
         item.widget->Draw(canvas, item.basis);
         if (ring && &item.widget->gameObject() == ring) {
             UIFocus::DrawRing(canvas, item.basis, item.widget->localRect());
             ring = nullptr;
         }
     }
+    canvas.ClipToLayout(true);
     for (const ParticleItem& item : front_) item.system->Draw(canvas, item.basis);
 }
 

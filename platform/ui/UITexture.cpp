@@ -13,7 +13,7 @@ const UIAtlas& UITexture::atlas() const {
 void UITexture::Draw(UICanvas& canvas, const UIBasis& basis) const {
     if (spriteName.empty() || width <= 0 || height <= 0) return;
     const UIAtlas::Sprite* sprite = atlas().Find(spriteName);
-    const UIRect rect = localRect();
+    UIRect rect = localRect();
     if (!sprite) {
         // The canvas reports the unknown name.
         canvas.DrawSprite(atlas(), spriteName, basis.Map(rect), {0, 0, 1, 1}, drawColor());
@@ -33,6 +33,13 @@ void UITexture::Draw(UICanvas& canvas, const UIBasis& basis) const {
     for (int i = 0; i < 4; ++i)
         if (!basis.Unmap(screen[i], corners[i])) return;
     const UIRect seen = UIQuad{corners[0], corners[1], corners[2], corners[3]}.bounds();
+    if (fillsWindow) {
+        // Grown by whole tiles to the left and below, so the pattern goes on unbroken.
+        rect.xMin -= std::ceil(std::max(0.f, rect.xMin - seen.xMin) / tileW) * tileW;
+        rect.yMin -= std::ceil(std::max(0.f, rect.yMin - seen.yMin) / tileH) * tileH;
+        rect.xMax = std::max(rect.xMax, seen.xMax);
+        rect.yMax = std::max(rect.yMax, seen.yMax);
+    }
     if (!seen.Overlaps(rect)) return;
 
     const int columns = static_cast<int>(std::ceil((rect.xMax - rect.xMin) / tileW));

@@ -21,6 +21,10 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     Color color{};
     float alpha = 1;
+    // A backdrop (the sky, a screen's dimming): drawn over the whole window, also in the
+    // bars beside or above and below the layout area that a window of another shape leaves,
+    // by the kinds that can (textures grow by whole tiles, colour rectangles fill it).
+    bool fillsWindow = false;
 
     // The rectangle in the object's local units.
     UIRect localRect() const;

@@ -155,4 +155,19 @@ TEST_F(SceneScreenshots, TheSaveMeOfferWithTooFewCoinsGreysTheCoinButton) {
     EXPECT_GT(distance(rgbAt(offer, video), rgbAt(offer, coin)), 60)
         << "the coin button greyed, the video's not";
 }
+TEST_F(SceneScreenshots, FullScreenShowsTheSkyBeyondTheLayout) {
+    runner->ToggleFullScreen();
+    runner->engine().LoadScene(SplashScene::kName);
+    runner->RunFrames(30);
+    tap("PrivacyOkButton");
+    const Screenshot menu = shoot("menu_full_screen", 60);
+    ASSERT_TRUE(runner->fullScreen());
+    ASSERT_GT(menu.width(), menu.height()) << "the display's shape, wider than the layout";
+    // The bar at the left edge shows the sky as the layout's own sky does, not black.
+    const std::uint32_t bar = menu.pixel(2, menu.height() / 2) & 0xFFFFFF;
+    EXPECT_GT(distance(bar, 0x000000), 60) << std::hex << bar;
+    EXPECT_LT(distance(bar, rgbAt(menu, {-340, 0})), 60) << std::hex << bar;
+    runner->ToggleFullScreen();
+    EXPECT_FALSE(runner->fullScreen());
+}
 }  // namespace

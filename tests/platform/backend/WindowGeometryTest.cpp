@@ -19,11 +19,19 @@ TEST(WindowGeometry, RoundTripsThroughTheFileOnEitherDisplay) {
     PlatformLog::Capture log;
     EXPECT_EQ(WindowGeometry::Load(file, kDisplays, kMinW, kMinH), std::nullopt);
     EXPECT_TRUE(log.entries().empty()) << "no file yet is the first run, not a fault";
-    for (const Rect& rect : {Rect{100, 50, 405, 720}, Rect{2000, -20, 540, 960}, Rect{-300, 0, 400, 600}}) {
+    for (const Rect& rect : {Rect{100, 50, 405, 720}, Rect{2000, -20, 540, 960}, Rect{-300, 0, 400, 600},
+                             Rect{100, 50, 405, 720, true}}) {
         WindowGeometry::Save(file, rect);
         EXPECT_EQ(WindowGeometry::Load(file, kDisplays, kMinW, kMinH), rect) << rect.x;
     }
     EXPECT_TRUE(log.entries().empty());
+}
+
+TEST(WindowGeometry, AFileFromBeforeFullScreenWasKeptOpensWindowed) {
+    ScratchDir dir;
+    const auto file = dir.path() / WindowGeometry::kFileName;
+    std::ofstream(file) << R"({"x": 100, "y": 50, "width": 405, "height": 720})";
+    EXPECT_EQ(WindowGeometry::Load(file, kDisplays, kMinW, kMinH), (Rect{100, 50, 405, 720, false}));
 }
 
 TEST(WindowGeometry, ADamagedOrAbsurdFileIsIgnoredWithALogLine) {
@@ -42,6 +50,8 @@ TEST(WindowGeometry, ADamagedOrAbsurdFileIsIgnoredWithALogLine) {
         {R"({"x": 1, "y": 2, "width": 269, "height": 700})", "smaller than the smallest window"},
         {R"({"x": 1, "y": 2, "width": 400, "height": -700})", "smaller than the smallest window"},
         {R"({"x": 1, "y": 2, "width": 400, "height": 20000})", "larger than any display"},
+        {R"({"x": 1, "y": 2, "width": 400, "height": 700, "fullScreen": 1})",
+         "\"fullScreen\" is neither true nor false"},
         {R"({"x": 5000, "y": 2, "width": 400, "height": 700})", "off every display"},
         {R"({"x": 100, "y": 1050, "width": 400, "height": 700})", "off every display"},  // a sliver shows
         {R"({"x": 2147483000, "y": 0, "width": 16000, "height": 700})", "off every display"},

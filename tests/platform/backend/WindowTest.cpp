@@ -356,6 +356,7 @@ TEST_P(Window, ACountingNumberMakesNoTextTextureAFrameWhileOtherTextStillDoes) {
         runner.RunFrames(1);
     }
     EXPECT_EQ(runner.canvas().textTexturesMade(), settled) << "the digits come from one strip a size";
+    EXPECT_EQ(runner.canvas().digitStripsMade(), 1);
     for (int n = 1; n <= 3; ++n) {
         caption->text = "Score " + std::to_string(n);
         runner.RunFrames(1);

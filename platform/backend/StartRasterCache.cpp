@@ -1,4 +1,4 @@
-#include "platform/backend/SpriteStartCache.h"
+#include "platform/backend/StartRasterCache.h"
 
 #include <SDL.h>
 
@@ -32,11 +32,11 @@ void put(std::string& out, const T& value) {
 }
 }  // namespace
 
-SpriteStartCache::SpriteStartCache(std::filesystem::path file) : file_(std::move(file)) {}
+StartRasterCache::StartRasterCache(std::filesystem::path file) : file_(std::move(file)) {}
 
 // The file: the magic, the number of rasters, then for each its name's length and name,
 // the SVG's hash, width and height; then the pixels of each in turn, 4 bytes a pixel.
-void SpriteStartCache::Load() {
+void StartRasterCache::Load() {
     loaded_ = true;
     std::error_code ec;
     if (file_.empty() || !std::filesystem::exists(file_, ec)) return;
@@ -46,7 +46,8 @@ void SpriteStartCache::Load() {
     if (!ec && size > 0 && size <= kMaxFileSize) bytes.resize(size);
     if (bytes.empty() ||
         !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        PlatformLog::Info("cannot read the sprite cache " + file_.string() + "; the sprites are rasterised");
+        PlatformLog::Info("cannot read the first frame's rasters " + file_.string() +
+                          "; they are made afresh");
         return;
     }
     size_t at = 0, pixels = 0;
@@ -71,8 +72,8 @@ void SpriteStartCache::Load() {
         rasters.push_back(std::move(r));
     }
     if (!sound || bytes.size() - at != pixels) {
-        PlatformLog::Info("the sprite cache " + file_.string() +
-                          " is damaged; the sprites are rasterised afresh");
+        PlatformLog::Info("the first frame's rasters " + file_.string() +
+                          " are damaged; they are made afresh");
         return;
     }
     for (Raster& r : rasters) r.offset += at;
@@ -80,14 +81,14 @@ void SpriteStartCache::Load() {
     pixels_ = std::move(bytes);
 }
 
-SDL_Surface* SpriteStartCache::Find(std::string_view name, std::string_view svg, int width, int height) {
+SDL_Surface* StartRasterCache::Find(std::string_view key, std::string_view source) {
     if (saved_) return nullptr;
     if (!loaded_) Load();
-    const std::uint64_t hash = fnv1a(svg);
+    const std::uint64_t hash = fnv1a(source);
     for (const Raster& r : held_) {
-        if (r.name != name || r.hash != hash || r.width != width || r.height != height) continue;
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data() + r.offset, width, height,
-                                                                  32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (r.name != key || r.hash != hash) continue;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            pixels_.data() + r.offset, r.width, r.height, 32, r.width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (surface) used_.push_back(r);
         return surface;
     }
@@ -95,13 +96,13 @@ SDL_Surface* SpriteStartCache::Find(std::string_view name, std::string_view svg,
     return nullptr;
 }
 
-void SpriteStartCache::Add(std::string_view name, std::string_view svg, SDL_Surface* raster) {
+void StartRasterCache::Add(std::string_view key, std::string_view source, SDL_Surface* raster) {
     if (saved_) return;
     const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> argb(
         SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_ARGB8888, 0), SDL_FreeSurface);
     if (!argb) return;
     // Marked as fresh by an offset past the file's pixels.
-    used_.push_back({std::string(name), fnv1a(svg), argb->w, argb->h, pixels_.size() + fresh_.size()});
+    used_.push_back({std::string(key), fnv1a(source), argb->w, argb->h, pixels_.size() + fresh_.size()});
     SDL_LockSurface(argb.get());
     for (int row = 0; row < argb->h; ++row) {
         const auto* line = static_cast<const std::uint8_t*>(argb->pixels) + row * argb->pitch;
@@ -110,7 +111,7 @@ void SpriteStartCache::Add(std::string_view name, std::string_view svg, SDL_Surf
     SDL_UnlockSurface(argb.get());
 }
 
-void SpriteStartCache::Save() {
+void StartRasterCache::Save() {
     if (saved_) return;
     saved_ = true;
     if (missed_ && !file_.empty() && !used_.empty()) {
@@ -140,8 +141,8 @@ void SpriteStartCache::Save() {
         if (!ec) std::filesystem::rename(temporary, file_, ec);
         if (ec) {
             std::filesystem::remove(temporary, ec);
-            PlatformLog::Info("cannot keep the sprite cache " + file_.string() +
-                              "; the next start rasterises the sprites");
+            PlatformLog::Info("cannot keep the first frame's rasters in " + file_.string() +
+                              "; the next start makes them again");
         }
     }
     held_ = {};

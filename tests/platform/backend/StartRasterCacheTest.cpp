@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/SpriteStartCache.h"
+#include "platform/backend/StartRasterCache.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/ScratchDir.h"
 
@@ -49,16 +49,18 @@ struct Start {
     std::filesystem::path file;
     std::vector<bool> found;
     void Run(const std::vector<std::pair<std::string, SDL_Surface*>>& frame) {
-        SpriteStartCache cache(file);
+        StartRasterCache cache(file);
         found.clear();
         for (const auto& [svg, raster] : frame) {
-            SDL_Surface* held = cache.Find("sprite.svg", svg, raster->w, raster->h);
+            const std::string key =
+                "sprite.svg " + std::to_string(raster->w) + "x" + std::to_string(raster->h);
+            SDL_Surface* held = cache.Find(key, svg);
             found.push_back(held != nullptr);
             if (held) {
                 EXPECT_TRUE(samePixels(held, raster)) << "the pixels as they were made";
                 SDL_FreeSurface(held);
             } else {
-                cache.Add("sprite.svg", svg, raster);
+                cache.Add(key, svg, raster);
             }
         }
         cache.Save();
@@ -66,8 +68,8 @@ struct Start {
 };
 }  // namespace
 
-TEST(SpriteStartCache, TheNextStartFindsTheFirstFramesRastersUnlessTheSpriteOrItsSizeChanged) {
-    const ScratchDir dir("drone-test-sprites");
+TEST(StartRasterCache, TheNextStartFindsTheFirstFramesRastersUnlessTheSpriteOrItsSizeChanged) {
+    const ScratchDir dir("drone-test-rasters");
     const Surface coin = picture(8, 8, 1), star = picture(4, 6, 2), bigCoin = picture(16, 16, 3);
     Start start{dir.path() / "sprite-cache", {}};
     start.Run({{kCoinSvg, coin.get()}, {kStarSvg, star.get()}});
@@ -81,8 +83,8 @@ TEST(SpriteStartCache, TheNextStartFindsTheFirstFramesRastersUnlessTheSpriteOrIt
     EXPECT_EQ(start.found, (std::vector<bool>{true, true, false})) << "the file holds one start's rasters";
 }
 
-TEST(SpriteStartCache, ADamagedOrUnwritableFileCostsOnlyTheRasterising) {
-    const ScratchDir dir("drone-test-sprites");
+TEST(StartRasterCache, ADamagedOrUnwritableFileCostsOnlyTheRasterising) {
+    const ScratchDir dir("drone-test-rasters");
     const Surface coin = picture(8, 8, 1);
     Start start{dir.path() / "sprite-cache", {}};
     start.Run({{kCoinSvg, coin.get()}});
@@ -109,7 +111,7 @@ TEST(SpriteStartCache, ADamagedOrUnwritableFileCostsOnlyTheRasterising) {
         start.Run({{kCoinSvg, coin.get()}});
         EXPECT_EQ(start.found, std::vector<bool>{false}) << d.what;
         if (!d.bytes.empty()) {
-            EXPECT_TRUE(logged(log, "is damaged")) << d.what;
+            EXPECT_TRUE(logged(log, "are damaged")) << d.what;
         }
         start.Run({{kCoinSvg, coin.get()}});
         EXPECT_EQ(start.found, std::vector<bool>{true}) << d.what << ": written afresh";
@@ -120,6 +122,6 @@ TEST(SpriteStartCache, ADamagedOrUnwritableFileCostsOnlyTheRasterising) {
     PlatformLog::Capture log;
     blocked.Run({{kCoinSvg, coin.get()}});
     EXPECT_EQ(blocked.found, std::vector<bool>{false});
-    EXPECT_TRUE(logged(log, "cannot keep the sprite cache"));
+    EXPECT_TRUE(logged(log, "cannot keep the first frame's rasters"));
     EXPECT_TRUE(std::filesystem::is_directory(blocked.file / "inside")) << "nothing of it is removed";
 }
