@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iomanip>
 #include <map>
 #include <ostream>
@@ -20,9 +19,11 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/ScratchDir.h"
+#include "platform/system/StopSignals.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
@@ -74,7 +75,6 @@ bool BotRunner::TapIfShown(Engine& engine, const char* name) {
 }
 
 namespace {
-
 void step(FrameDriver& driver) {
     if (!driver.StepFrame()) throw std::runtime_error("the game ended before the run did");
 }
@@ -113,7 +113,7 @@ BotRunner::~BotRunner() {
 
 std::vector<BotRunner::Run> BotRunner::PlayAll() {
     std::vector<Run> runs;
-    for (int i = 0; i < options_.runs; ++i) {
+    for (int i = 0; i < options_.runs && !StopSignals::receivedSignal(); ++i) {
         runs.push_back(Play(options_.seed + static_cast<std::uint32_t>(i)));
         const Run& r = runs.back();
         if (options_.progress)
@@ -121,7 +121,8 @@ std::vector<BotRunner::Run> BotRunner::PlayAll() {
                                << r.score << ", coins " << r.coins << ", continuations " << r.continuations
                                << (r.crashHeight >= 0 ? ", crashed at " + std::to_string(r.crashHeight)
                                                       : std::string(", no crash"))
-                               << (r.timedOut ? ", ended by the time limit" : "") << std::endl;
+                               << (r.timedOut ? ", ended by the time limit" : "")
+                               << (r.stopped ? ", stopped" : "") << std::endl;
     }
     return runs;
 }
@@ -138,9 +139,11 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = seed;
     stepperOptions.throwOnError = false;
+    stepperOptions.wrapClock = options_.hooks.wrapClock;
     // The stepper's calendar clock starts at the seed's fixed time: the course's lane order,
     // which follows it, repeats with the seed and differs between seeds.
     HeadlessStepper stepper(stepperOptions);
+    if (options_.hooks.started) options_.hooks.started(stepper.engine());
     Scenes::RegisterAll(stepper.engine());
     stepper.engine().LoadScene(SplashScene::kName);
     return PlayOn(stepper, seed);
@@ -148,14 +151,19 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
 
 BotRunner::Run BotRunner::PlayOn(FrameDriver& driver, std::uint32_t seed) {
     const auto wallStart = std::chrono::steady_clock::now();
-    const long framesBefore = driver.engine().time().frameCount;
-    const size_t errorsBefore = driver.engine().uncaughtErrors().size();
     PlatformLog::Capture log;
     Settings& settings = Settings::get();
+    Engine& engine = driver.engine();
     Run run;
     run.seed = seed;
-    Engine& engine = driver.engine();
+    run.frames = engine.time().frameCount;  // until finish() counts the run's own
+    run.gameErrors = engine.uncaughtErrors().size();
+    const auto stopped = [&] {
+        run.stopped = StopSignals::receivedSignal() != 0;
+        return run.stopped;
+    };
     for (long i = 0; engine.activeSceneName() != InGameScene::kName; ++i) {
+        if (stopped()) return finish(run, engine);
         if (i == kMenuFrames) throw std::runtime_error("the menu's play button did not open the game");
         if (!TapIfShown(engine, "PrivacyOkButton")) TapIfShown(engine, "PlayButton");
         step(driver);
@@ -170,15 +178,17 @@ BotRunner::Run BotRunner::PlayOn(FrameDriver& driver, std::uint32_t seed) {
     const int coinsAtStart = settings.iCoin();
     bool crashNoted = false, paying = false;
     run.timedOut = true;  // until the run ends otherwise
-    for (long frame = 0; frame < options_.maxFrames; ++frame) {
+    for (long frame = 0; frame < options_.maxFrames && !stopped(); ++frame) {
         if (screens.m_GameOverScreen->activeInHierarchy()) {
             run.gameOverShown = true;
             run.score = settings.iCurrentScore();
             if (!TapIfShown(engine, "PlayButton"))
                 throw std::runtime_error("the play button cannot be tapped");
-            for (long i = 0;
-                 i < kStartFrames && (hero.isDeath || screens.m_GameOverScreen->activeInHierarchy()); ++i)
+            for (long i = 0; i < kStartFrames && !stopped() &&
+                             (hero.isDeath || screens.m_GameOverScreen->activeInHierarchy());
+                 ++i)
                 step(driver);
+            if (run.stopped) break;
             run.freshRunStarted = !hero.isDeath && !screens.m_GameOverScreen->activeInHierarchy() &&
                                   settings.iCurrentScore() == 0;
             if (!run.freshRunStarted) throw std::runtime_error("the play button did not start a fresh run");
@@ -223,12 +233,18 @@ BotRunner::Run BotRunner::PlayOn(FrameDriver& driver, std::uint32_t seed) {
         }
         step(driver);
     }
+    if (run.stopped) run.timedOut = false;
     if (!run.gameOverShown) run.score = settings.iCurrentScore();
     run.coins = settings.iCoin() - coinsAtStart + DroneGameOverScript::kContinuationPrice * run.continuations;
-    run.frames = engine.time().frameCount - framesBefore;
     run.modelMisses = policy.modelMisses();
-    run.gameErrors = engine.uncaughtErrors().size() - errorsBefore;
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return finish(run, engine);
+}
+
+BotRunner::Run BotRunner::finish(Run run, Engine& engine) const {
+    run.frames = engine.time().frameCount - run.frames;
+    run.gameErrors = engine.uncaughtErrors().size() - run.gameErrors;
+    if (options_.hooks.ended) options_.hooks.ended();
     return run;
 }
 
@@ -281,11 +297,10 @@ void BotRunner::PrintSummary(const std::vector<Run>& runs, std::ostream& out) {
 }
 
 void BotRunner::WriteCsv(const std::vector<Run>& runs, const std::filesystem::path& file) {
-    std::ofstream out(file);
-    if (!out) throw std::runtime_error("cannot write " + file.string());
+    std::ostringstream out;
     out << "seed,score,coins,continuations,crash_height,frames,wall_seconds\n";
     for (const Run& r : runs)
         out << r.seed << "," << r.score << "," << r.coins << "," << r.continuations << "," << r.crashHeight
             << "," << r.frames << "," << std::fixed << std::setprecision(3) << r.wallSeconds << "\n";
-    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+    AtomicFile::Write(file, out.str());
 }

@@ -17,9 +17,11 @@ constexpr int kCaptionGap = 14;  // between an icon's lower edge and its caption
 
 constexpr int kPlateWidth = 240;
 constexpr int kPlateHeight = 96;
-constexpr int kPlateIcon = 56;
+constexpr int kPlateIcon = 48;
 constexpr int kPlateIconX = -kPlateWidth / 2 + 16 + kPlateIcon / 2;
-constexpr int kPlateTextSize = 32;
+constexpr int kPlateTextSize = 30;
+constexpr int kPlateInset = 20;   // from the plate's ends, where its corners round off
+constexpr int kPlateIconGap = 8;  // between the icon and the text
 
 constexpr int kTitleSize = 52;
 constexpr int kTitleInset = 62;  // from the panel's top edge to the title's centre
@@ -59,13 +61,15 @@ SceneLook::Button SceneLook::PlateButton(GameObject& parent, const char* name, c
     UISprite* face = Sprite(parent, name, "Button_Blank", position, kPlateWidth, kPlateHeight, kContentDepth);
     GameObject& object = face->gameObject();
     UIClickListener::Get(object);
-    float textX = 0;
-    int textWidth = kPlateWidth - 24;
+    // The text stays clear of the plate's rounded ends and of the icon.
+    float left = -kPlateWidth / 2.f + kPlateInset;
+    const float right = kPlateWidth / 2.f - kPlateInset;
     if (*icon) {
         Sprite(object, "Icon", icon, {kPlateIconX, 0, 0}, kPlateIcon, kPlateIcon, kTextDepth);
-        textX = (kPlateIconX + kPlateIcon / 2 + kPlateWidth / 2) / 2.f;
-        textWidth = kPlateWidth / 2 - kPlateIconX - kPlateIcon / 2;
+        left = kPlateIconX + kPlateIcon / 2.f + kPlateIconGap;
     }
+    const float textX = (left + right) / 2;
+    const int textWidth = static_cast<int>(right - left);
     UILabel* label = Text(object, "Label", text, {textX, 0, 0}, kPlateTextSize, kInk, textWidth);
     return {&object, face, label};
 }

@@ -241,22 +241,42 @@ SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file
     return entry;
 }
 
-void SdlCanvas::DrawText(const std::string& text, int fontSize, const UIBasis& basis, const UIRect& box,
-                         TextAlignment alignment, Color color) {
+int SdlCanvas::TextPixelSize(int fontSize, const UIBasis& basis) const {
     const float unitsToPixels = std::hypot(basis.axisY.x, basis.axisY.y) * viewport_.pixelsPerUnit();
     const float wanted = static_cast<float>(fontSize) * unitsToPixels;
-    if (wanted < 2) return;
-    const int pixelSize = static_cast<int>(std::lround(std::min(stepUp(wanted, 8), 512.f)));
-    // The texture's pixels back in the label's local units.
+    if (wanted < 2) return 0;
+    return static_cast<int>(std::lround(std::min(stepUp(wanted, 8), 512.f)));
+}
+
+UIRect SdlCanvas::PlaceText(int pixelWidth, int pixelHeight, int fontSize, int pixelSize, const UIRect& box,
+                            TextAlignment alignment) {
+    // The rendering's pixels back in the label's local units.
+    const float toLocal = static_cast<float>(fontSize) / static_cast<float>(pixelSize);
+    const float w = static_cast<float>(pixelWidth) * toLocal;
+    const float h = static_cast<float>(pixelHeight) * toLocal;
+    float x = box.xMin;
+    if (alignment == TextAlignment::Center) x = (box.xMin + box.xMax - w) * 0.5f;
+    if (alignment == TextAlignment::Right) x = box.xMax - w;
+    const float y = (box.yMin + box.yMax - h) * 0.5f;
+    return UIRect{x, y, x + w, y + h};
+}
+
+std::optional<UIRect> SdlCanvas::TextRect(const std::string& text, int fontSize, const UIBasis& basis,
+                                          const UIRect& box, TextAlignment alignment) {
+    const int pixelSize = TextPixelSize(fontSize, basis);
+    TTF_Font* font = pixelSize > 0 ? Font(pixelSize) : nullptr;
+    int w = 0, h = 0;
+    if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return std::nullopt;
+    return PlaceText(w, h, fontSize, pixelSize, box, alignment);
+}
+
+void SdlCanvas::DrawText(const std::string& text, int fontSize, const UIBasis& basis, const UIRect& box,
+                         TextAlignment alignment, Color color) {
+    const int pixelSize = TextPixelSize(fontSize, basis);
+    if (pixelSize == 0) return;
     const float toLocal = static_cast<float>(fontSize) / static_cast<float>(pixelSize);
     auto place = [&](int pixelWidth, int pixelHeight) {
-        const float w = static_cast<float>(pixelWidth) * toLocal;
-        const float h = static_cast<float>(pixelHeight) * toLocal;
-        float x = box.xMin;
-        if (alignment == TextAlignment::Center) x = (box.xMin + box.xMax - w) * 0.5f;
-        if (alignment == TextAlignment::Right) x = box.xMax - w;
-        const float y = (box.yMin + box.yMax - h) * 0.5f;
-        return UIRect{x, y, x + w, y + h};
+        return PlaceText(pixelWidth, pixelHeight, fontSize, pixelSize, box, alignment);
     };
     if (text.find_first_not_of(kDigits) == std::string::npos) {
         const auto& strip =

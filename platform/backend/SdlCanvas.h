@@ -54,6 +54,12 @@ public:
     // Strips of the ten digits made so far, one a text size.
     long digitStripsMade() const { return digitStripsMade_; }
 
+    // Where DrawText puts `text` inside `box`, in the local units of `basis`: the size of
+    // its rendering at the pixel size it is drawn at, scaled back; none when it is too small
+    // to be drawn or the font cannot measure it.
+    std::optional<UIRect> TextRect(const std::string& text, int fontSize, const UIBasis& basis,
+                                   const UIRect& box, TextAlignment alignment);
+
     UIRect visibleRect() const override;  // the whole window, in layout units
     void ClipToLayout(bool clip) override;
     void FillQuad(const UIQuad& quad, Color color) override;
@@ -83,6 +89,11 @@ private:
     // digits do not fit such cells.
     SdlTextureCache::Entry RenderDigitStrip(int pixelSize);
     TTF_Font* Font(int pixelSize);
+    // The font's pixel size for text `fontSize` layout units tall under `basis`; 0 when too
+    // small to draw.
+    int TextPixelSize(int fontSize, const UIBasis& basis) const;
+    static UIRect PlaceText(int pixelWidth, int pixelHeight, int fontSize, int pixelSize, const UIRect& box,
+                            TextAlignment alignment);
     // What the text is rendered from, for the start's raster cache: the font file's path,
     // size and time.
     const std::string& FontIdentity();

@@ -10,12 +10,12 @@
 #include "platform/backend/FramePacer.h"
 #include "platform/backend/RendererChoice.h"
 #include "platform/backend/SdlCanvas.h"
-#include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowGeometry.h"
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/StartupTrace.h"
+#include "platform/system/StopSignals.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIViewport.h"
 

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend/SdlCanvas.h"
+#include "platform/backend/WindowRunner.h"
+#include "platform/ui/UIDrawList.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIRoot.h"
+#include "scenes/InGameScene.h"
+#include "scenes/SplashScene.h"
+#include "screens/DroneGameOverScript.h"
+#include "screens/DroneSplashScene.h"
+#include "storage/Settings.h"
+#include "tests/scenes/SceneDriver.h"
+#include "tests/support/OffscreenWindow.h"
+
+// Every text of every screen fits its label, as the window draws it: at the smallest
+// window and at the size a first start opens with. The check measures the text with the
+// window's own font at the pixel size it is drawn at (a test of layout, not of pixels).
+namespace {
+using Problems = std::vector<std::string>;
+
+// The labels drawn now whose text runs past their rectangle, as "path: text".
+Problems overflowing(SdlCanvas& canvas) {
+    constexpr float kSlack = 0.5f;  // layout units of rounding
+    Problems problems;
+    for (const UIDrawList::WidgetItem& item : UIRoot::Collect().widgets()) {
+        const auto* label = dynamic_cast<const UILabel*>(item.widget);
+        if (!label || label->text.empty()) continue;
+        const UIRect box = label->localRect();
+        const auto drawn = canvas.TextRect(label->text, label->fontSize, item.basis, box, label->alignment);
+        if (!drawn) continue;  // too small to be drawn at all
+        if (drawn->xMin < box.xMin - kSlack || drawn->xMax > box.xMax + kSlack ||
+            drawn->yMin < box.yMin - kSlack || drawn->yMax > box.yMax + kSlack) {
+            std::ostringstream out;
+            out << label->gameObject().name() << " \"" << label->text << "\": " << drawn->xMax - drawn->xMin
+                << " wide in " << box.xMax - box.xMin;
+            problems.push_back(out.str());
+        }
+    }
+    return problems;
+}
+
+struct WindowSize {
+    const char* name;
+    int width, height;  // 0: the size a first start opens with
+};
+
+class TextFit : public ::testing::TestWithParam<WindowSize> {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        runner = std::make_unique<WindowRunner>(
+            offscreen::windowOptions("offscreen", GetParam().width, GetParam().height));
+        driver = std::make_unique<scenes_test::SceneDriver>(runner->engine());
+    }
+    void TearDown() override { runner->End(); }
+    void show(const char* name) {
+        for (GameObject* o : scenes_test::objectsNamed(runner->engine(), name)) o->SetActive(true);
+    }
+    template <class T>
+    T& component() {
+        for (const auto& root : runner->engine().roots())
+            if (T* found = root->template GetComponentInChildren<T>(true)) return *found;
+        throw std::logic_error("no such component");
+    }
+    // Every screen of the menu at once (the check looks at covered labels too), the
+    // switches' longer state, and the quit dialog.
+    void showEveryMenuScreen() {
+        runner->engine().LoadScene(SplashScene::kName);
+        runner->RunFrames(2);
+        for (const char* screen : {SplashScene::kPrivacyScreen, SplashScene::kSettingsScreen,
+                                   SplashScene::kRateUsScreen, SplashScene::kMoreGamesScreen})
+            show(screen);
+        auto& menu = component<DroneSplashScene>();
+        menu.m_lbl_MusicOnOff->text = "OFF";
+        menu.m_lbl_SoundFxOnOff->text = "OFF";
+        menu.QuitButtonOnTap(nullptr);
+        runner->RunFrames(2);
+    }
+    // The game's screens at once, with long numbers and the coin button's longer caption.
+    void showEveryGameScreen() {
+        Settings::get().iBestScore(99999);
+        Settings::get().iCurrentScore(99999);
+        Settings::get().iCoin(9999);
+        runner->engine().LoadScene(InGameScene::kName);
+        runner->RunFrames(2);
+        auto& screens = component<DroneGameOverScript>();
+        screens.ShowGameOverScreen();
+        for (const char* screen : {InGameScene::kPauseScreen, InGameScene::kSaveMeScreen,
+                                   InGameScene::kResumeCountDown, InGameScene::kReplayCountDown})
+            show(screen);
+        for (const char* widest :
+             {DroneGameOverScript::kCoinsNeededText, DroneGameOverScript::kCoinPriceText}) {
+            screens.m_lbl_CoinPrice->text = widest;
+            runner->RunFrames(40);  // the screens slid in
+            EXPECT_EQ(overflowing(runner->canvas()), Problems{}) << widest;
+        }
+    }
+
+    std::unique_ptr<WindowRunner> runner;
+    std::unique_ptr<scenes_test::SceneDriver> driver;
+};
+
+TEST_P(TextFit, EveryTextOfTheMenuFitsItsLabel) {
+    showEveryMenuScreen();
+    EXPECT_EQ(overflowing(runner->canvas()), Problems{});
+}
+
+TEST_P(TextFit, EveryTextOfTheGameFitsItsLabel) {
+    showEveryGameScreen();
+}
+
+// The check itself: a label made a fifth narrower than its text is caught, by name.
+TEST_P(TextFit, ALabelTooSmallForItsTextIsCaught) {
+    showEveryMenuScreen();
+    ASSERT_EQ(overflowing(runner->canvas()), Problems{});
+    auto* rateNow = scenes_test::objectsNamed(runner->engine(), "RateMeButton").at(0);
+    auto* label = rateNow->GetComponentInChildren<UILabel>();
+    ASSERT_NE(label, nullptr);
+    const UIBasis unscaled;
+    const auto drawn = runner->canvas().TextRect(label->text, label->fontSize, unscaled, label->localRect(),
+                                                 label->alignment);
+    ASSERT_TRUE(drawn);
+    label->width = static_cast<int>((drawn->xMax - drawn->xMin) * 0.8f);
+    runner->RunFrames(1);
+    const Problems problems = overflowing(runner->canvas());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("\"Rate now\""), std::string::npos) << problems[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TextFit,
+                         ::testing::Values(WindowSize{"Smallest", WindowRunner::kMinWidth,
+                                                      WindowRunner::kMinHeight},
+                                           WindowSize{"FirstStart", 0, 0}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) { return info.param.name; });
+}  // namespace
