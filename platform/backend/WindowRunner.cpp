@@ -17,6 +17,7 @@
 #include "platform/system/PlatformLog.h"
 #include "platform/system/StartupTrace.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UIToast.h"
 #include "platform/ui/UIViewport.h"
 
 namespace {
@@ -245,6 +246,7 @@ bool WindowRunner::Step(std::optional<Screenshot>* picture) {
     while (hidden_ && !Stopping())
         if (SDL_WaitEventTimeout(&event, kHiddenWaitMs)) HandleEvent(event);
     if (Stopping()) return false;
+    for (const std::string& url : Application::TakeFailedUrls()) ShowUnopenedLink(url);
     if (fixedFrameClock_) frameClock_.advance(1 / kFramesPerSecond);
     engine_->Frame();
     if (framesShown_ == 0) StartupTrace::Mark("first-update");
@@ -365,6 +367,11 @@ void WindowRunner::OpenController(int deviceIndex) {
 
 void WindowRunner::ControllerButton(int button) {
     if (const auto pad = padButton(button)) engine_->input().pressPad(*pad);
+}
+
+void WindowRunner::ShowUnopenedLink(const std::string& url) {
+    const bool copied = SDL_SetClipboardText(url.c_str()) == 0;
+    UIToast::Show({"Could not open a browser. The page is", url, copied ? "(copied to the clipboard)" : ""});
 }
 
 void WindowRunner::ToggleFullScreen() {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/system/PlatformLog.h"
 
@@ -16,6 +18,8 @@ namespace {
 std::vector<std::string> g_openedUrls;
 Application::UrlLauncher g_launcher;
 std::atomic<bool> g_quit{false};
+std::mutex g_failedMutex;
+std::vector<std::string> g_failedUrls;
 }  // namespace
 
 void Application::OpenURL(const std::string& url) {
@@ -56,12 +60,27 @@ void Application::LaunchWithDesktopHandler(const std::string& url) {
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        PlatformLog::Error("cannot open " + url + ": " + std::strerror(rc));
+        PlatformLog::Warning("cannot open " + url + ": " + std::strerror(rc));
+        ReportFailedUrl(url);
         return;
     }
-    // Reap the child in the background so it never lingers as a zombie.
-    std::thread([pid] {
+    // Reap the child in the background so it never lingers as a zombie; its status says
+    // whether the desktop had a handler for the link.
+    std::thread([pid, url] {
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        if (::waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            PlatformLog::Warning("cannot open " + url + ": xdg-open failed");
+            ReportFailedUrl(url);
+        }
     }).detach();
+}
+
+void Application::ReportFailedUrl(const std::string& url) {
+    std::lock_guard lock(g_failedMutex);
+    g_failedUrls.push_back(url);
+}
+
+std::vector<std::string> Application::TakeFailedUrls() {
+    std::lock_guard lock(g_failedMutex);
+    return std::exchange(g_failedUrls, {});
 }

@@ -7,9 +7,12 @@
 #include "game/HeroScript.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/WindowRunner.h"
+#include "platform/system/Application.h"
+#include "platform/ui/UIToast.h"
 #include "platform/ui/UIViewport.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"
+#include "storage/Constants.h"
 #include "storage/Settings.h"
 #include "tests/scenes/SceneDriver.h"
 #include "tests/support/OffscreenWindow.h"
@@ -169,5 +172,15 @@ TEST_F(SceneScreenshots, FullScreenShowsTheSkyBeyondTheLayout) {
     EXPECT_LT(distance(bar, rgbAt(menu, {-340, 0})), 60) << std::hex << bar;
     runner->ToggleFullScreen();
     EXPECT_FALSE(runner->fullScreen());
+}
+TEST_F(SceneScreenshots, ALinkThatCannotOpenShowsItsAddress) {
+    runner->engine().LoadScene(SplashScene::kName);
+    runner->RunFrames(30);
+    tap("PrivacyOkButton");
+    Application::setUrlLauncher([](const std::string& url) { Application::ReportFailedUrl(url); });
+    tap("MoreButton");
+    const Screenshot shot = shoot("link_toast", 10);
+    EXPECT_EQ(UIToast::Showing().at(1), Constants::MORE_APP_URL);
+    EXPECT_GT(distance(rgbAt(shot, {0, 600}), rgbAt(shot, {0, 300})), 20) << "the toast's box over the sky";
 }
 }  // namespace
