@@ -10,7 +10,6 @@
 #include "app/RunDrivers.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/backend/HeadlessStepper.h"
-#include "platform/backend/StopSignals.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/ReplayPlayer.h"
@@ -19,6 +18,7 @@
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
+#include "platform/system/StopSignals.h"
 
 namespace {
 std::string describe(const replay::Digest& digest) {
@@ -50,7 +50,8 @@ private:
 // What plays the replay back: a scripted run the script's runner, which repeats its actions
 // on the ads and the dialog; a watched one the window, at the pace of its frames; any other
 // the plain stepper, as fast as it goes. Each reads the player's clock.
-std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool watch, ReplayPlayer& player,
+std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool watch,
+                                            const HitboxOverlay& hitboxes, ReplayPlayer& player,
                                             std::ostream& dumps) {
     auto wrap = [&player](const Clock&) { return player.MakeClock(); };
     if (header.mode == "script") {
@@ -71,6 +72,7 @@ std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool w
         WindowRunner::Options options;
         options.seed = header.seed;
         options.wrapClock = wrap;
+        options.hitboxes = hitboxes;
         return std::make_unique<SoundWindow>(options);
     }
     HeadlessStepper::Options options;
@@ -100,13 +102,14 @@ void ReplayModes::Attach(ReplayRecorder& recorder, Engine& engine) {
     engine.setFrameObserver(&recorder);
 }
 
-int ReplayModes::Play(const std::filesystem::path& file, bool watch,
+int ReplayModes::Play(const std::filesystem::path& file, bool watch, const HitboxOverlay& hitboxes,
                       const std::function<void(Engine&)>& loadScenes) {
     ReplayFile replayFile;
     try {
         replayFile = ReplayFile::Read(file);
         AdSettings::setActive(AdSettings::FromJson(replayFile.header.ads, "the replay's ad settings", {}));
     } catch (const std::exception& e) {
+        if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
         std::fprintf(stderr, "drone-climb: %s\n", e.what());
         return 2;
     }
@@ -124,7 +127,7 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch,
     ReplayPlayer player(replayFile);
     player.setDigest(&GameDigest::Take);
     std::ostringstream unusedDumps;
-    const std::unique_ptr<FrameDriver> driver = playbackDriver(header, watch, player, unusedDumps);
+    const std::unique_ptr<FrameDriver> driver = playbackDriver(header, watch, hitboxes, player, unusedDumps);
     Engine& engine = driver->engine();
     player.setEngine(&engine);
     engine.setFrameObserver(&player);
@@ -144,7 +147,8 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch,
 
     const replay::Digest result = GameDigest::Result();
     std::printf("replayed %ld frames: %s\n", engine.framesRun(), describe(result).c_str());
-    if (replayFile.cutAt) std::printf("the replay stops early: %s\n", replayFile.cutAt->c_str());
+    if (replayFile.cutAt)
+        std::fprintf(stderr, "drone-climb: warning: the replay stops early: %s\n", replayFile.cutAt->c_str());
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     int status = engine.uncaughtErrors().empty() ? 0 : 1;
     if (player.divergence()) {

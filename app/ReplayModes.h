@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/WindowRunner.h"
 #include "platform/replay/ReplayRecorder.h"
 
 class Engine;
@@ -24,10 +25,11 @@ public:
     static void Attach(ReplayRecorder& recorder, Engine& engine);
 
     // Plays the replay on a scratch copy of its stored data: headless as fast as it goes, or
-    // with `watch` in the window at the pace of its frames; `loadScenes` registers the
-    // program's scenes. Prints the result; returns 0 when the run repeated (or the watcher
-    // closed the window), 1 when it diverged or game code threw, 2 when the file cannot be
-    // played.
-    static int Play(const std::filesystem::path& file, bool watch,
+    // with `watch` in the window at the pace of its frames, under `hitboxes`; `loadScenes`
+    // registers the program's scenes. Prints the result; returns 0 when the run repeated (or
+    // the watcher closed the window; a replay that stops early says so), 1 when it diverged
+    // or game code threw, 2 when the file cannot be played, 128 plus the signal's number
+    // after a stop signal.
+    static int Play(const std::filesystem::path& file, bool watch, const HitboxOverlay& hitboxes,
                     const std::function<void(Engine&)>& loadScenes);
 };

@@ -1,8 +1,8 @@
 #include "app/RunDrivers.h"
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/backend/StopSignals.h"
 #include "platform/system/StartupTrace.h"
+#include "platform/system/StopSignals.h"
 
 SoundWindow::InstalledSound::InstalledSound() {
     AudioOutput::install(&backend);

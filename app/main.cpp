@@ -22,7 +22,6 @@
 #include "platform/ads/AdOptions.h"
 #include "platform/backend/DisplayCheck.h"
 #include "platform/backend/HeadlessStepper.h"
-#include "platform/backend/StopSignals.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/cli/NumberOption.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -30,8 +29,10 @@
 #include "platform/system/Application.h"
 #include "platform/system/DataFolderLock.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/QuotedText.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/system/StartupTrace.h"
+#include "platform/system/StopSignals.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
@@ -40,8 +41,8 @@ namespace {
 // In the data directory: the first frame's sprites and texts, rasterised (StartRasterCache).
 constexpr const char* kStartRastersFile = "start-rasters";
 
-// A run is at most this many frames, however it is given.
-constexpr long kMaxFrames = INT_MAX;
+// The longest message quoted from the command-line parser.
+constexpr std::size_t kMaxMessage = 300;
 
 struct Options {
     bool headless = false;
@@ -69,6 +70,21 @@ struct DataDirCheck {
     std::optional<std::string> unwritable;
 };
 
+// Why files cannot be made in `dir` (proven by making one, removed at once), or nothing.
+std::optional<std::string> unwritable(const std::filesystem::path& dir) {
+    std::string probe = (dir / ".write-test-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        const int error = errno;
+        // The folder is there: a file system of the system's own (/proc, /sys) says "no such file".
+        return "cannot write in " + dir.string() + ": " +
+               (error == ENOENT ? "its file system does not hold files of ours" : std::strerror(error));
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return std::nullopt;
+}
+
 DataDirCheck checkDataDir(const std::filesystem::path& path, const std::string& what) {
     auto refuse = [&](const std::string& why) { throw std::runtime_error(what + ": " + why); };
     if (path.empty()) refuse("the path is empty");
@@ -78,12 +94,7 @@ DataDirCheck checkDataDir(const std::filesystem::path& path, const std::string& 
         refuse(dir.string() + " is a file, not a directory");
     std::filesystem::create_directories(dir, ec);
     if (ec) refuse("cannot create " + dir.string() + ": " + ec.message());
-    std::string probe = (dir / ".write-test-XXXXXX").string();
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0) return {dir, "cannot write in " + dir.string() + ": " + std::strerror(errno)};
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return {dir, std::nullopt};
+    return {dir, unwritable(dir)};
 }
 
 // --data-dir must be writable; the default folder may be read-only: the game then plays
@@ -99,6 +110,36 @@ void useDataDir(const Options& options) {
     if (checked.unwritable)
         std::fprintf(stderr, "drone-climb: the data folder: %s; playing without saving\n",
                      checked.unwritable->c_str());
+}
+
+// A file the run writes (--record, --csv), checked before anything runs: its folder must
+// be there and writable, and it must be neither a folder nor a special file, nor one in a
+// data folder (the one in effect and the player's own), whose files are the game's (a
+// replay written over the preferences would lose them).
+void checkOutputFile(const std::string& option, const std::filesystem::path& file) {
+    auto refuse = [&](const std::string& why) { throw std::runtime_error(option + ": " + why); };
+    if (file.empty()) refuse("the path is empty");
+    const std::filesystem::path target = std::filesystem::absolute(file);
+    std::error_code ec;
+    const auto status = std::filesystem::status(target, ec);
+    if (std::filesystem::is_directory(status)) refuse(target.string() + " is a directory");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        refuse(target.string() + " is not a regular file");
+    const std::filesystem::path folder = target.parent_path();
+    if (!std::filesystem::is_directory(folder, ec))
+        refuse("cannot write " + target.string() + ": the folder " + folder.string() + " does not exist");
+    for (auto dataDir : {&DataPaths::dataDir, &DataPaths::defaultDataDir}) {
+        std::filesystem::path dir;
+        try {
+            dir = dataDir();
+        } catch (const std::exception&) {  // there is none: nothing of the game's to lose
+            continue;
+        }
+        if (std::filesystem::equivalent(folder, dir, ec))
+            refuse(target.string() +
+                   " is in the data folder, which holds the game's own files: write it elsewhere");
+    }
+    if (const auto why = unwritable(folder)) refuse(*why);
 }
 
 // The data folder in effect, to be locked; a default folder that cannot be made is left
@@ -195,14 +236,16 @@ int runHeadless(const Options& options) {
     const long frames = options.frames.value_or(HeadlessStepper::FramesIn(options.seconds.value_or(10.0)));
     RunFrames(stepper, [&] { return stepper.engine().framesRun() >= frames; });
     recording.Finish();
-    std::printf("ran %ld frames (%.2f s of game time)\n", stepper.engine().time().frameCount,
+    const long ran = stepper.engine().time().frameCount;
+    std::printf("ran %ld frame%s (%.2f s of game time)\n", ran, ran == 1 ? "" : "s",
                 stepper.engine().time().time);
     const bool saveFailed = reportSaveFailures();
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return stepper.engine().uncaughtErrors().empty() && !saveFailed ? 0 : 1;
 }
 
-// --bot: the play-testing bot's runs, a line per run, then the table.
+// --bot: the play-testing bot's runs, a line per run, then the table; with --record, the
+// one run recorded.
 int runBot(const Options& options) {
     BotRunner::Options botOptions;
     botOptions.runs = *options.botRuns;
@@ -211,12 +254,24 @@ int runBot(const Options& options) {
     botOptions.maxFrames = HeadlessStepper::FramesIn(options.botTimeLimit);
     botOptions.useDataDir = options.dataDir.has_value();
     botOptions.progress = &std::cout;
+    Recording recording;
+    botOptions.hooks.wrapClock = recording.ClockMaker(options, botOptions.seed, "headless");
+    botOptions.hooks.started = [&](Engine& engine) { recording.Attach(engine); };
+    botOptions.hooks.ended = [&] { recording.Finish(); };
     BotRunner bot(botOptions);
     const std::vector<BotRunner::Run> runs = bot.PlayAll();
     BotRunner::PrintSummary(runs, std::cout);
     std::cout.flush();
     const bool saveFailed = reportSaveFailures();
-    if (options.botCsv) BotRunner::WriteCsv(runs, *options.botCsv);
+    if (options.botCsv) {
+        try {
+            BotRunner::WriteCsv(runs, *options.botCsv);
+        } catch (const std::system_error& e) {
+            std::fprintf(stderr, "drone-climb: --csv: %s\n", e.what());
+            return 1;
+        }
+    }
+    if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return saveFailed ? 1 : 0;
 }
 
@@ -263,6 +318,27 @@ int runWindowed(const Options& options) {
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return runner.engine().uncaughtErrors().empty() ? 0 : 1;
 }
+
+// Why options given together mean nothing, or nothing when they do.
+std::string meaninglessCombination(const Options& options, const AdOptions& ads) {
+    if (options.botRuns) {
+        if (options.replay) return "--bot and --replay are runs of their own: give one of them";
+        if (options.script) return "--bot plays by itself: it takes no --script";
+        if (options.scene) return "--bot starts every run from the menu: it takes no --scene";
+        if (options.record && *options.botRuns > 1)
+            return "--record with --bot records one run: give --bot 1 (--seed picks the run)";
+    }
+    if (options.replay) {
+        if (options.dataDir)
+            return "--replay plays on a copy of the data it recorded: it takes no --data-dir";
+        if (options.seed) return "--replay plays on the seed it recorded: it takes no --seed";
+        if (ads.given()) return "--replay plays with the ad settings it recorded: it takes no --ads-* option";
+        if (options.scene) return "--replay opens the scene it recorded: it takes no --scene";
+        if (options.showHitboxes && !options.watch)
+            return "--show-hitboxes with --replay needs --watch: a replay played headless draws nothing";
+    }
+    return {};
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,13 +360,13 @@ int main(int argc, char** argv) {
         "Run without a window (tests, scripted play), on a scratch folder unless --data-dir is given");
     auto* frames = app.add_option("--frames", options.frames, "Stop after N frames (1 to 2147483647)")
                        ->type_name("N")
-                       ->check(NumberOption::Whole(1, kMaxFrames));
+                       ->check(NumberOption::Whole(1, HeadlessStepper::kMaxFrames));
     auto* seconds =
         app.add_option("--seconds", options.seconds,
                        "Stop after S seconds: headless, seconds of game time at 60 frames a second; in the "
                        "window, seconds of real time")
             ->type_name("S")
-            ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true))
+            ->check(NumberOption::Decimal(0, HeadlessStepper::kMaxSeconds, true))
             ->excludes(frames);
     app.add_option("--data-dir", options.dataDir,
                    "Keep saved data in DIR (created if missing) instead of the per-user data folder (below)")
@@ -332,7 +408,7 @@ int main(int argc, char** argv) {
                    "runs it ended")
         ->type_name("S")
         ->needs(bot)
-        ->check(NumberOption::Decimal(0, static_cast<double>(kMaxFrames / 60), true));
+        ->check(NumberOption::Decimal(0, HeadlessStepper::kMaxSeconds, true));
     app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")
         ->type_name("FILE")
         ->needs(bot);
@@ -340,9 +416,10 @@ int main(int argc, char** argv) {
                    "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
         ->type_name("NAME")
         ->check(CLI::IsMember(kFirstScenes));
-    auto* record = app.add_option("--record", options.record,
-                                  "Write the run to FILE as it happens (window, headless and scripted runs)")
-                       ->type_name("FILE");
+    auto* record =
+        app.add_option("--record", options.record,
+                       "Write the run to FILE as it happens (window, headless, scripted and one bot run)")
+            ->type_name("FILE");
     auto* replay =
         app.add_option(
                "--replay", options.replay,
@@ -368,8 +445,12 @@ int main(int argc, char** argv) {
         // A bad value says all there is to say; a wrong option gets the pointer to the list.
         const bool badValue =
             dynamic_cast<const CLI::ValidationError*>(&e) || dynamic_cast<const CLI::ConversionError*>(&e);
-        std::fprintf(stderr, "drone-climb: %s\n%s", e.what(),
+        std::fprintf(stderr, "drone-climb: %s\n%s", QuotedText::Printable(e.what(), kMaxMessage).c_str(),
                      badValue ? "" : "Run drone-climb --help for the options.\n");
+        return 2;
+    }
+    if (const std::string why = meaninglessCombination(options, adOptions); !why.empty()) {
+        std::fprintf(stderr, "drone-climb: %s\n", why.c_str());
         return 2;
     }
     const bool windowed = !options.headless && !options.botRuns && (!options.replay || options.watch);
@@ -377,7 +458,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "drone-climb: %s\n", missing->c_str());
         return 2;
     }
-    if (options.replay) return ReplayModes::Play(*options.replay, options.watch, &Scenes::RegisterAll);
+    if (options.replay)
+        return ReplayModes::Play(*options.replay, options.watch, gameHitboxes(options.showHitboxes),
+                                 &Scenes::RegisterAll);
     // A headless run leaves the player's data alone unless told otherwise (the bot keeps a
     // scratch folder of its own).
     std::optional<ScratchDir> scratch;
@@ -389,6 +472,8 @@ int main(int argc, char** argv) {
             useDataDir(options);
         if (options.dataDir || windowed)
             if (const std::filesystem::path dir = lockableDataDir(); !dir.empty()) lock.emplace(dir);
+        if (options.record) checkOutputFile("--record", *options.record);
+        if (options.botCsv) checkOutputFile("--csv", *options.botCsv);
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());

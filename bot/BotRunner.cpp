@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iomanip>
 #include <map>
 #include <ostream>
@@ -20,9 +19,11 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/ScratchDir.h"
+#include "platform/system/StopSignals.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
@@ -107,7 +108,7 @@ BotRunner::~BotRunner() {
 
 std::vector<BotRunner::Run> BotRunner::PlayAll() {
     std::vector<Run> runs;
-    for (int i = 0; i < options_.runs; ++i) {
+    for (int i = 0; i < options_.runs && !StopSignals::receivedSignal(); ++i) {
         runs.push_back(Play(options_.seed + static_cast<std::uint32_t>(i)));
         const Run& r = runs.back();
         if (options_.progress)
@@ -115,7 +116,8 @@ std::vector<BotRunner::Run> BotRunner::PlayAll() {
                                << r.score << ", coins " << r.coins << ", continuations " << r.continuations
                                << (r.crashHeight >= 0 ? ", crashed at " + std::to_string(r.crashHeight)
                                                       : std::string(", no crash"))
-                               << (r.timedOut ? ", ended by the time limit" : "") << std::endl;
+                               << (r.timedOut ? ", ended by the time limit" : "")
+                               << (r.stopped ? ", stopped" : "") << std::endl;
     }
     return runs;
 }
@@ -136,13 +138,20 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = seed;
     stepperOptions.throwOnError = false;
+    stepperOptions.wrapClock = options_.hooks.wrapClock;
     // The stepper's calendar clock starts at the seed's fixed time: the course's lane order,
     // which follows it, repeats with the seed and differs between seeds.
     HeadlessStepper stepper(stepperOptions);
     Engine& engine = stepper.engine();
+    if (options_.hooks.started) options_.hooks.started(engine);
     Scenes::RegisterAll(engine);
     engine.LoadScene(SplashScene::kName);
+    const auto stopped = [&] {
+        run.stopped = StopSignals::receivedSignal() != 0;
+        return run.stopped;
+    };
     for (long i = 0; engine.activeSceneName() != InGameScene::kName; ++i) {
+        if (stopped()) return finish(run, stepper);
         if (i == kMenuFrames) throw std::runtime_error("the menu's play button did not open the game");
         if (!tapIfShown(stepper, "PrivacyOkButton")) tapIfShown(stepper, "PlayButton");
         stepper.runFrames(1);
@@ -157,15 +166,17 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     const int coinsAtStart = settings.iCoin();
     bool crashNoted = false, paying = false;
     run.timedOut = true;  // until the run ends otherwise
-    for (long frame = 0; frame < options_.maxFrames; ++frame) {
+    for (long frame = 0; frame < options_.maxFrames && !stopped(); ++frame) {
         if (screens.m_GameOverScreen->activeInHierarchy()) {
             run.gameOverShown = true;
             run.score = settings.iCurrentScore();
             if (!tapIfShown(stepper, "PlayButton"))
                 throw std::runtime_error("the play button cannot be tapped");
-            for (long i = 0;
-                 i < kStartFrames && (hero.isDeath || screens.m_GameOverScreen->activeInHierarchy()); ++i)
+            for (long i = 0; i < kStartFrames && !stopped() &&
+                             (hero.isDeath || screens.m_GameOverScreen->activeInHierarchy());
+                 ++i)
                 stepper.runFrames(1);
+            if (run.stopped) break;
             run.freshRunStarted = !hero.isDeath && !screens.m_GameOverScreen->activeInHierarchy() &&
                                   settings.iCurrentScore() == 0;
             if (!run.freshRunStarted) throw std::runtime_error("the play button did not start a fresh run");
@@ -210,12 +221,18 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
         }
         stepper.runFrames(1);
     }
+    if (run.stopped) run.timedOut = false;
     if (!run.gameOverShown) run.score = settings.iCurrentScore();
     run.coins = settings.iCoin() - coinsAtStart + DroneGameOverScript::kContinuationPrice * run.continuations;
-    run.frames = engine.time().frameCount;
     run.modelMisses = policy.modelMisses();
-    run.gameErrors = engine.uncaughtErrors().size();
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return finish(run, stepper);
+}
+
+BotRunner::Run BotRunner::finish(Run run, HeadlessStepper& stepper) const {
+    run.frames = stepper.engine().time().frameCount;
+    run.gameErrors = stepper.engine().uncaughtErrors().size();
+    if (options_.hooks.ended) options_.hooks.ended();
     return run;
 }
 
@@ -268,11 +285,10 @@ void BotRunner::PrintSummary(const std::vector<Run>& runs, std::ostream& out) {
 }
 
 void BotRunner::WriteCsv(const std::vector<Run>& runs, const std::filesystem::path& file) {
-    std::ofstream out(file);
-    if (!out) throw std::runtime_error("cannot write " + file.string());
+    std::ostringstream out;
     out << "seed,score,coins,continuations,crash_height,frames,wall_seconds\n";
     for (const Run& r : runs)
         out << r.seed << "," << r.score << "," << r.coins << "," << r.continuations << "," << r.crashHeight
             << "," << r.frames << "," << std::fixed << std::setprecision(3) << r.wallSeconds << "\n";
-    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+    AtomicFile::Write(file, out.str());
 }

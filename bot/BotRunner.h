@@ -1,13 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "bot/BotPolicy.h"
+#include "platform/core/Clock.h"
 #include "platform/system/ScratchDir.h"
+
+class Engine;
+class HeadlessStepper;
 
 // Plays the real game headless with BotPolicy: each run on a fresh HeadlessStepper with
 // its own seed, from the menu's play button into "InGameScene". The policy flies the
@@ -19,11 +24,20 @@
 // Without a data directory of its own the runner plays on a scratch directory, cleared
 // before every run (a first start's 100 coins), and removed at the end; the player's saved
 // data is never read or written.
+//
+// A stop signal (StopSignals) ends the run at the next frame and the bot plays no more.
 class BotRunner {
 public:
     // Seconds of game time after which a run ends, crashed or not.
     static constexpr double kDefaultTimeLimit = 3600;
 
+    // What a recording of a run needs (--record).
+    struct RunHooks {
+        // The clock the run's engine reads, made around the stepper's manual clock.
+        std::function<std::unique_ptr<Clock>(const Clock& manual)> wrapClock;
+        std::function<void(Engine&)> started;  // the engine is made, the first scene not loaded
+        std::function<void()> ended;           // the run is over, its engine still there
+    };
     struct Options {
         int runs = 1;
         std::uint32_t seed = 1;    // run i plays on seed + i
@@ -33,6 +47,7 @@ public:
             static_cast<long>(kDefaultTimeLimit * 60);  // a run ends after this many frames at most
         BotPolicy::Options policy;
         std::ostream* progress = nullptr;  // one line per run
+        RunHooks hooks;
     };
 
     struct Run {
@@ -48,6 +63,7 @@ public:
         bool timedOut = false;         // the run was still going at Options::maxFrames
         long modelMisses = 0;
         size_t gameErrors = 0;
+        bool stopped = false;  // by a stop signal
     };
 
     explicit BotRunner(Options options);
@@ -63,9 +79,13 @@ public:
     // wall second.
     static void PrintSummary(const std::vector<Run>& runs, std::ostream& out);
     // One row per run: seed, score, coins, continuations, crash height, frames, wall seconds.
+    // The file is replaced whole or not at all (AtomicFile); a fault throws naming it.
     static void WriteCsv(const std::vector<Run>& runs, const std::filesystem::path& file);
 
 private:
+    // The run's last figures from its stepper, and the end hook.
+    Run finish(Run run, HeadlessStepper& stepper) const;
+
     Options options_;
     std::unique_ptr<ScratchDir> scratch_;  // none: the data directory already in effect
 };

@@ -66,3 +66,9 @@ AdSettings AdOptions::Resolve(bool headless) const {
     s.validate();
     return s;
 }
+
+bool AdOptions::given() const {
+    return config_ || seed_ || initDelay_ || loadDelay_ || bannerFill_ || interstitialFill_ ||
+           rewardedFill_ || rewardType_ || rewardAmount_ || rewardCountdown_ || interstitialDuration_ ||
+           autoClose_;
+}

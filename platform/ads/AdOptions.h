@@ -18,6 +18,8 @@ public:
     // file, full-screen ads close by themselves in a headless run. Throws std::runtime_error
     // for a bad settings file, naming the file and, where one is to blame, the key.
     AdSettings Resolve(bool headless) const;
+    // Whether any of the options was given.
+    bool given() const;
 
 private:
     std::optional<std::filesystem::path> config_;

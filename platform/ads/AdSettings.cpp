@@ -154,13 +154,11 @@ AdSettings AdSettings::FromJson(std::string_view text, const std::string& origin
 }
 
 AdSettings AdSettings::FromFile(const std::filesystem::path& file, AdSettings base) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        throw std::runtime_error("cannot read the ad settings file " + file.string() +
-                                 ": it is a directory, not a file");
+    // A few settings: more is no settings file.
+    constexpr std::size_t kMaxFileSize = 64 * 1024;
     std::string text;
     try {
-        text = FileText::Read(file);
+        text = FileText::Read(file, kMaxFileSize);
     } catch (const std::system_error& e) {
         throw std::runtime_error("cannot read the ad settings file " + file.string() + ": " +
                                  e.code().message());

@@ -1,12 +1,13 @@
 #include "platform/audio/AudioClip.h"
 
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/core/Resources.h"
+#include "platform/system/FileText.h"
 
 namespace {
 std::optional<std::filesystem::path> g_soundDir;
@@ -52,15 +53,16 @@ std::pair<PcmFormat, std::uint32_t> parseWav(const std::vector<std::uint8_t>& b)
 }  // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open sound file " + file.string());
+    // Ten minutes of CD-quality sound: more is no sound of this game.
+    constexpr std::size_t kMaxFileSize = 128 * 1024 * 1024;
+    std::string bytes;
+    try {
+        bytes = FileText::Read(file, kMaxFileSize);
+    } catch (const std::system_error& e) {
+        throw std::runtime_error("cannot open sound file " + file.string() + ": " + e.code().message());
+    }
     std::shared_ptr<AudioClip> clip(new AudioClip());
-    // In one read: byte by byte, the music loop alone took some 10 ms of the start.
-    std::error_code error;
-    clip->bytes_.resize(std::filesystem::file_size(file, error));
-    if (error || !in.read(reinterpret_cast<char*>(clip->bytes_.data()),
-                          static_cast<std::streamsize>(clip->bytes_.size())))
-        throw std::runtime_error("cannot read sound file " + file.string());
+    clip->bytes_.assign(bytes.begin(), bytes.end());
     try {
         const auto [format, dataSize] = parseWav(clip->bytes_);
         clip->frequency_ = format.frequency;

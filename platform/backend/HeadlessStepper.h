@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,10 @@
 class HeadlessStepper final : public FrameDriver {
 public:
     static constexpr double kFrameLength = 1.0 / 60.0;
+    // A run is at most this many frames, however it is given (--frames, --seconds, a
+    // script's frames and seconds).
+    static constexpr long kMaxFrames = INT_MAX;
+    static constexpr double kMaxSeconds = static_cast<double>(kMaxFrames / 60);
 
     struct Options {
         std::uint32_t seed = 1;

@@ -15,6 +15,8 @@
 namespace {
 // So much of the window on one display that it can be grabbed and moved.
 constexpr int kVisibleSide = 64;
+// The file holds four numbers.
+constexpr std::size_t kMaxFileSize = 64 * 1024;
 
 int wholeField(const nlohmann::json& json, const char* name) {
     const auto it = json.find(name);
@@ -38,9 +40,10 @@ std::optional<WindowGeometry::Rect> WindowGeometry::Load(const std::filesystem::
                                                          int minHeight) {
     Rect rect;
     try {
-        const std::optional<std::string> text = FileText::ReadIfExists(file);
+        const std::optional<std::string> text = FileText::ReadIfExists(file, kMaxFileSize);
         if (!text) return std::nullopt;
-        const nlohmann::json json = nlohmann::json::parse(*text);
+        const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+        if (json.is_discarded()) throw std::runtime_error(text->empty() ? "it is empty" : "it is not JSON");
         if (!json.is_object()) throw std::runtime_error("not a JSON object");
         rect = {wholeField(json, "x"), wholeField(json, "y"), wholeField(json, "width"),
                 wholeField(json, "height")};

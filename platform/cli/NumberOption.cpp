@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/system/QuotedText.h"
+
 namespace {
 // The shortest text that reads back as `value`: 35791394, 0.5, 1e+300.
 std::string shortest(double value) {
@@ -14,7 +16,7 @@ std::string shortest(double value) {
 }
 
 [[noreturn]] void refuse(const std::string& expected, std::string_view text) {
-    throw std::invalid_argument("expected " + expected + ", got '" + std::string(text) + "'");
+    throw std::invalid_argument("expected " + expected + ", got " + QuotedText::Quote(text));
 }
 
 // from_chars takes neither a "+" nor white space; the leading "-" of a negative number it

@@ -1,9 +1,11 @@
 #include "platform/script/ScriptCommand.h"
 
-#include <charconv>
-#include <cmath>
+#include <stdexcept>
 
+#include "platform/backend/HeadlessStepper.h"
+#include "platform/cli/NumberOption.h"
 #include "platform/script/ScriptError.h"
+#include "platform/system/QuotedText.h"
 
 namespace {
 std::vector<std::string> words(std::string_view line) {
@@ -35,20 +37,21 @@ const std::vector<std::string>& expect(const std::vector<std::string>& w, size_t
     return w;
 }
 
+// Within the bounds of the command line's --frames and --seconds, and 0 too.
 long frameCount(const std::string& text) {
-    long n = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (error != std::errc{} || end != text.data() + text.size() || n < 0)
-        throw ScriptError("'" + text + "' is not a frame count (a whole number, 0 or more)");
-    return n;
+    try {
+        return static_cast<long>(NumberOption::ParseWhole(text, 0, HeadlessStepper::kMaxFrames));
+    } catch (const std::invalid_argument& e) {
+        throw ScriptError(std::string("frames: ") + e.what());
+    }
 }
 
 double secondCount(const std::string& text) {
-    double s = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), s);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(s) || s < 0)
-        throw ScriptError("'" + text + "' is not a number of seconds (0 or more)");
-    return s;
+    try {
+        return NumberOption::ParseDecimal(text, 0, HeadlessStepper::kMaxSeconds);
+    } catch (const std::invalid_argument& e) {
+        throw ScriptError(std::string("seconds: ") + e.what());
+    }
 }
 
 constexpr const char* kKeyUsage = "key left|right|up|down|back|tab|shift+tab|enter|space|f11";
@@ -56,12 +59,13 @@ constexpr const char* kPadUsage = "pad a|back|left|right|up|down";
 
 KeyCode keyCode(const std::string& text) {
     if (const auto key = KeyFromName(text)) return *key;
-    throw ScriptError("unknown key '" + text + "' (" + std::string(kKeyUsage + 4) + ")");
+    throw ScriptError("unknown key " + QuotedText::Quote(text) + " (" + std::string(kKeyUsage + 4) + ")");
 }
 
 PadButton padButton(const std::string& text) {
     if (const auto button = PadButtonFromName(text)) return *button;
-    throw ScriptError("unknown controller button '" + text + "' (" + std::string(kPadUsage + 4) + ")");
+    throw ScriptError("unknown controller button " + QuotedText::Quote(text) + " (" +
+                      std::string(kPadUsage + 4) + ")");
 }
 
 std::optional<AdFormat> adFormat(const std::string& text) {
@@ -74,7 +78,7 @@ std::optional<AdFormat> adFormat(const std::string& text) {
 bool choice(const std::string& text, const char* yes, const char* no) {
     if (text == yes) return true;
     if (text == no) return false;
-    throw ScriptError("'" + text + "' is neither " + yes + " nor " + no);
+    throw ScriptError(QuotedText::Quote(text) + " is neither " + yes + " nor " + no);
 }
 
 ScriptCommand adsCommand(const std::vector<std::string>& w) {
@@ -91,7 +95,9 @@ ScriptCommand adsCommand(const std::vector<std::string>& w) {
         c.yes = choice(w[2], "earn", "close");
     } else {
         const auto format = adFormat(w[1]);
-        if (!format) throw ScriptError("unknown ad format '" + w[1] + "' (banner, interstitial or rewarded)");
+        if (!format)
+            throw ScriptError("unknown ad format " + QuotedText::Quote(w[1]) +
+                              " (banner, interstitial or rewarded)");
         c.kind = ScriptCommand::Kind::AdOutcome;
         c.format = *format;
         c.yes = choice(w[2], "fill", "fail");
@@ -129,7 +135,7 @@ std::optional<ScriptCommand> ScriptCommand::Parse(std::string_view line) {
         c.kind = Kind::Dump;
         c.names.assign(w.begin() + 1, w.end());
     } else {
-        throw ScriptError("unknown command '" + verb + "'");
+        throw ScriptError("unknown command " + QuotedText::Quote(verb));
     }
     c.line = std::string(line);
     return c;

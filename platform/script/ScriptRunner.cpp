@@ -1,9 +1,8 @@
 #include "platform/script/ScriptRunner.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <optional>
+#include <system_error>
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/core/FrameService.h"
@@ -12,6 +11,10 @@
 #include "platform/script/ScriptError.h"
 #include "platform/system/Application.h"
 #include "platform/system/Device.h"
+#include "platform/system/FileText.h"
+#include "platform/system/LineReader.h"
+#include "platform/system/QuotedText.h"
+#include "platform/system/StopSignals.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UIRoot.h"
@@ -118,7 +121,7 @@ void ScriptRunner::act(std::string what, std::function<void()> action) {
 Vector2 ScriptRunner::TapPoint(const std::string& name) const {
     std::vector<const GameObject*> named;
     for (const auto& root : engine_->roots()) collectNamed(*root, name, named);
-    if (named.empty()) throw ScriptError("no active object is named '" + name + "'");
+    if (named.empty()) throw ScriptError("no active object is named " + QuotedText::Quote(name));
     const UIDrawList& list = UIRoot::Collect();
     std::string firstProblem;
     for (const GameObject* object : named) {
@@ -127,7 +130,7 @@ Vector2 ScriptRunner::TapPoint(const std::string& name) const {
         if (problem.empty()) return centre;
         if (firstProblem.empty()) firstProblem = problem;
     }
-    throw ScriptError("cannot tap '" + name + "': " + firstProblem);
+    throw ScriptError("cannot tap " + QuotedText::Quote(name) + ": " + firstProblem);
 }
 
 void ScriptRunner::Execute(const ScriptCommand& command) {
@@ -138,7 +141,8 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
         case Kind::Seconds: {
             const long frames =
                 command.kind == Kind::Frames ? command.frames : HeadlessStepper::FramesIn(command.seconds);
-            for (long i = 0; i < frames && !Application::quitRequested(); ++i) {
+            for (long i = 0; i < frames && !Application::quitRequested() && !StopSignals::receivedSignal();
+                 ++i) {
                 stepper_.runFrames(1);
                 report_.Poll();
             }
@@ -183,8 +187,9 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
             const auto& shown = dialog ? dialog->showing() : std::nullopt;
             if (!shown) throw ScriptError("no dialog is showing");
             if (command.name != shown->positiveLabel && command.name != shown->negativeLabel)
-                throw ScriptError("the dialog has no button '" + command.name + "' (its buttons: '" +
-                                  shown->positiveLabel + "', '" + shown->negativeLabel + "')");
+                throw ScriptError("the dialog has no button " + QuotedText::Quote(command.name) +
+                                  " (its buttons: '" + shown->positiveLabel + "', '" + shown->negativeLabel +
+                                  "')");
             act("the script's dialog tap", [this, label = command.name] {
                 AlertDialog& d = AlertDialog::current();
                 if (!d.showing()) return;
@@ -200,10 +205,36 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
 }
 
 int ScriptRunner::Run(std::istream& script) {
+    return run([&](std::string& line) { return static_cast<bool>(std::getline(script, line)); });
+}
+
+int ScriptRunner::Run(LineReader& script) {
+    return run([&](std::string& line) {
+        LineReader::Status status;
+        try {
+            status = script.Next(line);
+        } catch (const std::system_error& e) {
+            throw ScriptError(std::string("cannot read the script: ") + e.code().message());
+        }
+        switch (status) {
+            case LineReader::Status::Line:
+                return true;
+            case LineReader::Status::TooLong:
+                throw ScriptError("the line is longer than " + FileText::SizeText(kMaxLine));
+            case LineReader::Status::End:
+            case LineReader::Status::Stopped:
+                break;
+        }
+        return false;
+    });
+}
+
+int ScriptRunner::run(const std::function<bool(std::string&)>& nextLine) {
     report_.Poll();
     std::string line;
-    for (long number = 1; !Application::quitRequested() && std::getline(script, line); ++number) {
+    for (long number = 1; !Application::quitRequested() && !StopSignals::receivedSignal(); ++number) {
         try {
+            if (!nextLine(line)) break;
             if (const auto command = ScriptCommand::Parse(line)) Execute(*command);
         } catch (const ScriptError& e) {
             *options_.errors << "line " << number << ": " << e.what() << '\n';
@@ -218,16 +249,19 @@ int ScriptRunner::finish() {
     Stop();
     for (const std::string& error : engine().uncaughtErrors()) *options_.errors << error << '\n';
     options_.errors->flush();
+    if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return engine().uncaughtErrors().empty() ? kSuccess : kGameError;
 }
 
 int ScriptRunner::RunProgram(const std::string& script, Options options,
                              const std::function<void(Engine&)>& loadFirstScene, ReplayHooks hooks) {
-    std::ifstream file;
+    std::optional<FileText::Handle> file;
     if (script != "-") {
-        file.open(script);
-        if (!file) {
-            *options.errors << "cannot read the script " << script << ": " << std::strerror(errno) << '\n';
+        try {
+            file.emplace(FileText::Open(script));
+        } catch (const std::system_error& e) {
+            *options.errors << "cannot read the script " << QuotedText::Printable(script, 200) << ": "
+                            << e.code().message() << '\n';
             return kScriptError;
         }
     }
@@ -238,5 +272,6 @@ int ScriptRunner::RunProgram(const std::string& script, Options options,
     } catch (...) {
         runner.engine().errorSink()("loading the first scene", std::current_exception());
     }
-    return runner.Run(script == "-" ? std::cin : file);
+    LineReader lines(file ? file->fd() : 0, kMaxLine);
+    return runner.Run(lines);
 }

@@ -9,6 +9,8 @@
 #include "platform/script/ScriptCommand.h"
 #include "platform/script/ScriptReport.h"
 
+class LineReader;
+
 // Plays the game headless by a script (see ScriptCommand for the commands): a program, a
 // test or a bot drives the frames and the player's input, and reads the state back as
 // lines of JSON (ScriptReport).
@@ -30,8 +32,9 @@
 class ScriptRunner final : public FrameDriver {
 public:
     static constexpr int kSuccess = 0;
-    static constexpr int kGameError = 1;    // game code threw (Engine::uncaughtErrors)
-    static constexpr int kScriptError = 2;  // a bad command; the message names its line
+    static constexpr int kGameError = 1;                // game code threw (Engine::uncaughtErrors)
+    static constexpr int kScriptError = 2;              // a bad command; the message names its line
+    static constexpr std::size_t kMaxLine = 64 * 1024;  // a longer line is a bad command
 
     struct Options {
         std::uint32_t seed = 1;
@@ -57,9 +60,12 @@ public:
     void Stop() override { stepper_.Stop(); }
 
     // Reads and carries out the commands line by line as they arrive, then raises the quit
-    // hooks. Returns kScriptError at the first bad command (the message goes to `errors`),
-    // else kGameError when game code threw during the run, else kSuccess.
+    // hooks. A stop signal (StopSignals) ends the run at the next frame, or at once while
+    // it waits for a line, with 128 plus the signal's number. Else returns kScriptError at
+    // the first bad command (the message goes to `errors`), kGameError when game code threw
+    // during the run, kSuccess.
     int Run(std::istream& script);
+    int Run(LineReader& script);
     // One command; throws ScriptError when it cannot be carried out.
     void Execute(const ScriptCommand& command);
     // Where `tap NAME` taps, in layout units: the centre of the widget of the active object
@@ -70,7 +76,7 @@ public:
     // `drone-climb --headless --script FILE|-`: the commands of the file, or of standard
     // input for "-"; `loadFirstScene` registers the program's scenes and loads the first
     // one. A fresh data directory gets a device identifier made from the seed, so that what
-    // the game derives from it repeats too.
+    // the game derives from it repeats too. FILE must be a regular file (FileText::Open).
     static int RunProgram(const std::string& script, Options options,
                           const std::function<void(Engine&)>& loadFirstScene, ReplayHooks hooks = {});
 
@@ -78,6 +84,9 @@ private:
     class PendingActions;
 
     void act(std::string what, std::function<void()> action);
+    // `nextLine` gives false at the end of the script; it throws ScriptError for a line
+    // that cannot be read.
+    int run(const std::function<bool(std::string&)>& nextLine);
     int finish();
 
     Options options_;

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <system_error>
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
 
 namespace {
@@ -58,7 +60,13 @@ void Device::SeedIdentifier(std::uint32_t seed) {
 std::string Device::uniqueIdentifier() {
     const auto file = identifierFile();
     std::string id;
-    if (std::ifstream in(file); in) std::getline(in, id);
+    try {
+        // An identifier and its end of line; more is damage.
+        id = FileText::ReadIfExists(file, 64).value_or("");
+        if (!id.empty() && id.back() == '\n') id.pop_back();
+    } catch (const std::system_error& e) {
+        PlatformLog::Error(std::string("cannot read the device-id file: ") + e.what());
+    }
     if (isIdentifier(id)) return id;
     if (!g_unstored.empty()) return g_unstored;
     if (!id.empty()) PlatformLog::Error("device-id file is damaged; generating a new identifier");

@@ -1,22 +1,42 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <string>
 
-// Reads a whole file's bytes, the counterpart of AtomicFile::Write. The file is opened
-// without blocking (a FIFO cannot hang the caller) and must be a regular file, or a symlink
-// to one, of at most maxBytes.
+// Reads the files the program is given or keeps. Each must be a regular file (a symbolic
+// link to one is followed) and is opened without blocking: a folder, a FIFO, a device or a
+// socket is refused, and so is a file larger than the reader's limit, so that no file can
+// hang the program or fill its memory. A fault is a std::system_error whose message names
+// the file and whose code says why in words for the player ("it is a FIFO (named pipe),
+// not a regular file", "it is larger than 64 KiB").
 class FileText {
 public:
-    static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t kDefaultLimit = std::size_t{1} << 20;
 
-    // Throws std::system_error naming the file when it cannot be opened or read or is no
-    // regular file, and std::runtime_error naming it when it is larger than maxBytes.
-    static std::string Read(const std::filesystem::path& file, std::size_t maxBytes = kNoLimit);
+    static std::string Read(const std::filesystem::path& file, std::size_t limit = kDefaultLimit);
     // As Read, but a file that does not exist (nor a folder on its way) gives std::nullopt;
     // one that exists and cannot be read still throws.
     static std::optional<std::string> ReadIfExists(const std::filesystem::path& file,
-                                                   std::size_t maxBytes = kNoLimit);
+                                                   std::size_t limit = kDefaultLimit);
+
+    // A regular file open for reading, for a reader of its own (LineReader); closed when
+    // it goes. Throws as Read does.
+    class Handle {
+    public:
+        explicit Handle(int fd) : fd_(fd) {}
+        ~Handle();
+        Handle(Handle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+        Handle& operator=(Handle&&) = delete;
+        Handle(const Handle&) = delete;
+        Handle& operator=(const Handle&) = delete;
+        int fd() const { return fd_; }
+
+    private:
+        int fd_;
+    };
+    static Handle Open(const std::filesystem::path& file);
+
+    // "64 KiB", "1 MiB", "512 bytes": a limit as a message states it.
+    static std::string SizeText(std::size_t bytes);
 };

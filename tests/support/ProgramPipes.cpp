@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -99,6 +103,18 @@ std::string ProgramPipes::readLine() {
 
 void ProgramPipes::kill(int signal) {
     if (running()) ::kill(pid_, signal);
+}
+
+void ProgramPipes::killWhenCaught(int signal) {
+    const auto caught = [&] {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+        return false;
+    };
+    while (running() && !caught()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(signal);
 }
 
 // Reads both outputs to their ends together, so that a full pipe of one cannot stall the other.

@@ -30,6 +30,8 @@ public:
     bool running() const { return pid_ > 0; }
     // Sends it `signal` while it runs.
     void kill(int signal);
+    // Sends it `signal` once it handles that signal itself (its handler is in place).
+    void killWhenCaught(int signal);
 
     // Waits for the end: the exit status, -1 when a signal ended it. What it wrote that was
     // not read is kept.

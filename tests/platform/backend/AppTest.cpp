@@ -45,17 +45,7 @@ public:
     const std::string& err() const { return pipes_.errors(); }
 
     // Sends `signal` once the program handles it itself (its handler is in place).
-    void SignalWhenCaught(int signal) {
-        const auto caught = [&] {
-            std::ifstream status("/proc/" + std::to_string(pipes_.pid()) + "/status");
-            for (std::string line; std::getline(status, line);)
-                if (line.rfind("SigCgt:", 0) == 0)
-                    return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
-            return false;
-        };
-        while (!caught()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        pipes_.kill(signal);
-    }
+    void SignalWhenCaught(int signal) { pipes_.killWhenCaught(signal); }
 
 private:
     static std::vector<std::string> arguments(const std::vector<std::string>& args,
@@ -199,7 +189,7 @@ TEST(App, FramesAndSecondsCountTheHeadlessRun) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--frames", "5"}, "ran 5 frames (0.08 s of game time)"},
         {{"--seconds", "0.5"}, "ran 30 frames (0.50 s of game time)"},
-        {{"--seconds", "1e-3"}, "ran 1 frames"},
+        {{"--seconds", "1e-3"}, "ran 1 frame (0.02 s of game time)"},
     };
     for (const auto& [args, summary] : cases) {
         Program program(headless(args));
@@ -257,6 +247,8 @@ TEST(App, TheDataDirectoryIsCreatedOrRefusedBeforeAnythingRuns) {
         {(file / "below").string(), 2, "--data-dir: cannot create " + (file / "below").string()},
         {"", 2, "--data-dir: the path is empty"},
         {"/proc/1", 2, "--data-dir: cannot write in /proc/1: "},
+        {"/proc/self", 2,
+         "--data-dir: cannot write in /proc/self: its file system does not hold files of ours"},
     };
     for (const auto& c : cases) {
         Program program({"--headless", "--frames", "1", "--data-dir", c.dataDir});
@@ -403,4 +395,120 @@ TEST(App, HelpNamesTheProgramItsPlaceholdersAndTheDataFolder) {
         << help;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "xdg")) << "--help creates nothing";
     EXPECT_TRUE(contains(help, "scratch folder")) << help;
+}
+
+// Options that mean nothing together are refused before anything runs, saying why.
+TEST(App, MeaninglessCombinationsAreRefusedSayingWhy) {
+    const ScratchDir dir;
+    const std::string file = (dir.path() / "run.replay").string();
+    std::ofstream(file) << "x";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--bot", "1", "--headless", "--script", file}, "--bot plays by itself: it takes no --script"},
+        {{"--bot", "1", "--scene", "InGameScene"},
+         "--bot starts every run from the menu: it takes no --scene"},
+        {{"--bot", "2", "--record", file}, "--record with --bot records one run: give --bot 1"},
+        {{"--bot", "1", "--replay", file}, "--bot and --replay are runs of their own"},
+        {{"--replay", file, "--data-dir", dir.path()}, "it takes no --data-dir"},
+        {{"--replay", file, "--seed", "3"}, "--replay plays on the seed it recorded: it takes no --seed"},
+        {{"--replay", file, "--ads-banner-fill", "0"}, "it takes no --ads-* option"},
+        {{"--replay", file, "--ads-config", file}, "it takes no --ads-* option"},
+        {{"--replay", file, "--scene", "InGameScene"}, "--replay opens the scene it recorded"},
+        {{"--replay", file, "--show-hitboxes"}, "--show-hitboxes with --replay needs --watch"},
+    };
+    for (const auto& [args, message] : cases) {
+        Program program(args);
+        EXPECT_EQ(program.Wait(), 2) << args[0] << " " << args[2];
+        EXPECT_TRUE(contains(program.err(), message)) << program.err();
+        EXPECT_EQ(program.out(), "") << "nothing ran";
+    }
+}
+
+// The files a run writes are checked before it starts (exit 2, with the reason), and
+// never one of the data folder's own.
+TEST(App, OutputFilesAreCheckedBeforeTheRun) {
+    const ScratchDir dir;
+    const auto data = dir.path() / "data";
+    std::filesystem::create_directories(data);
+    const auto preferences = data / "preferences.json";
+    std::ofstream(preferences) << "{\"kept\":1}";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--headless", "--frames", "1", "--record", ""}, "--record: the path is empty"},
+        {{"--headless", "--frames", "1", "--record", dir.path()},
+         "--record: " + dir.path().string() + " is a directory"},
+        {{"--headless", "--frames", "1", "--record", "/dev/null"},
+         "--record: /dev/null is not a regular file"},
+        {{"--headless", "--frames", "1", "--record", (dir.path() / "no" / "run.replay").string()},
+         "the folder " + (dir.path() / "no").string() + " does not exist"},
+        {{"--headless", "--frames", "1", "--record", "/proc/self/run.replay"},
+         "--record: cannot write in /proc/"},
+        {{"--headless", "--frames", "1", "--data-dir", data, "--record", preferences},
+         "--record: " + preferences.string() + " is in the data folder"},
+        {{"--bot", "1", "--data-dir", data, "--csv", (data / "runs.csv").string()}, "--csv: "},
+        {{"--bot", "1", "--csv", (dir.path() / "no" / "runs.csv").string()}, "--csv: cannot write"},
+    };
+    for (const auto& c : cases) {
+        Program program(c.args);
+        EXPECT_EQ(program.Wait(), 2) << c.args.back();
+        EXPECT_TRUE(contains(program.err(), c.message)) << program.err();
+        EXPECT_EQ(program.out(), "") << "nothing ran";
+    }
+    std::ifstream in(preferences);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"kept\":1}");
+}
+
+// On a full disk the table is not written, and what the file held stays; the reason is
+// given after the runs' lines.
+TEST(App, ABotTableThatCannotBeWrittenKeepsTheOldFile) {
+    const ScratchDir dir;
+    const auto csv = dir.path() / "runs.csv";
+    std::ofstream(csv) << "old table\n";
+    Program program({"--bot", "1", "--until", "1", "--csv", csv.string()},
+                    {{"LD_PRELOAD", DRONE_FAILING_WRITES}, {"DRONE_FAIL_WRITES", "runs.csv"}});
+    EXPECT_EQ(program.Wait(), 1);
+    EXPECT_TRUE(contains(program.out(), "run 1/1: ")) << program.out();
+    EXPECT_TRUE(contains(program.err(), "--csv: ")) << program.err();
+    EXPECT_TRUE(contains(program.err(), "No space left on device")) << program.err();
+    std::ifstream in(csv);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old table\n");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path(), csv) << "no temporary is left";
+}
+
+// A bot run recorded plays back and repeats; a stop signal ends the bot at the next frame
+// with its table.
+TEST(App, TheBotRecordsARunAndStopsOnASignal) {
+    const ScratchDir dir;
+    const auto replay = dir.path() / "bot.replay";
+    Program recorded({"--bot", "1", "--seed", "4", "--until", "20", "--record", replay.string()});
+    ASSERT_EQ(recorded.Wait(), 0) << recorded.err();
+    Program played({"--replay", replay.string()});
+    EXPECT_EQ(played.Wait(), 0) << played.err();
+    EXPECT_TRUE(contains(played.out(), "replayed ")) << played.out();
+
+    for (int signal : {SIGINT, SIGTERM}) {
+        Program bot({"--bot", "3"});
+        bot.SignalWhenCaught(signal);
+        EXPECT_EQ(bot.Wait(), 128 + signal);
+        EXPECT_TRUE(contains(bot.out(), "runs            ")) << "the table: " << bot.out();
+        EXPECT_FALSE(contains(bot.out(), "run 3/3")) << bot.out();
+    }
+}
+
+// What the user typed comes back short and printable.
+TEST(App, MessagesQuoteTheInputShortAndPrintable) {
+    const std::string number(100000, '7');
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--headless", "--frames", number}, "got '" + std::string(40, '7') + "...'"},
+        {{"--headless", "--seed", "1\x1b[2J"}, "got '1\\x1b[2J'"},
+        {{"--headless", "--\xff\xfe"}, "\\xff\\xfe"},
+    };
+    for (const auto& [args, message] : cases) {
+        Program program(args);
+        EXPECT_EQ(program.Wait(), 2);
+        EXPECT_TRUE(contains(program.err(), message)) << program.err().substr(0, 400);
+        EXPECT_LT(program.err().size(), 500u);
+    }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/backend/PausableClock.h"
@@ -40,8 +43,9 @@ TEST(WindowGeometry, ADamagedOrAbsurdFileIsIgnoredWithALogLine) {
     const struct {
         std::string text, why;
     } cases[] = {
-        {"", "ignoring the saved window geometry"},
-        {R"({"x": 1, "y": 2, "width": 4)", "ignoring the saved window geometry"},
+        {"", "it is empty"},
+        {R"({"x": 1, "y": 2, "width": 4)", "it is not JSON"},
+        {std::string(64 * 1024 + 1, ' '), "it is larger than 64 KiB"},
         {R"([1, 2, 400, 700])", "not a JSON object"},
         {R"({"x": 1, "y": 2, "width": 400})", "no \"height\""},
         {R"({"x": 1, "y": 2, "width": 400.5, "height": 700})", "\"width\" is not a whole number"},
@@ -64,6 +68,31 @@ TEST(WindowGeometry, ADamagedOrAbsurdFileIsIgnoredWithALogLine) {
         ASSERT_EQ(lines.size(), 1u) << c.text;
         EXPECT_NE(lines[0].find(c.why), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+    }
+}
+
+// Nothing in the file's place hangs the start or fills the memory: it is ignored at once,
+// saying what it is.
+TEST(WindowGeometry, WhatIsNoFileIsIgnoredWithItsReason) {
+    ScratchDir dir;
+    const auto file = dir.path() / WindowGeometry::kFileName;
+    const struct {
+        std::function<void()> make;
+        std::string why;
+    } cases[] = {
+        {[&] { std::filesystem::create_directory(file); }, "it is a directory, not a file"},
+        {[&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "it is a FIFO (named pipe), not a regular file"},
+        {[&] { std::filesystem::create_symlink("/dev/zero", file); }, "it is a device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(file);
+        c.make();
+        PlatformLog::Capture log;
+        EXPECT_EQ(WindowGeometry::Load(file, kDisplays, kMinW, kMinH), std::nullopt) << c.why;
+        const auto lines = log.lines(PlatformLog::Level::Warning);
+        ASSERT_EQ(lines.size(), 1u) << c.why;
+        EXPECT_NE(lines[0].find(c.why), std::string::npos) << lines[0];
     }
 }
 

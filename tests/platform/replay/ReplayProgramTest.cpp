@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,12 +51,21 @@ protected:
         int status;
         std::string out, errors;
     };
-    Played Play() {
-        ProgramPipes program(DRONE_APP, {"--replay", replay.string()});
+    Played Play() { return Play(replay); }
+    Played Play(const std::filesystem::path& file) {
+        ProgramPipes program(DRONE_APP, {"--replay", file.string()});
         const int status = program.wait();
         return {status, program.rest(), program.errors()};
     }
 };
+
+// The index of the first line that starts with `prefix` (and holds `part`).
+size_t lineStarting(const std::vector<std::string>& lines, const std::string& prefix,
+                    const std::string& part = "") {
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].rfind(prefix, 0) == 0 && lines[i].find(part) != std::string::npos) return i;
+    throw std::logic_error("no line starts with " + prefix);
+}
 
 TEST_F(ReplayProgram, ARecordedScriptedRunRepeatsWithItsResult) {
     Record();
@@ -115,6 +127,81 @@ TEST_F(ReplayProgram, AnInputMovedByAFrameIsNamedAtTheFrameItShowsIn) {
     EXPECT_NE(played.errors.find("drone is "), std::string::npos) << played.errors;
 }
 
+// Only a replay that stops early, as a stopped or dead run leaves it, plays to where it
+// stops; a damaged or edited one is refused with the line and what is wrong with it.
+TEST_F(ReplayProgram, DamageAnywhereButAtTheEndIsRefused) {
+    Record();
+    const std::vector<std::string> recorded = ReplayLines::Read(replay);
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* what;
+        std::function<void(Lines&)> edit;
+        bool finalNewline;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"the end line gone", [](Lines& l) { l.pop_back(); }, true, 0,
+         "warning: the replay stops early: the run's end is missing"},
+        {"cut inside its last line",
+         [](Lines& l) {
+             l.pop_back();
+             l.back().resize(l.back().size() / 2);
+         },
+         false, 0, "is cut short"},
+        {"garbage in line 6", [](Lines& l) { l[5] = "\x01garbage"; }, true, 2,
+         "is damaged: line 6 is not a JSON object"},
+        {"cut inside line 3",
+         [](Lines& l) {
+             l.resize(3);
+             l.back().resize(l.back().size() / 2);
+         },
+         false, 2, "cannot be checked: it stops before its first digest (line 3 is cut short)"},
+        {"the end at 2000000000",
+         [](Lines& l) { l.back().replace(0, l.back().find(','), "{\"end\":2000000000"); }, true, 2,
+         "skips the digest of frame 420"},
+        {"the end at -5", [](Lines& l) { l.back().replace(0, l.back().find(','), "{\"end\":-5"); }, true, 2,
+         "ends the run at frame -5, before its last frame"},
+        {"two frame lines swapped",
+         [](Lines& l) { std::swap(l[lineStarting(l, "{\"f\":3,")], l[lineStarting(l, "{\"f\":5")]); }, true,
+         2, "is out of order"},
+        {"a digest gone", [](Lines& l) { l.erase(l.begin() + lineStarting(l, "{\"digest\"", "\"f\":120}")); },
+         true, 2, "skips the digest of frame 120"},
+        {"a line after the end", [](Lines& l) { l.push_back(l[1]); }, true, 2, "follows the end of the run"},
+        {"an unknown mode",
+         [](Lines& l) { l[0].replace(l[0].find("\"mode\":\"script\""), 15, "\"mode\":\"bogus\""); }, true, 2,
+         "its mode is none of headless, script or window"},
+        {"a digest that differs",
+         [](Lines& l) {
+             auto& digest = l[lineStarting(l, "{\"digest\"", "\"f\":180}")];
+             digest.replace(digest.find("\"coins\":\""), 9, "\"coins\":\"7");
+         },
+         true, 1, "the replay diverged at frame 180: coins is "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines lines = recorded;
+        c.edit(lines);
+        ReplayLines::Write(replay, lines, c.finalNewline);
+        const Played played = Play();
+        EXPECT_EQ(played.status, c.status) << played.errors;
+        EXPECT_NE(played.errors.find(c.message), std::string::npos) << played.errors;
+        if (c.status == 2) {
+            EXPECT_EQ(played.out, "") << "nothing played";
+        }
+    }
+
+    // What is no file is refused at once.
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero");
+    for (const char* name : {"fifo", "zero"}) {
+        const Played played = Play(dir.path() / name);
+        EXPECT_EQ(played.status, 2) << name;
+        EXPECT_NE(played.errors.find("cannot read the replay " + (dir.path() / name).string() + ": it is a"),
+                  std::string::npos)
+            << played.errors;
+    }
+}
+
 TEST_F(ReplayProgram, ACutReplayPlaysToItsCutAndADamagedOneIsRefused) {
     Record();
     auto lines = ReplayLines::Read(replay);
@@ -124,8 +211,9 @@ TEST_F(ReplayProgram, ACutReplayPlaysToItsCutAndADamagedOneIsRefused) {
     ReplayLines::Write(replay, lines, false);
     Played played = Play();
     EXPECT_EQ(played.status, 0) << played.errors;
-    EXPECT_NE(played.out.find("the replay stops early: line "), std::string::npos) << played.out;
-    EXPECT_NE(played.out.find("is cut short"), std::string::npos) << played.out;
+    EXPECT_NE(played.errors.find("warning: the replay stops early: line "), std::string::npos)
+        << played.errors;
+    EXPECT_NE(played.errors.find("is cut short"), std::string::npos) << played.errors;
 
     ReplayLines::Write(replay, {"{\"replay\":\"drone-climb\",\"format\":1,\"seed\":5}"});
     played = Play();

@@ -67,16 +67,21 @@ TEST(ScriptCommand, BadLinesAreRefusedWithTheReason) {
         {"Frames 3", "unknown command 'Frames'"},
         {"frames", "usage: frames N"},
         {"frames 1 2", "usage: frames N"},
-        {"frames x", "'x' is not a frame count (a whole number, 0 or more)"},
-        {"frames -1", "'-1' is not a frame count (a whole number, 0 or more)"},
-        {"frames 1.5", "'1.5' is not a frame count (a whole number, 0 or more)"},
-        {"frames 99999999999999999999",
-         "'99999999999999999999' is not a frame count (a whole number, 0 or more)"},
+        // The command line's bounds for --frames and --seconds, and 0.
+        {"frames x", "frames: expected a whole number from 0 to 2147483647, got 'x'"},
+        {"frames -1", "frames: expected a whole number from 0 to 2147483647, got '-1'"},
+        {"frames 1.5", "frames: expected a whole number from 0 to 2147483647, got '1.5'"},
+        {"frames 2147483648", "frames: expected a whole number from 0 to 2147483647, got '2147483648'"},
+        {"frames 99999999999999999999", "got '99999999999999999999'"},
         {"seconds", "usage: seconds S"},
-        {"seconds -0.5", "'-0.5' is not a number of seconds (0 or more)"},
-        {"seconds nan", "'nan' is not a number of seconds (0 or more)"},
-        {"seconds inf", "'inf' is not a number of seconds (0 or more)"},
-        {"seconds 1s", "'1s' is not a number of seconds (0 or more)"},
+        {"seconds -0.5", "seconds: expected a number from 0 to 35791394, got '-0.5'"},
+        {"seconds nan", "seconds: expected a number from 0 to 35791394, got 'nan'"},
+        {"seconds inf", "got 'inf'"},
+        {"seconds 1s", "got '1s'"},
+        {"seconds 1e10", "got '1e10'"},
+        {"seconds 1e17", "got '1e17'"},
+        {"seconds 1e19", "got '1e19'"},
+        {"seconds 35791395", "got '35791395'"},
         {"tap", "usage: tap NAME (quote a name with blanks)"},
         {"tap Banner ad", "usage: tap NAME (quote a name with blanks)"},
         {"tap \"Banner ad", "a quoted word has no closing '\"'"},
@@ -101,7 +106,32 @@ TEST(ScriptCommand, BadLinesAreRefusedWithTheReason) {
             ScriptCommand::Parse(line);
             ADD_FAILURE() << "accepted: " << line;
         } catch (const ScriptError& e) {
-            EXPECT_STREQ(e.what(), message) << line;
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << line << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(parse("frames 2147483647").frames, 2147483647);
+    EXPECT_DOUBLE_EQ(parse("seconds 35791394").seconds, 35791394);
+}
+
+// What the script gave comes back quoted, cut short and with its unprintable bytes escaped.
+TEST(ScriptCommand, BadWordsAreQuotedPrintablyAndShort) {
+    const std::string number(100000, '7');
+    const std::pair<std::string, std::string> cases[] = {
+        {"frames " + number, "got '" + std::string(40, '7') + "...'"},
+        {std::string("\x7f"
+                     "ELF\x02\x01\x01",
+                     7),
+         "unknown command '\\x7fELF\\x02\\x01\\x01'"},
+        {"key \xff\xfe", "unknown key '\\xff\\xfe'"},
+        {"key caf\xc3\xa9", "unknown key 'caf\xc3\xa9'"},
+    };
+    for (const auto& [line, message] : cases) {
+        try {
+            ScriptCommand::Parse(line);
+            ADD_FAILURE() << "accepted: " << line.substr(0, 40);
+        } catch (const ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 200u);
         }
     }
 }

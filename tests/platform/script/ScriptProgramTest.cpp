@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <csignal>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -112,8 +115,34 @@ TEST(ScriptProgram, ExitStatusesAndMessages) {
          2,
          "line 1: no active object is named 'NoSuchButton'"},
         {{"--script", (data.path() / "missing").string()}, "", 2, "cannot read the script"},
+        // What is no script file is refused at once, with the reason.
+        {{"--script", data.path().string()}, "", 2, "it is a directory, not a file"},
+        {{"--script", (data.path() / "fifo").string()},
+         "",
+         2,
+         "it is a FIFO (named pipe), not a regular file"},
+        {{"--script", "/dev/zero"}, "", 2, "cannot read the script /dev/zero: it is a device"},
+        // Runs beyond the command line's bounds are refused, naming the line.
+        {{"--script", file.string()},
+         "frames 1\nseconds 1e19\n",
+         2,
+         "line 2: seconds: expected a number from 0 to 35791394, got '1e19'"},
+        {{"--script", file.string()}, "seconds 1e10\n", 2, "line 1: seconds: expected a number"},
+        {{"--script", file.string()}, "frames 2147483648\n", 2, "line 1: frames: expected a whole number"},
+        {{"--script", file.string()},
+         "frames 1\n" + std::string(70000, 'x') + "\n",
+         2,
+         "line 2: the line is longer than 64 KiB"},
+        {{"--script", file.string()},
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\x00\xff",
+                     9) +
+             "\n",
+         2,
+         "line 1: unknown command '\\x7fELF\\x02\\x01\\x01\\x00\\xff'"},
         {{"--scene", "NoSuchScene", "--script", file.string()}, "", 2, "NoSuchScene"},
     };
+    ASSERT_EQ(::mkfifo((data.path() / "fifo").c_str(), 0600), 0);
     for (const Case& c : cases) {
         std::ofstream(file) << c.script;
         ProgramPipes program(DRONE_APP, scripted(data, c.args));
@@ -123,4 +152,26 @@ TEST(ScriptProgram, ExitStatusesAndMessages) {
     ProgramPipes windowed(DRONE_APP, {"--script", file.string()});
     EXPECT_EQ(windowed.wait(), 2) << "--script needs --headless";
     EXPECT_NE(windowed.errors().find("--headless"), std::string::npos) << windowed.errors();
+}
+
+// A stop signal ends a scripted run inside a long command, or while it waits for its next
+// line, with 128 plus the signal's number.
+TEST(ScriptProgram, StopSignalsEndTheRunInsideACommandOrWhileItWaitsForALine) {
+    ScratchDir data;
+    const auto file = data.path() / "long.script";
+    std::ofstream(file) << "frames 1\ndump\nframes 2147483647\n";
+    const struct {
+        const char* script;  // "-": standard input, kept open
+        int signal;
+    } cases[] = {{"long.script", SIGINT}, {"long.script", SIGTERM}, {"-", SIGINT}, {"-", SIGTERM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + std::to_string(c.signal));
+        const bool stdinScript = std::string(c.script) == "-";
+        ProgramPipes program(DRONE_APP, scripted(data, {"--script", stdinScript ? "-" : file.string()}));
+        if (stdinScript) program.write("frames 1\ndump\n");
+        // The dump shows the run under way: in its long command, or waiting for a line.
+        EXPECT_EQ(nlohmann::json::parse(program.readLine())["frame"], 1);
+        program.killWhenCaught(c.signal);
+        EXPECT_EQ(program.wait(), 128 + c.signal) << program.errors();
+    }
 }
