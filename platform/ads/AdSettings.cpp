@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/system/FileText.h"
+#include "platform/system/QuotedText.h"
 
 namespace {
 AdSettings g_active;
@@ -79,7 +80,7 @@ std::string describeSyntaxError(std::string_view text, std::size_t byte) {
     while (end < text.size() && isLetter(text[end])) ++end;
     if (start == end && std::isgraph(static_cast<unsigned char>(text[at]))) ++end;
     if (start == end) return where(at) + "malformed JSON at an unexpected space or line break";
-    return where(start) + "malformed JSON at '" + std::string(text.substr(start, end - start)) + "'";
+    return where(start) + "malformed JSON at " + QuotedText::Quote(text.substr(start, end - start));
 }
 
 // The document, or std::invalid_argument saying in our words what is wrong and where.
@@ -139,7 +140,8 @@ AdSettings AdSettings::FromJson(std::string_view text, const std::string& origin
         if (!doc.is_object()) throw std::invalid_argument("expected an object of settings");
         for (const auto& [key, value] : doc.items()) {
             auto field = fields().find(key);
-            if (field == fields().end()) throw std::invalid_argument("unknown setting \"" + key + "\"");
+            if (field == fields().end())
+                throw std::invalid_argument("unknown setting " + QuotedText::Quote(key));
             try {
                 field->second.set(settings, value);
             } catch (const std::invalid_argument& e) {

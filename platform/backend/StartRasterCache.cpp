@@ -41,9 +41,10 @@ void StartRasterCache::Load() {
     std::error_code ec;
     if (file_.empty() || !std::filesystem::exists(file_, ec)) return;
     const auto size = std::filesystem::is_regular_file(file_, ec) ? std::filesystem::file_size(file_, ec) : 0;
-    std::ifstream in(file_, std::ios::binary);
     std::vector<std::uint8_t> bytes;
     if (!ec && size > 0 && size <= kMaxFileSize) bytes.resize(size);
+    std::ifstream in;
+    if (!bytes.empty()) in.open(file_, std::ios::binary);  // a FIFO or a device is never opened: it may block
     if (bytes.empty() ||
         !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
         PlatformLog::Info("cannot read the first frame's rasters " + file_.string() +

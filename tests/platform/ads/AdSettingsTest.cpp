@@ -38,7 +38,11 @@ TEST(AdSettings, BadDocumentsAreRefusedWithWhereAndWhy) {
         {" \n", "the document is empty"},
         {R"({"load_delay": 1e400})", "a number is too large to read"},
         {R"([1, 2])", "expected an object"},
-        {R"({"load_dealy": 1})", "unknown setting \"load_dealy\""},
+        {R"({"load_dealy": 1})", "unknown setting 'load_dealy'"},
+        // What the file holds comes back short and printable.
+        {"{\"load_delay\\u001b[2J\": 1}", "unknown setting 'load_delay\\x1b[2J'"},
+        {"{\"seed\": 1, \"x\": truuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu}",
+         "malformed JSON at 'truuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu...'"},
         {R"({"load_delay": "soon"})", "\"load_delay\": expected a number"},
         {R"({"load_delay": -1})", "load_delay must be 0 seconds or more"},
         {R"({"seed": -3})", "\"seed\": expected a whole number"},

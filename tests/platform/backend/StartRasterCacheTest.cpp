@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -124,4 +126,9 @@ TEST(StartRasterCache, ADamagedOrUnwritableFileCostsOnlyTheRasterising) {
     EXPECT_EQ(blocked.found, std::vector<bool>{false});
     EXPECT_TRUE(logged(log, "cannot keep the first frame's rasters"));
     EXPECT_TRUE(std::filesystem::is_directory(blocked.file / "inside")) << "nothing of it is removed";
+    // A FIFO where the file should be is not waited on.
+    Start fifo{dir.path() / "fifo", {}};
+    ASSERT_EQ(::mkfifo(fifo.file.c_str(), 0600), 0);
+    fifo.Run({{kCoinSvg, coin.get()}});
+    EXPECT_EQ(fifo.found, std::vector<bool>{false});
 }
