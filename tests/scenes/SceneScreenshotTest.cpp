@@ -92,6 +92,15 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     const Screenshot menu = shoot("menu", 150);  // the banner has loaded by then
     EXPECT_GT(distance(rgbAt(menu, {0, -60}), rgbAt(menu, emptySky)), 60) << "the play button";
 
+    // The settings with one switch on and one off.
+    tap("SettingsButton");
+    tap("FXButton");
+    const Screenshot settings = shoot("settings", 5);
+    EXPECT_GT(distance(rgbAt(settings, {200, 150}), rgbAt(settings, {200, 30})), 60)
+        << "ON and OFF look apart";
+    tap("FXButton");
+    tap("SettingBackButton");
+
     // The quit dialog in the game's look, over the menu; the back key closes it.
     runner->engine().input().pressKey(KeyCode::Escape);
     const Screenshot quit = shoot("quit_dialog", 5);
