@@ -2,7 +2,7 @@
 
 std::vector<std::shared_ptr<const AudioClip>> GameClips::Effects() {
     return {AudioClip::LoadSound(kButtonTap), AudioClip::LoadSound(kCorrect),
-            AudioClip::LoadSound(kIncorrect), AudioClip::LoadSound(kPinDrop)};
+            AudioClip::LoadSound(kIncorrect), AudioClip::LoadSound(kPinDrop), AudioClip::LoadSound(kNewBest)};
 }
 
 std::vector<std::shared_ptr<const AudioClip>> GameClips::Music() {

@@ -10,7 +10,7 @@ AudioSource& SoundManager::actionSource() const {
 
 void SoundManager::PlayAudio(PLAY_LIST soundId) {
     if (!Settings::get().isSoundFX()) return;
-    if (soundId < BOTTON_TAP_SOUND || soundId > PIN_DROP_SOUND) return;
+    if (soundId < BOTTON_TAP_SOUND || soundId > NEW_BEST_SOUND) return;
     actionSource().PlayOneShot(clipList.at(static_cast<size_t>(soundId)));
 }
 

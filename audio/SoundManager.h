@@ -17,10 +17,11 @@ public:
         CORRECT_SOUND = 1,
         INCORRECT_SOUND = 2,
         PIN_DROP_SOUND = 3,
+        NEW_BEST_SOUND = 4,  // a run passed the best score it began with
     };
 
     std::vector<Ref<AudioSource>> sourceList;                // the entry at ACTION_SOURCE plays
-    std::vector<std::shared_ptr<const AudioClip>> clipList;  // 0 to 3: the effects; 9 on: the series
+    std::vector<std::shared_ptr<const AudioClip>> clipList;  // 0 to 4: the effects; 9 on: the series
     std::int32_t ACTION_SOURCE = 0;
     std::int32_t index = 9;      // the next clip of PlayBamSeries
     Ref<Component> gameManager;  // the persistent game manager, for the destroy log line

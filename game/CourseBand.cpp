@@ -312,6 +312,7 @@ GameObject* CourseBand::make(const Cloud& r) const {
     TweenPosition* tween = TweenPosition::Begin(*cloud, kCloudDriftTime, {at.x + drift, at.y, 0});
     tween->method = UITweener::Method::Linear;
     tween->style = UITweener::Style::PingPong;
+    tween->ignoreTimeScale = kCloudDriftOnRealTime;
     tween->setTiming(r.drift);
     return cloud;
 }
@@ -351,8 +352,8 @@ HeldChildren::Held CourseBand::heldView(Kind kind, std::uint32_t index) const {
     held.activeSelf = true;
     const Vector3 at{static_cast<float>(r.x), static_cast<float>(r.y), 0};
     held.localPosition = at;
-    if (const auto factor =
-            UITweener::ShownFactor(r.drift, UITweener::Style::PingPong, kCloudDriftTime, 0, true)) {
+    if (const auto factor = UITweener::ShownFactor(r.drift, UITweener::Style::PingPong, kCloudDriftTime, 0,
+                                                   kCloudDriftOnRealTime)) {
         const Vector3 to{at.x + (r.driftLeft ? -kCloudDrift : kCloudDrift), at.y, 0};
         held.localPosition = Vector3::Lerp(
             at, to, UITweener::Shape(UITweener::Method::Linear, AnimationCurve::Linear(), *factor));

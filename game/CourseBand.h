@@ -47,6 +47,8 @@ public:
     static constexpr float kCoinSpinStagger = 0.3f;
     static constexpr float kCloudDrift = 200;
     static constexpr float kCloudDriftTime = 10;
+    // The clouds drift on game time: they stand still while the game is paused.
+    static constexpr bool kCloudDriftOnRealTime = false;
 
     explicit CourseBand(Parts parts);
     ~CourseBand();

@@ -47,10 +47,14 @@ void HeroScript::OnTriggerEnter(GameObject& other) {
     GameObject* flying = m_pfb_Coin->Instantiate(m_CoinAniParent.get());
     flying->transform().setPosition(other.transform().position());
     flying->transform().setLocalScale(Vector3::one());
-    // To the anchor itself: the copy is its child, so the anchor is its local origin.
-    TweenPosition::Begin(*flying, 1.0f, Vector3::zero());
-    TweenRotation::Begin(*flying, 0.5f, Quaternion{0, 360, 0, 0})->style = UITweener::Style::PingPong;
-    TweenScale::Begin(*flying, 1.0f, Vector3::one() * 0.5f)->method = UITweener::Method::EaseInOut;
+    // To the anchor itself: the copy is its child, so the anchor is its local origin. The
+    // flight is on game time, as its end (the copy's destruction) is: a pause holds it.
+    UITweener* flight[] = {TweenPosition::Begin(*flying, 1.0f, Vector3::zero()),
+                           TweenRotation::Begin(*flying, 0.5f, Quaternion{0, 360, 0, 0}),
+                           TweenScale::Begin(*flying, 1.0f, Vector3::one() * 0.5f)};
+    flight[1]->style = UITweener::Style::PingPong;
+    flight[2]->method = UITweener::Method::EaseInOut;
+    for (UITweener* tween : flight) tween->ignoreTimeScale = false;
     _SoundManager->PlayAudio(SoundManager::PIN_DROP_SOUND);
     Object::Destroy(flying, 1.1f);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/ui/TweenScale.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITexture.h"
 #include "platform/ui/UIWidget.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr float kScoreCountTime = 0.3f;
 constexpr float kResetCountTime = 0.5f;
 constexpr int kCoinGap = 23;
+constexpr float kPulseTime = 0.25f, kPulseScale = 1.6f;  // a new best's pulse, each way
 }  // namespace
 
 void ParallaxBgScript::Start() {
@@ -54,6 +56,24 @@ void ParallaxBgScript::UpdateScore(int n) {
         }
     }
     TweenLabelCounter::Begin(m_lbl_HeightScoreCount->gameObject(), duration, settings.iBestScore());
+    if (!passedStartingBest_ && startingBest_ > 0 && n > startingBest_) celebrateNewBest();
+}
+
+void ParallaxBgScript::celebrateNewBest() {
+    passedStartingBest_ = true;
+    // One pulse of the best's figure, on game time: up, then back.
+    GameObject& best = m_lbl_HeightScoreCount->gameObject();
+    TweenScale* grow = TweenScale::Begin(best, kPulseTime, Vector3::one() * kPulseScale);
+    grow->method = UITweener::Method::EaseOut;
+    grow->ignoreTimeScale = false;
+    grow->AddOnFinished(
+        [target = Ref<GameObject>(&best)] {
+            if (!target) return;
+            TweenScale* shrink = TweenScale::Begin(*target, kPulseTime, Vector3::one());
+            shrink->method = UITweener::Method::EaseIn;
+            shrink->ignoreTimeScale = false;
+        },
+        true);
 }
 
 void ParallaxBgScript::CheckLevelObject(int d) {
@@ -106,6 +126,8 @@ void ParallaxBgScript::AddCloudsAt(int y) {
 
 void ParallaxBgScript::Reset() {
     Settings::get().iCurrentScore(0);
+    startingBest_ = Settings::get().iBestScore();
+    passedStartingBest_ = false;
     TweenLabelCounter::Begin(m_lbl_LevelCount->gameObject(), kResetCountTime, 0);
     TweenLabelCounter::Begin(m_lbl_HeightScoreCount->gameObject(), 0, Settings::get().iBestScore());
     // The caller has just put the course back at its start.

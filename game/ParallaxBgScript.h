@@ -46,9 +46,16 @@ public:
     void Reset();
 
     const CourseBand& band() const { return *band_; }
+    // Whether this run has climbed past the best score it began with (a best above 0): the
+    // best's label pulsed once when it did.
+    bool passedStartingBest() const { return passedStartingBest_; }
 
 private:
+    void celebrateNewBest();
+
     std::unique_ptr<CourseBand> band_;
+    int startingBest_ = 0;
+    bool passedStartingBest_ = false;
     float fWidth = 0;
     int iIntDistance = 1000;
     int iLevel = -1;

@@ -26,6 +26,7 @@
 #include "scenes/ManagerTemplates.h"
 #include "scenes/SceneLook.h"
 #include "screens/DroneGameOverScript.h"
+#include "screens/ScreenActions.h"
 
 namespace {
 using Button = SceneLook::Button;
@@ -169,10 +170,11 @@ Hud buildHud(GameObject& root) {
     UILabel* caption = SceneLook::Text(*hud, "BestCaption", "BEST", {-kBestGap - kBestWidth / 2.f, kBestY, 0},
                                        kBestSize, SceneLook::kLight, kBestWidth);
     caption->alignment = TextAlignment::Right;
-    UILabel* best =
-        SceneLook::Text(*hud, "lbl_HeightScoreCount", "0", {kBestGap + kBestWidth / 2.f, kBestY, 0},
-                        kBestSize, SceneLook::kLight, kBestWidth);
+    // Pinned at its left edge, so that a new best's pulse grows away from the caption.
+    UILabel* best = SceneLook::Text(*hud, "lbl_HeightScoreCount", "0", {kBestGap, kBestY, 0}, kBestSize,
+                                    SceneLook::kLight, kBestWidth);
     best->alignment = TextAlignment::Left;
+    best->pivot = {0, 0.5f};
 
     UISprite* icon =
         SceneLook::Sprite(*hud, "CoinImage", "Coin_Icon", kCoinIconPos, CourseLayout::kCoinIconSize,
@@ -185,6 +187,9 @@ Hud buildHud(GameObject& root) {
     GameObject* counter = GameObject::Create("CoinCounter", hud);
     auto* coins = counter->AddComponent<HUDHandler>();
     auto* subscription = counter->AddComponent<MessageSubscriberController>();
+
+    // Clouds, coins and rows pass behind the figures.
+    for (UILabel* figure : {distance, caption, best, count}) SceneLook::Outline(*figure);
 
     Button pause = SceneLook::IconButton(*hud, "PauseButton", "Button_Pause", "", kPausePos, kPauseSize);
     return {distance, best, count, &icon->gameObject(), anchor, coins, subscription, pause};
@@ -251,7 +256,7 @@ struct SaveMeScreen {
 
 SaveMeScreen buildSaveMeScreen(GameObject& root) {
     Screen screen = SceneLook::MakeScreen(root, InGameScene::kSaveMeScreen, "Save me!", kSaveMeWidth,
-                                          kSaveMeHeight, kSaveMeDepth);
+                                          kSaveMeHeight, kSaveMeDepth, ScreenActions::kSlideInFrom);
     GameObject& body = *screen.object;
     SceneLook::Text(body, "Line", "Fly on from where you crashed?", {0, kSaveMeLineY, 0}, 30,
                     SceneLook::kLight);
@@ -270,25 +275,33 @@ SaveMeScreen buildSaveMeScreen(GameObject& root) {
 
 // ---- The game-over screen.
 constexpr int kGameOverWidth = 600, kGameOverHeight = 600;
-constexpr float kScoreY = 130, kHighScoreY = 60;
+constexpr float kNewBestY = 183, kScoreY = 130, kHighScoreY = 60;
 constexpr Vector3 kPlayAgainPos{-100, -110, 0}, kGameOverMenuPos{120, -110, 0};
 constexpr int kPlayAgainSize = 150;
 
 struct GameOverScreen {
     Screen screen;
-    UILabel *score, *highScore;
+    UILabel *score, *highScore, *newBest;
     Button play, menu;
 };
 
+UILabel* newBest(GameObject& body) {
+    UILabel* line =
+        SceneLook::Text(body, "lbl_NewBest", "New best!", {0, kNewBestY, 0}, 32, SceneLook::kAccent);
+    line->gameObject().SetActive(false);
+    return line;
+}
+
 GameOverScreen buildGameOverScreen(GameObject& root) {
     Screen screen = SceneLook::MakeScreen(root, InGameScene::kGameOverScreen, "Game Over", kGameOverWidth,
-                                          kGameOverHeight, kGameOverDepth);
+                                          kGameOverHeight, kGameOverDepth, ScreenActions::kSlideInFrom);
     GameObject& body = *screen.object;
     return {
         screen,
         SceneLook::Text(body, "lbl_CurrentScore", "Your Score : 0", {0, kScoreY, 0}, 40, SceneLook::kLight),
         SceneLook::Text(body, "lbl_HeightScore", "High Score : 0", {0, kHighScoreY, 0}, 34,
                         SceneLook::kAccent),
+        newBest(body),
         SceneLook::IconButton(body, "PlayButton", "Button_Play", "Play again", kPlayAgainPos, kPlayAgainSize),
         SceneLook::IconButton(body, "GameOverMenuButton", "Button_Home", "Menu", kGameOverMenuPos)};
 }
@@ -363,6 +376,7 @@ void wire(const Controllers& c, const Course& course, const Drone& drone, GodMod
     screens._HeroScript = drone.script;
     screens.m_lbl_HeightScore = gameOver.highScore;
     screens.m_lbl_CurrentScore = gameOver.score;
+    screens.m_lbl_NewBest = &gameOver.newBest->gameObject();
     screens.m_GameOverScreen = gameOver.screen.object;
     screens.m_PlayButton = gameOver.play.object;
     screens.m_lbl_CountDown = countDowns.resume;

@@ -1,8 +1,10 @@
 #include "scenes/SceneLook.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
+#include "platform/ui/UIBackdrop.h"
 #include "platform/ui/UIClickListener.h"
-#include "platform/ui/UIColorRect.h"
 #include "platform/ui/UIFactory.h"
 #include "platform/ui/UIFocusGroup.h"
 #include "platform/ui/UILabel.h"
@@ -34,6 +36,12 @@ UILabel* SceneLook::Text(GameObject& parent, const char* name, const char* text,
     label->fontSize = fontSize;
     label->color = color;
     return label;
+}
+
+void SceneLook::Outline(UILabel& label) {
+    constexpr float kOutlineShare = 1.f / 14;  // of the font size
+    label.outlineWidth = std::max(2.f, static_cast<float>(label.fontSize) * kOutlineShare);
+    label.outlineColor = kOutline;
 }
 
 UISprite* SceneLook::Sprite(GameObject& parent, const char* name, const char* sprite, Vector3 position,
@@ -75,11 +83,14 @@ SceneLook::Button SceneLook::PlateButton(GameObject& parent, const char* name, c
 }
 
 SceneLook::Screen SceneLook::MakeScreen(GameObject& parent, const char* name, const char* title,
-                                        int panelWidth, int panelHeight, int panelDepth) {
+                                        int panelWidth, int panelHeight, int panelDepth, float slidesIn) {
     GameObject* screen = GameObject::Create(name, &parent);
     screen->AddComponent<UIPanel>()->depth = panelDepth;
-    UIColorRect* backdrop = UIFactory::Rect(*screen, "Backdrop", {}, UIViewport::kLayoutWidth,
-                                            UIViewport::kLayoutHeight, kBackdropDepth, kShade);
+    auto* backdrop = UIFactory::Widget<UIBackdrop>(*screen, "Backdrop", {}, UIViewport::kLayoutWidth,
+                                                   UIViewport::kLayoutHeight + static_cast<int>(2 * slidesIn),
+                                                   kBackdropDepth);
+    backdrop->color = kShade;
+    backdrop->slideDistance = slidesIn;
     backdrop->fillsWindow = true;
     UIClickListener::Get(backdrop->gameObject());
     UISprite* panel = Sprite(*screen, "Panel", "Panel_Bg", {}, panelWidth, panelHeight, kPlateDepth);

@@ -18,6 +18,7 @@ public:
     static constexpr Color kAccent{0.96f, 0.45f, 0.18f, 1};  // titles, switch states, countdowns
     static constexpr Color kLight{0.95f, 0.97f, 1, 1};       // text on the night sky and the dark panels
     static constexpr Color kShade{0.05f, 0.07f, 0.16f, 0.55f};
+    static constexpr Color kOutline{0.04f, 0.05f, 0.13f, 0.9f};
 
     // Widget depths inside a screen's panel, back to front.
     static constexpr int kBackdropDepth = 0;
@@ -39,6 +40,9 @@ public:
     // A line of text `width` wide, centred on `position` unless aligned otherwise.
     static UILabel* Text(GameObject& parent, const char* name, const char* text, Vector3 position,
                          int fontSize, Color color, int width = 560);
+    // Outlines the label in the night sky's darkest blue, so that it reads over whatever
+    // passes behind it (the HUD over the course).
+    static void Outline(UILabel& label);
     // A sprite of the game's atlas at `width` x `height`.
     static UISprite* Sprite(GameObject& parent, const char* name, const char* sprite, Vector3 position,
                             int width, int height, int depth);
@@ -50,9 +54,11 @@ public:
                               Vector3 position);
     // A screen with its own panel at `panelDepth`: the backdrop takes every tap that no
     // button of the screen takes, so nothing under the screen reacts while it shows. The
-    // panel is centred on the screen's origin, the title near its top edge.
+    // panel is centred on the screen's origin, the title near its top edge. A screen that
+    // slides in from `slidesIn` away keeps the whole layout covered on its way, its backdrop
+    // fading in as it comes (UIBackdrop).
     static Screen MakeScreen(GameObject& parent, const char* name, const char* title, int panelWidth,
-                             int panelHeight, int panelDepth);
+                             int panelHeight, int panelDepth, float slidesIn = 0);
     // The keyboard's and a controller's way through a screen: its buttons in focus order,
     // the focus starting on the first (the screen's main button).
     static UIFocusGroup* FocusOrder(GameObject& screen, std::initializer_list<Button> buttons);

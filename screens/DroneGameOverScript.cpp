@@ -6,6 +6,7 @@
 #include "audio/Loop_BG_Sound_Manager.h"
 #include "audio/SoundManager.h"
 #include "game/HeroScript.h"
+#include "game/ParallaxBgScript.h"
 #include "messaging/MessageBus.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -212,6 +213,9 @@ void DroneGameOverScript::ShowGameOverScreen() {
     ScreenActions::Show(m_GameOverScreen);
     m_lbl_HeightScore->text = "High Score : " + std::to_string(settings.iBestScore());
     m_lbl_CurrentScore->text = "Your Score : " + std::to_string(settings.iCurrentScore());
+    const bool newBest = _HeroScript->_ParallaxBgScript->passedStartingBest();
+    m_lbl_NewBest->SetActive(newBest);
+    if (newBest) _SoundManager->PlayAudio(SoundManager::NEW_BEST_SOUND);
 }
 
 void DroneGameOverScript::CoinButtonOnTap(GameObject*) {

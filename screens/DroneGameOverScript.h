@@ -42,6 +42,7 @@ public:
     Ref<HeroScript> _HeroScript;
     Ref<UILabel> m_lbl_HeightScore;
     Ref<UILabel> m_lbl_CurrentScore;
+    Ref<GameObject> m_lbl_NewBest;  // shown at game over when the run beat the best it began with
     Ref<GameObject> m_GameOverScreen;
     Ref<GameObject> m_PlayButton;
     Ref<UILabel> m_lbl_CountDown;

@@ -14,7 +14,7 @@ void ScreenActions::MoveTo(GameObject& object, Vector3 position, float duration)
 }
 
 void ScreenActions::SlideIn(GameObject& object) {
-    object.transform().setLocalPosition({0, 800, 0});
+    object.transform().setLocalPosition({0, kSlideInFrom, 0});
     MoveTo(object, {0, 0, 0}, 0.5f);
 }
 

@@ -28,7 +28,8 @@ public:
 
     // A linear position tween of the local position to `position`; 0 s jumps there at once.
     static void MoveTo(GameObject& object, Vector3 position, float duration);
-    // Puts the object at local (0, 800, 0) and slides it down to (0, 0, 0) in 0.5 s.
+    // Puts the object at local (0, kSlideInFrom, 0) and slides it down to (0, 0, 0) in 0.5 s.
+    static constexpr float kSlideInFrom = 800;
     static void SlideIn(GameObject& object);
 
     // The music player on the persistent "LoopBGSoundManager", or null when there is none.

@@ -80,6 +80,19 @@ std::vector<float> SoundSynth::PinDrop() {
     return out;
 }
 
+std::vector<float> SoundSynth::NewBest() {
+    // A rising C major arpeggio that rings out on its top note.
+    auto out = silence(0.9);
+    const int notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+    for (size_t i = 0; i < std::size(notes); ++i) {
+        const double at = 0.09 * static_cast<double>(i);
+        const bool last = i + 1 == std::size(notes);
+        addTone(out, at, last ? 0.8 : 0.2, noteHertz(notes[i]), noteHertz(notes[i]), 0.35f, last ? 5 : 14,
+                true);
+    }
+    return out;
+}
+
 std::vector<float> SoundSynth::Music() {
     // Eight bars at 120 beats a minute (16 s): a bass line and an arpeggio over
     // C - Am - F - G. Every note ends inside the track, so the loop point is silent-to-silent.

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-// Synthesises the game's sounds as mono samples at `kFrequency`: four short effects and a
+// Synthesises the game's sounds as mono samples at `kFrequency`: five short effects and a
 // music track whose end joins its beginning without a click, so it can loop. The rate is
 // the one the mixer opens the sound device at, so loading a clip resamples nothing (the
 // 16 s music loop took some 20 ms to resample at the start).
@@ -14,6 +14,7 @@ public:
     static std::vector<float> Correct();
     static std::vector<float> Incorrect();
     static std::vector<float> PinDrop();
+    static std::vector<float> NewBest();
     static std::vector<float> Music();
 
     // A plain tone of `seconds`, for tests that need clips of a known length.

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     const std::pair<const char*, std::function<std::vector<float>()>> sounds[] = {
         {GameClips::kButtonTap, SoundSynth::ButtonTap}, {GameClips::kCorrect, SoundSynth::Correct},
         {GameClips::kIncorrect, SoundSynth::Incorrect}, {GameClips::kPinDrop, SoundSynth::PinDrop},
-        {GameClips::kMusic, SoundSynth::Music},
+        {GameClips::kNewBest, SoundSynth::NewBest},     {GameClips::kMusic, SoundSynth::Music},
     };
     try {
         const std::filesystem::path dir = argv[1];

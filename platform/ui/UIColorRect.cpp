@@ -6,8 +6,12 @@
 #include "platform/ui/UIViewport.h"
 
 void UIColorRect::Draw(UICanvas& canvas, const UIBasis& basis) const {
+    Fill(canvas, basis, drawColor());
+}
+
+void UIColorRect::Fill(UICanvas& canvas, const UIBasis& basis, Color color) const {
     if (!fillsWindow) {
-        canvas.FillQuad(basis.Map(localRect()), drawColor());
+        canvas.FillQuad(basis.Map(localRect()), color);
         return;
     }
     // Each edge that reaches the layout's edge goes on to the window's, so a backdrop
@@ -19,5 +23,5 @@ void UIColorRect::Draw(UICanvas& canvas, const UIBasis& basis) const {
     if (r.yMin <= layout.yMin + kSlack) r.yMin = std::min(r.yMin, window.yMin);
     if (r.xMax >= layout.xMax - kSlack) r.xMax = std::max(r.xMax, window.xMax);
     if (r.yMax >= layout.yMax - kSlack) r.yMax = std::max(r.yMax, window.yMax);
-    canvas.FillQuad(UIBasis{}.Map(r), drawColor());
+    canvas.FillQuad(UIBasis{}.Map(r), color);
 }

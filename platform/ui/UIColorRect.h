@@ -6,4 +6,8 @@
 class UIColorRect : public UIWidget {
 public:
     void Draw(UICanvas& canvas, const UIBasis& basis) const override;
+
+protected:
+    // Fills the rectangle (on to the window's edges when it fills the window) with `color`.
+    void Fill(UICanvas& canvas, const UIBasis& basis, Color color) const;
 };

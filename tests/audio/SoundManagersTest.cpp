@@ -101,7 +101,7 @@ TEST_F(Players, EffectsOverlapAndLeaveTheSourcesClipAlone) {
 }
 
 TEST_F(Players, ValuesOutsideTheListsDoNothing) {
-    for (int id : {-1, 4, 9, 1000}) sounds->PlayAudio(static_cast<SoundManager::PLAY_LIST>(id));
+    for (int id : {-1, 5, 9, 1000}) sounds->PlayAudio(static_cast<SoundManager::PLAY_LIST>(id));
     sounds->StopAudio(SoundManager::BOTTON_TAP_SOUND);
     loop->PlayAudio(static_cast<Loop_BG_Sound_Manager::PLAY_LIST>(2));
     EXPECT_TRUE(audio.entries().empty());

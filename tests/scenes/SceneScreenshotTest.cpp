@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "game/HeroScript.h"
+#include "game/ParallaxBgScript.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/system/Application.h"
 #include "platform/ui/UIToast.h"
+#include "platform/ui/UITweener.h"
 #include "platform/ui/UIViewport.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"
@@ -62,20 +65,28 @@ protected:
         ASSERT_TRUE(driver->tap(name));
         runner->RunFrames(1);
     }
-    // A crash at a score of 600 with `coins`, and the save-me offer slid into place.
-    void crashIntoOffer(int coins) {
-        auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
-        Settings::get().iCurrentScore(600);
-        Settings::get().iCoin(coins);
+    // Hops left again and again until the drone drifting left meets an obstacle.
+    void crashDriftingLeft(const HeroScript& hero) {
         for (int i = 0; i < 200 && !hero.isDeath; ++i) {
             tap("LeftButton");
             runner->RunFrames(17);
         }
+    }
+    // Runs frames while the named screen slides in, until it is `above` its place or lower.
+    void slideUntil(const char* screen, float above) {
+        for (int i = 0; i < 100000 && GameObject::Find(screen)->transform().localPosition().y > above; ++i)
+            runner->RunFrames(1);
+    }
+    // A crash at a score of 600 with `coins`, and the save-me offer sliding in until it is
+    // `above` its place (0: in place).
+    void crashIntoOffer(int coins, float above = 0) {
+        auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
+        Settings::get().iCurrentScore(600);
+        Settings::get().iCoin(coins);
+        crashDriftingLeft(hero);
         ASSERT_TRUE(hero.isDeath);
         ASSERT_TRUE(runUntilShown("SaveMeScreen"));
-        for (int i = 0; i < 100000 && GameObject::Find("SaveMeScreen")->transform().localPosition().y > 0;
-             ++i)
-            runner->RunFrames(1);
+        slideUntil("SaveMeScreen", above);
     }
 
     std::unique_ptr<WindowRunner> runner;
@@ -124,24 +135,81 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     runner->RunFrames(130);
 
     auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
-    for (int i = 0; i < 200 && !hero.isDeath; ++i) {
-        tap("LeftButton");
-        runner->RunFrames(17);
-    }
+    crashDriftingLeft(hero);
     ASSERT_TRUE(hero.isDeath);
     shoot("crash", 20);
     ASSERT_TRUE(runUntilShown("GameOverScreen"));
-    for (int i = 0; i < 100000 && GameObject::Find("GameOverScreen")->transform().localPosition().y > 0; ++i)
-        runner->RunFrames(1);  // the screen slides in
+    slideUntil("GameOverScreen", 0);
     shoot("game_over", 1);
+}
+
+// The HUD's figures read over whatever passes behind them: a cloud behind the distance, an
+// obstacle behind the best score and a coin behind the coin count. Their outline keeps
+// dark pixels round the light letters over the light cloud.
+TEST_F(SceneScreenshots, TheHudReadsOverTheCourse) {
+    runner->engine().LoadScene(InGameScene::kName);
+    runner->RunFrames(5);
+    const auto behind = [](const char* label, GameObject& piece, Vector3 by = {}) {
+        if (auto* drift = piece.GetComponent<UITweener>()) drift->setEnabled(false);
+        piece.transform().setPosition(GameObject::Find(label)->transform().position());
+        piece.transform().setLocalPosition(piece.transform().localPosition() + by);
+    };
+    GameObject* cloud = nullptr;
+    scenes_test::forEachObject(runner->engine(), [&](GameObject& o) {
+        if (!cloud && o.name().rfind("Cloud", 0) == 0 && o.GetComponent<UITweener>()) cloud = &o;
+    });
+    ASSERT_NE(cloud, nullptr);
+    cloud->transform().setLocalScale({1, 1, 1});
+    behind("lbl_LevelCount", *cloud);
+    behind("lbl_HeightScoreCount", *GameObject::FindWithTag("Obstacle")->parent(), {-40, 0, 0});
+    behind("lbl_CoinCount", *GameObject::FindWithTag("Coin"), {30, 0, 0});
+    const Screenshot hud = shoot("hud_over_course", 1);
+    // Round the distance's "0" (72 units high) over the cloud: light letters, dark outline.
+    int darkest = 3 * 255, lightest = 0;
+    for (float x = -30; x <= 30; x += 2)
+        for (float y = 572 - 45; y <= 572 + 45; y += 2) {
+            const int sum = distance(rgbAt(hud, {x, y}), 0);
+            darkest = std::min(darkest, sum);
+            lightest = std::max(lightest, sum);
+        }
+    EXPECT_GT(lightest, 3 * 220) << "the letters";
+    EXPECT_LT(darkest, 3 * 60) << "the outline over the light cloud";
+    EXPECT_GT(distance(rgbAt(hud, {-90, 572}), 0), 3 * 120) << "the cloud is light where no letter is";
+}
+
+// A run past the best it began with: the best's figure pulses, and the game-over screen
+// says so.
+TEST_F(SceneScreenshots, ANewBestPulsesAndTheGameOverScreenSaysSo) {
+    Settings::get().iBestScore(100);
+    runner->engine().LoadScene(InGameScene::kName);
+    runner->RunFrames(5);
+    auto& hero = *GameObject::Find("Hero")->GetComponent<HeroScript>();
+    hero.m_BoxCollider->setEnabled(false);  // the rows pass through the drone
+    for (int y = 10; y <= 110; y += 10) hero._ParallaxBgScript->updatePos({0, static_cast<float>(-y), 0});
+    shoot("new_best_pulse", 15);
+    EXPECT_GT(GameObject::Find("lbl_HeightScoreCount")->transform().localScale().x, 1.3f);
+    runner->RunFrames(60);
+    hero.m_BoxCollider->setEnabled(true);
+    crashDriftingLeft(hero);
+    ASSERT_TRUE(hero.isDeath);
+    ASSERT_TRUE(runUntilShown("GameOverScreen"));
+    slideUntil("GameOverScreen", 0);
+    shoot("game_over_new_best", 1);
+    EXPECT_TRUE(GameObject::Find("lbl_NewBest"));
 }
 
 TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
     runner->engine().LoadScene(InGameScene::kName);
     runner->RunFrames(5);
-    // Past the height from which the offer is made, with the coins to pay.
-    crashIntoOffer(120);
+    // Past the height from which the offer is made, with the coins to pay. Half way in, the
+    // panel slides over a backdrop that dims the whole screen alike.
+    crashIntoOffer(120, 400);
+    const Screenshot sliding = shoot("save_me_sliding", 1);
+    EXPECT_LT(distance(rgbAt(sliding, {-340, 610}), rgbAt(sliding, {-340, -590})), 16) << "no edge across";
+    slideUntil("SaveMeScreen", 0);
     const Screenshot offer = shoot("save_me", 1);
+    EXPECT_GT(distance(rgbAt(sliding, {-340, -590}), rgbAt(offer, {-340, -590})), 4)
+        << "dimmed further in place";
     // Opened without the menu there is no ad controller, so no video: the coin button alone.
     EXPECT_TRUE(GameObject::Find("CoinButton"));
     EXPECT_FALSE(GameObject::Find("WatchVideoButton"));

@@ -138,7 +138,7 @@ TEST_F(SceneWiring, TheMenuSetsEveryFieldOfItsComponentsAndMakesThePersistentMan
     expectAllSet("GameInitializer", {value("m_GameManager", init.m_GameManager),
                                      value("m_AdsAndroidManager", init.m_AdsAndroidManager)});
     expectAllSet("SoundManager", {value("sourceList", sounds.sourceList.size() == 1 && sounds.sourceList[0]),
-                                  value("clipList", sounds.clipList.size() == 4)});
+                                  value("clipList", sounds.clipList.size() == 5)});
 
     for (const char* name : {"GameManager", "AdsAndroidManager", "LoopBGSoundManager"})
         EXPECT_EQ(scenes_test::objectsNamed(engine(), name).size(), 1u) << name;
@@ -206,6 +206,7 @@ TEST_F(SceneWiring, TheGameSetsEveryFieldOfItsComponentsAndStartsWithItsScreensH
                                         object("_HeroScript", s._HeroScript, "Hero"),
                                         named("m_lbl_HeightScore", s.m_lbl_HeightScore),
                                         named("m_lbl_CurrentScore", s.m_lbl_CurrentScore),
+                                        named("m_lbl_NewBest", s.m_lbl_NewBest),
                                         named("m_GameOverScreen", s.m_GameOverScreen),
                                         named("m_PlayButton", s.m_PlayButton),
                                         named("m_lbl_CountDown", s.m_lbl_CountDown),
@@ -217,7 +218,7 @@ TEST_F(SceneWiring, TheGameSetsEveryFieldOfItsComponentsAndStartsWithItsScreensH
     expectAllSet("DroneGameOverScript", screens);
     expectAllSet("SoundManager",
                  {value("sourceList", sounds.sourceList.size() == 1 && sounds.sourceList[0]),
-                  value("clipList", sounds.clipList.size() == 4), object("gameManager", sounds.gameManager)});
+                  value("clipList", sounds.clipList.size() == 5), object("gameManager", sounds.gameManager)});
 
     const auto& subscription = *hud.GetComponent<MessageSubscriberController>();
     EXPECT_EQ(subscription.Handler.get(), &hud);

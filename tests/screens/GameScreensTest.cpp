@@ -6,6 +6,7 @@
 #include "ads/AdController.h"
 #include "audio/GameClips.h"
 #include "game/HeroScript.h"
+#include "game/ParallaxBgScript.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/UIFocusGroup.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UITweener.h"
 #include "screens/DroneGameOverScript.h"
 #include "screens/ScreenActions.h"
 #include "storage/Settings.h"
@@ -187,6 +189,92 @@ TEST_F(Game, TheResumeCountdownRunsOnRealTimeAndEndsAtTimeScaleOne) {
     EXPECT_NEAR(end - texts[3].second, 0.5 + kFrame / 2, kFrame);
     EXPECT_EQ(Time::timeScale(), 1.f) << "exactly 1";
     EXPECT_FALSE(screens().bTapOnResume);
+}
+
+// What moves in play stops with the game: the clouds' drift, the coins' spin and a coin on
+// its flight to the counter; the screens' own tweens and the countdown go on in real time.
+TEST_F(Game, APauseHoldsTheCloudsTheCoinsAndAFlyingCoinWhileTheCountdownRuns) {
+    play();
+    GameObject* coin = GameObject::FindWithTag("Coin");
+    ASSERT_NE(coin, nullptr);
+    hero().OnTriggerEnter(*coin);  // a coin taken: one flies to the counter
+    frames(10);
+    // Where every tweened piece of the course and the flying coin stands.
+    const auto moving = [&] {
+        std::vector<std::pair<Vector3, Quaternion>> poses;
+        std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+            if (o.GetComponent<UITweener>())
+                poses.emplace_back(o.transform().localPosition(), o.transform().localRotation());
+            for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+        };
+        walk(*GameObject::Find("ParllexaPlatForm"));
+        walk(*GameObject::Find("CoinAniParent"));
+        return poses;
+    };
+    ASSERT_GT(moving().size(), 3u);
+    ASSERT_EQ(GameObject::Find("CoinAniParent")->childCount(), 1u);
+    tap(screens().m_PauseButton);
+    const auto paused = moving();
+    seconds(2);
+    EXPECT_EQ(moving(), paused);
+    ASSERT_EQ(GameObject::Find("CoinAniParent")->childCount(), 1u) << "the flying coin waits with the game";
+
+    tap(screens().m_ResumeButton);
+    UILabel& countDown = *screens().m_lbl_CountDown;
+    const Vector3 risingFrom = countDown.transform().localPosition();
+    seconds(0.25);
+    EXPECT_GT(countDown.transform().localPosition().y, risingFrom.y + 30) << "the countdown on real time";
+    until([&] { return !shown(&countDown.gameObject()); });
+    seconds(0.5);
+    EXPECT_NE(moving(), paused);
+}
+
+// A run that climbs past the best score it began with, when that best was above 0, pulses
+// the best's figure once and hears "New best!" at game over; any other run shows nothing new.
+TEST_F(Game, PassingTheBestTheRunBeganWithIsCelebratedOnce) {
+    struct Case {
+        int startingBest, climbed;
+        bool celebrated;
+    };
+    const Case cases[] = {{0, 500, false}, {300, 500, true}, {800, 500, false}, {500, 500, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "best " << c.startingBest << ", climbed " << c.climbed);
+        Settings::get().iBestScore(c.startingBest);
+        if (&c == cases)
+            play();
+        else
+            load("InGameScene");  // a fresh run, the ads loaded since the first
+        ParallaxBgScript& world = *hero()._ParallaxBgScript;
+        const GameObject& best = world.m_lbl_HeightScoreCount->gameObject();
+        float largest = 0;
+        int pulses = 0;
+        bool growing = false;
+        hero().m_BoxCollider->setEnabled(false);  // the rows pass through the drone
+        for (int y = 10; y <= c.climbed; y += 10) {
+            world.updatePos({0, static_cast<float>(-y), 0});
+            for (int i = 0; i < 5; ++i) {
+                frames(1);
+                const float scale = best.transform().localScale().x;
+                if (scale > 1.01f && !growing) ++pulses;
+                growing = scale > 1.01f;
+                largest = std::max(largest, scale);
+            }
+        }
+        seconds(1);
+        EXPECT_EQ(pulses, c.celebrated ? 1 : 0);
+        EXPECT_GT(largest, c.celebrated ? 1.4f : 0.99f);
+        EXPECT_EQ(best.transform().localScale(), Vector3::one());
+        EXPECT_EQ(world.passedStartingBest(), c.celebrated);
+
+        hero().m_BoxCollider->setEnabled(true);
+        const size_t heardBefore = audio.entries().size();
+        crashIntoGameOver();
+        EXPECT_EQ(shown(screens().m_lbl_NewBest), c.celebrated);
+        const auto& heard = audio.entries();
+        EXPECT_EQ(std::count_if(heard.begin() + static_cast<long>(heardBefore), heard.end(),
+                                [](const auto& e) { return e.clip == GameClips::kNewBest; }),
+                  c.celebrated ? 1 : 0);
+    }
 }
 
 TEST_F(Game, ExitRestoresTheTimeScaleAndLeavesForTheMenu) {

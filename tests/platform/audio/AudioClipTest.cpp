@@ -13,7 +13,7 @@ std::string bytesOf(const std::filesystem::path& file) {
 
 TEST(AudioClip, TheGeneratedGameSoundsLoad) {
     const auto effects = GameClips::Effects();
-    ASSERT_EQ(effects.size(), 4u);
+    ASSERT_EQ(effects.size(), 5u);
     for (const auto& clip : effects) {
         EXPECT_GT(clip->length(), 0.02) << clip->name();
         EXPECT_LT(clip->length(), 1.0) << clip->name() << ": an effect is short";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/backend/HeadlessStepper.h"
@@ -9,9 +10,11 @@
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/ParticleSystem.h"
 #include "platform/ui/UIAtlas.h"
+#include "platform/ui/UIBackdrop.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIColorRect.h"
 #include "platform/ui/UIDrawList.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
@@ -219,6 +222,59 @@ TEST(UIDrawList, DrawsByPanelDepthWidgetDepthAndParticleLayer) {
     const auto& inFront = UIRoot::Collect().particlesInFront();
     ASSERT_EQ(inFront.size(), 2u);
     EXPECT_EQ(inFront[0].system->gameObject().name(), "fx-top-first");
+}
+
+// An outlined label draws its text eight times round itself in the outline's colour, under
+// the label's alpha, and then itself on top.
+TEST(UILabel, AnOutlineIsTheTextRoundItselfUnderTheText) {
+    HeadlessStepper stepper;
+    auto* label = GameObject::Create("Score", makeRoot())->AddComponent<UILabel>();
+    label->text = "123";
+    label->color = {1, 1, 1, 1};
+    label->alpha = 0.5f;
+    label->outlineWidth = 3;
+    label->outlineColor = {0, 0, 0.2f, 0.8f};
+    RecordingCanvas canvas;
+    UIRoot::Collect().Draw(canvas);
+    ASSERT_EQ(canvas.calls.size(), 9u);
+    const UIRect plain = canvas.calls.back().quad.bounds();
+    EXPECT_EQ(canvas.calls.back().color, (Color{1, 1, 1, 0.5f}));
+    for (size_t i = 0; i < 8; ++i) {
+        const RecordingCanvas::Call& edge = canvas.calls[i];
+        EXPECT_EQ(edge.what, "123");
+        EXPECT_EQ(edge.color, (Color{0, 0, 0.2f, 0.4f}));
+        const UIRect b = edge.quad.bounds();
+        const float dx = b.xMin - plain.xMin, dy = b.yMin - plain.yMin;
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 3, 1e-4) << "edge " << i;
+    }
+    label->outlineWidth = 0;
+    canvas.calls.clear();
+    UIRoot::Collect().Draw(canvas);
+    EXPECT_EQ(canvas.order(), (Names{"123"}));
+}
+
+// A screen's backdrop fades in as its screen slides to its place, covering the whole layout
+// all the way.
+TEST(UIBackdrop, FadesInAsItsScreenComesAndCoversTheLayoutOnTheWay) {
+    HeadlessStepper stepper;
+    GameObject* screen = GameObject::Create("Screen", makeRoot());
+    auto* backdrop = GameObject::Create("Backdrop", screen)->AddComponent<UIBackdrop>();
+    backdrop->slideDistance = 800;
+    backdrop->width = UIViewport::kLayoutWidth;
+    backdrop->height = UIViewport::kLayoutHeight + 1600;
+    backdrop->color = {0, 0, 0, 0.6f};
+    const UIRect layout = UIViewport::layoutRect();
+    for (float y : {800.f, 600.f, 200.f, 0.f}) {
+        SCOPED_TRACE(testing::Message() << "screen at " << y);
+        screen->transform().setLocalPosition({0, y, 0});
+        RecordingCanvas canvas;
+        UIRoot::Collect().Draw(canvas);
+        ASSERT_EQ(canvas.calls.size(), 1u);
+        EXPECT_NEAR(canvas.calls[0].color.a, 0.6f * (1 - y / 800), 1e-6);
+        const UIRect b = canvas.calls[0].quad.bounds();
+        EXPECT_TRUE(b.yMin <= layout.yMin && b.yMax >= layout.yMax && b.xMin <= layout.xMin &&
+                    b.xMax >= layout.xMax);
+    }
 }
 
 TEST(UIRoot, LayoutUnitsMapOntoTwoWorldUnitsOfHeight) {
