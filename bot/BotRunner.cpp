@@ -62,16 +62,21 @@ std::vector<BotBox> seen(const char* tag) {
     return boxes;
 }
 
-// A tap for the next frame at the centre of the active object so named, when a tap there
-// reaches it.
-bool tapIfShown(HeadlessStepper& stepper, const char* name) {
+}  // namespace
+
+bool BotRunner::TapIfShown(Engine& engine, const char* name) {
     const GameObject* target = GameObject::Find(name);
     if (!target) return false;
     const UIDrawList& shown = UIRoot::Collect();
     const std::optional<Vector2> point = shown.CentreOf(*target);
     if (!point || shown.HitTest(*point) != target) return false;
-    stepper.tap(*point);
+    engine.input().tap(*point);
     return true;
+}
+
+namespace {
+void step(FrameDriver& driver) {
+    if (!driver.StepFrame()) throw std::runtime_error("the game ended before the run did");
 }
 
 // Memory-backed where there is such a folder: the game commits its store at every step.
@@ -123,18 +128,14 @@ std::vector<BotRunner::Run> BotRunner::PlayAll() {
 }
 
 BotRunner::Run BotRunner::Play(std::uint32_t seed) {
-    const auto wallStart = std::chrono::steady_clock::now();
-    PlatformLog::Capture log;
-    Settings& settings = Settings::get();
     if (scratch_) {
+        Settings& settings = Settings::get();
         // A first start of the game: nothing stored, then the start-up defaults.
         LocalStorage::Instance().DeleteAll();
         settings.retrieveSettings();
         settings.iShowStatrUpIntAdCount = 0;
         settings.iShowGameOverIntAdCount = 0;
     }
-    Run run;
-    run.seed = seed;
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = seed;
     stepperOptions.throwOnError = false;
@@ -142,21 +143,32 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     // The stepper's calendar clock starts at the seed's fixed time: the course's lane order,
     // which follows it, repeats with the seed and differs between seeds.
     HeadlessStepper stepper(stepperOptions);
-    Engine& engine = stepper.engine();
-    if (options_.hooks.started) options_.hooks.started(engine);
-    Scenes::RegisterAll(engine);
-    engine.LoadScene(SplashScene::kName);
+    if (options_.hooks.started) options_.hooks.started(stepper.engine());
+    Scenes::RegisterAll(stepper.engine());
+    stepper.engine().LoadScene(SplashScene::kName);
+    return PlayOn(stepper, seed);
+}
+
+BotRunner::Run BotRunner::PlayOn(FrameDriver& driver, std::uint32_t seed) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    PlatformLog::Capture log;
+    Settings& settings = Settings::get();
+    Engine& engine = driver.engine();
+    Run run;
+    run.seed = seed;
+    run.frames = engine.time().frameCount;  // until finish() counts the run's own
+    run.gameErrors = engine.uncaughtErrors().size();
     const auto stopped = [&] {
         run.stopped = StopSignals::receivedSignal() != 0;
         return run.stopped;
     };
     for (long i = 0; engine.activeSceneName() != InGameScene::kName; ++i) {
-        if (stopped()) return finish(run, stepper);
+        if (stopped()) return finish(run, engine);
         if (i == kMenuFrames) throw std::runtime_error("the menu's play button did not open the game");
-        if (!tapIfShown(stepper, "PrivacyOkButton")) tapIfShown(stepper, "PlayButton");
-        stepper.runFrames(1);
+        if (!TapIfShown(engine, "PrivacyOkButton")) TapIfShown(engine, "PlayButton");
+        step(driver);
     }
-    stepper.runFrames(1);  // the scene's components start
+    step(driver);  // the scene's components start
 
     HeroScript& hero = *GameObject::Find(InGameScene::kDrone)->GetComponent<HeroScript>();
     const InGameScript& flight = *hero._InGameScript;
@@ -170,12 +182,12 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
         if (screens.m_GameOverScreen->activeInHierarchy()) {
             run.gameOverShown = true;
             run.score = settings.iCurrentScore();
-            if (!tapIfShown(stepper, "PlayButton"))
+            if (!TapIfShown(engine, "PlayButton"))
                 throw std::runtime_error("the play button cannot be tapped");
             for (long i = 0; i < kStartFrames && !stopped() &&
                              (hero.isDeath || screens.m_GameOverScreen->activeInHierarchy());
                  ++i)
-                stepper.runFrames(1);
+                step(driver);
             if (run.stopped) break;
             run.freshRunStarted = !hero.isDeath && !screens.m_GameOverScreen->activeInHierarchy() &&
                                   settings.iCurrentScore() == 0;
@@ -189,7 +201,7 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
         }
         const bool offer = screens.m_SaveMeScreen->activeInHierarchy();
         if (offer && !paying && settings.iCoin() >= DroneGameOverScript::kContinuationPrice &&
-            tapIfShown(stepper, "CoinButton")) {
+            TapIfShown(engine, "CoinButton")) {
             paying = true;
             ++run.continuations;
         }
@@ -214,24 +226,24 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
         }
         if (flying) {
             const BotAction action = policy.Decide(view);
-            if (action == BotAction::Left) stepper.pressKey(KeyCode::LeftArrow);
-            if (action == BotAction::Right) stepper.pressKey(KeyCode::RightArrow);
+            if (action == BotAction::Left) engine.input().pressKey(KeyCode::LeftArrow);
+            if (action == BotAction::Right) engine.input().pressKey(KeyCode::RightArrow);
         } else {
             policy.Watch(view);
         }
-        stepper.runFrames(1);
+        step(driver);
     }
     if (run.stopped) run.timedOut = false;
     if (!run.gameOverShown) run.score = settings.iCurrentScore();
     run.coins = settings.iCoin() - coinsAtStart + DroneGameOverScript::kContinuationPrice * run.continuations;
     run.modelMisses = policy.modelMisses();
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    return finish(run, stepper);
+    return finish(run, engine);
 }
 
-BotRunner::Run BotRunner::finish(Run run, HeadlessStepper& stepper) const {
-    run.frames = stepper.engine().time().frameCount;
-    run.gameErrors = stepper.engine().uncaughtErrors().size();
+BotRunner::Run BotRunner::finish(Run run, Engine& engine) const {
+    run.frames = engine.time().frameCount - run.frames;
+    run.gameErrors = engine.uncaughtErrors().size() - run.gameErrors;
     if (options_.hooks.ended) options_.hooks.ended();
     return run;
 }

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "bot/BotPolicy.h"
+#include "platform/backend/FrameDriver.h"
 #include "platform/core/Clock.h"
 #include "platform/system/ScratchDir.h"
 
 class Engine;
-class HeadlessStepper;
 
 // Plays the real game headless with BotPolicy: each run on a fresh HeadlessStepper with
 // its own seed, from the menu's play button into "InGameScene". The policy flies the
@@ -72,7 +72,15 @@ public:
     BotRunner& operator=(const BotRunner&) = delete;
 
     std::vector<Run> PlayAll();
+    // One run on a fresh headless stepper, from the menu.
     Run Play(std::uint32_t seed);
+    // One run on a driver whose engine has the game's scenes: from the menu, or straight on
+    // when the in-game scene shows (as it does after a run's play tap). The driver's own
+    // seed is its own; `seed` only names the run.
+    Run PlayOn(FrameDriver& driver, std::uint32_t seed);
+    // A tap for the next frame at the centre of the active object so named, when a tap
+    // there reaches it (through the UI's hit testing, as a player's would).
+    static bool TapIfShown(Engine& engine, const char* name);
 
     // The closing table: runs, median, p90 and best score, coins, continuations, the
     // heights at which runs ended, the runs the time limit ended, and simulated seconds per
@@ -84,7 +92,7 @@ public:
 
 private:
     // The run's last figures from its stepper, and the end hook.
-    Run finish(Run run, HeadlessStepper& stepper) const;
+    Run finish(Run run, Engine& engine) const;
 
     Options options_;
     std::unique_ptr<ScratchDir> scratch_;  // none: the data directory already in effect

@@ -55,7 +55,8 @@ SdlCanvas::~SdlCanvas() {
     exactSprites_.Clear();
     texts_.Clear();
     digitStrips_.Clear();
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [size, open] : fonts_)
+        if (open.font) TTF_CloseFont(open.font);
 }
 
 void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over) {
@@ -82,6 +83,11 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
         exactSprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         texts_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         digitStrips_.EvictUnusedSince(frame_ - kKeepUnusedFor);
+        std::erase_if(fonts_, [&](auto& item) {
+            if (item.second.lastUsed >= frame_ - kKeepUnusedFor) return false;
+            if (item.second.font) TTF_CloseFont(item.second.font);
+            return true;
+        });
     }
 }
 
@@ -349,17 +355,21 @@ const std::string& SdlCanvas::FontIdentity() {
         std::error_code ec;
         const auto size = std::filesystem::file_size(fontFile_, ec);
         const auto time = std::filesystem::last_write_time(fontFile_, ec).time_since_epoch().count();
-        fontIdentity_ = fontFile_.string() + " " + std::to_string(size) + " " + std::to_string(time);
+        fontIdentity_ = fontFile_.string() + " " + std::to_string(size) + " " +
+                        std::to_string(static_cast<long long>(time));
     }
     return fontIdentity_;
 }
 
 TTF_Font* SdlCanvas::Font(int pixelSize) {
-    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
-    if (!font) ReportOnce("cannot open the font " + fontFile_.string() + ": " + TTF_GetError());
-    fonts_[pixelSize] = font;
-    return font;
+    auto [it, made] = fonts_.try_emplace(pixelSize);
+    if (made) {
+        it->second.font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+        if (!it->second.font)
+            ReportOnce("cannot open the font " + fontFile_.string() + ": " + TTF_GetError());
+    }
+    it->second.lastUsed = frame_;
+    return it->second.font;
 }
 
 void SdlCanvas::ReportOnce(const std::string& problem) {

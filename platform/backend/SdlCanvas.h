@@ -49,6 +49,8 @@ public:
     size_t spritePages() const { return atlas_.pages(); }
     // Text textures made so far: a label whose text changes every frame should make none.
     long textTexturesMade() const { return textTexturesMade_; }
+    // Fonts open now, one a pixel size.
+    size_t openFonts() const { return fonts_.size(); }
     // Strips of the ten digits made so far, one a text size.
     long digitStripsMade() const { return digitStripsMade_; }
 
@@ -112,7 +114,13 @@ private:
     SdlTextureCache exactSprites_;  // in the atlas, at the size drawn
     SdlTextureCache texts_;
     SdlTextureCache digitStrips_;
-    std::map<int, TTF_Font*> fonts_;
+    // The font at each pixel size drawn lately; closed, as the textures go, when unused for
+    // a while (a scaling label passes through many sizes).
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        long lastUsed = 0;
+    };
+    std::map<int, OpenFont> fonts_;
     // Each sprite file's text, read once; absent when it could not be read (reported then).
     std::map<std::string, std::optional<std::string>, std::less<>> svgSources_;
     std::set<std::string, std::less<>> reported_;

@@ -66,7 +66,8 @@ SdlTextureCache::Entry SdlSpriteAtlas::Add(SDL_Surface* picture, long frame) {
         }
     }
     SDL_UnlockSurface(argb.get());
-    const bool opaque = std::ranges::all_of(block, [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    const bool opaque =
+        std::all_of(block.begin(), block.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
 
     int x = 0, y = 0;
     Page* page = nullptr;
@@ -86,7 +87,8 @@ SdlTextureCache::Entry SdlSpriteAtlas::Add(SDL_Surface* picture, long frame) {
 }
 
 void SdlSpriteAtlas::Release(const SdlTextureCache::Entry& entry) {
-    const auto page = std::ranges::find(pages_, entry.texture, &Page::texture);
+    const auto page =
+        std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.texture == entry.texture; });
     if (page == pages_.end() || --page->pictures > 0) return;
     SDL_DestroyTexture(page->texture);
     pages_.erase(page);

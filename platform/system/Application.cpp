@@ -1,18 +1,11 @@
 #include "platform/system/Application.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "platform/system/PlatformLog.h"
-
-extern char** environ;
 
 namespace {
 std::vector<std::string> g_openedUrls;
@@ -51,28 +44,6 @@ void Application::clearQuitRequest() {
 
 void Application::setUrlLauncher(UrlLauncher launcher) {
     g_launcher = std::move(launcher);
-}
-
-void Application::LaunchWithDesktopHandler(const std::string& url) {
-    std::string program = "xdg-open";
-    std::string arg = url;
-    char* argv[] = {program.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        PlatformLog::Warning("cannot open " + url + ": " + std::strerror(rc));
-        ReportFailedUrl(url);
-        return;
-    }
-    // Reap the child in the background so it never lingers as a zombie; its status says
-    // whether the desktop had a handler for the link.
-    std::thread([pid, url] {
-        int status = 0;
-        if (::waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-            PlatformLog::Warning("cannot open " + url + ": xdg-open failed");
-            ReportFailedUrl(url);
-        }
-    }).detach();
 }
 
 void Application::ReportFailedUrl(const std::string& url) {

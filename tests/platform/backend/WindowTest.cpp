@@ -313,6 +313,33 @@ TEST_P(Window, UnchangedWidgetsKeepTheirTexturesAndScalingReusesAFew) {
         << "a pulse from 1 to 3 times the size";
 }
 
+// A label that scales (the resume countdown's pulse) draws at many pixel sizes, each with
+// a font of its own: those fonts are closed again once unused, as the textures are, so
+// pause after pause does not pile them up.
+TEST_P(Window, FontsOfSizesNoLongerDrawnAreClosed) {
+    WindowRunner runner(options());
+    GameObject* root = uiRoot();
+    auto* label = GameObject::Create("Countdown", root)->AddComponent<UILabel>();
+    label->text = "Go";
+    runner.RunFrames(3);
+    const size_t settled = runner.canvas().openFonts();
+    EXPECT_EQ(settled, 1u);
+    std::vector<size_t> duringPulses;
+    for (int pulse = 0; pulse < 10; ++pulse) {
+        for (int i = 0; i <= 30; ++i) {
+            const float s = 1 + 2 * i / 30.f;
+            label->transform().setLocalScale({s, s, 1});
+            runner.RunFrames(1);
+        }
+        duringPulses.push_back(runner.canvas().openFonts());
+        label->transform().setLocalScale({1, 1, 1});
+        runner.RunFrames(600);  // the game goes on between pauses
+    }
+    EXPECT_GT(duringPulses.front(), settled);
+    EXPECT_LE(duringPulses.back(), duringPulses.front()) << "a pulse opens no more than the first";
+    EXPECT_LE(runner.canvas().openFonts(), settled) << "the pulse's sizes are closed again";
+}
+
 TEST_P(Window, ACountingNumberMakesNoTextTextureAFrameWhileOtherTextStillDoes) {
     WindowRunner runner(options());
     GameObject* root = uiRoot();

@@ -1,0 +1,16 @@
+# Run by CPack before it packs the staged install tree: the program moves from usr/bin to
+# usr/games, where Debian keeps games. ../share/drone-climb lies beside either.
+file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/drone-climb")
+if(NOT programs)
+  message(FATAL_ERROR "PackageGamesDir: no bin/drone-climb under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
+foreach(program IN LISTS programs)
+  get_filename_component(bin "${program}" DIRECTORY)
+  get_filename_component(prefix "${bin}" DIRECTORY)
+  file(MAKE_DIRECTORY "${prefix}/games")
+  file(RENAME "${program}" "${prefix}/games/drone-climb")
+  file(GLOB left "${bin}/*")
+  if(NOT left)
+    file(REMOVE_RECURSE "${bin}")
+  endif()
+endforeach()
