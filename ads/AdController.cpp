@@ -1,25 +1,15 @@
 #include "ads/AdController.h"
 
-#include <charconv>
-
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/AdSize.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/ads/MobileAdsEventExecutor.h"
 #include "platform/core/GameObject.h"
+#include "platform/system/DecimalText.h"
 #include "platform/system/PlatformLog.h"
 
 Ref<AdController> AdController::Instance;
 std::function<void(bool)> AdController::_Callback;
-
-namespace {
-// A double as its shortest decimal text that reads back the same ("10", "2.5").
-std::string decimalText(double value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
-}  // namespace
 
 const std::string& AdController::App_ID() {
     return AdSettings::active().appId;
@@ -152,7 +142,7 @@ void AdController::HandleRewardedAdOpening() {
 
 void AdController::HandleUserEarnedReward(const Reward& reward) {
     isVideoCompleted = true;
-    PrintStatus("HandleRewardedAdRewarded event received for " + decimalText(reward.Amount) + " " +
+    PrintStatus("HandleRewardedAdRewarded event received for " + DecimalText::Shortest(reward.Amount) + " " +
                 reward.Type);
 }
 

@@ -240,7 +240,8 @@ void CourseBand::makeLive(Kind kind, std::uint32_t index, bool justPlaced) {
 }
 
 bool CourseBand::dying(const GameObject& object) const {
-    return std::ranges::any_of(dying_, [&](const Ref<GameObject>& o) { return o.get() == &object; });
+    return std::any_of(dying_.begin(), dying_.end(),
+                       [&](const Ref<GameObject>& o) { return o.get() == &object; });
 }
 
 bool CourseBand::comesBefore(const Placed& placed, const GameObject& child) const {
@@ -421,7 +422,8 @@ void CourseBand::ListChildren(const GameObject& parent, const HeldChildren::Live
     } else if (&parent == parts_.course) {
         collect(Kind::Cloud, clouds_);
     }
-    std::ranges::sort(records, {}, [](const Entry& e) { return e.placed->seq; });
+    std::sort(records.begin(), records.end(),
+              [](const Entry& a, const Entry& b) { return a.placed->seq < b.placed->seq; });
     auto next = records.begin();
     for (size_t i = 0; i < parent.childCount(); ++i) {
         const GameObject& child = *parent.child(i);

@@ -26,6 +26,7 @@
 #include "scenes/ManagerTemplates.h"
 #include "scenes/SceneLook.h"
 #include "screens/DroneGameOverScript.h"
+#include "screens/FirstRunHint.h"
 #include "screens/ScreenActions.h"
 
 namespace {
@@ -193,6 +194,29 @@ Hud buildHud(GameObject& root) {
 
     Button pause = SceneLook::IconButton(*hud, "PauseButton", "Button_Pause", "", kPausePos, kPauseSize);
     return {distance, best, count, &icon->gameObject(), anchor, coins, subscription, pause};
+}
+
+// ---- The first runs' hint: what to do, between the drone and the arrows, with an arrow
+// towards each half of the screen. It takes no taps: they reach the tap areas under it.
+constexpr float kHintY = -330;
+constexpr int kHintSize = 40, kHintWidth = 400, kHintArrowSize = 84;
+constexpr float kHintArrowX = 250;
+
+void buildHint(GameObject& root, const Controls& controls, HeroScript& hero) {
+    GameObject* hint = GameObject::Create("FirstRunHint", &root);
+    hint->AddComponent<UIPanel>()->depth = kHudDepth;
+    SceneLook::Outline(*SceneLook::Text(*hint, "lbl_Hint", "Tap left or right", {0, kHintY, 0}, kHintSize,
+                                        SceneLook::kLight, kHintWidth));
+    SceneLook::Sprite(*hint, "HintLeft", "Button_Left", {-kHintArrowX, kHintY, 0}, kHintArrowSize,
+                      kHintArrowSize, SceneLook::kContentDepth);
+    SceneLook::Sprite(*hint, "HintRight", "Button_Right", {kHintArrowX, kHintY, 0}, kHintArrowSize,
+                      kHintArrowSize, SceneLook::kContentDepth);
+    hint->SetActive(false);
+    auto* shows = GameObject::Create("FirstRunHintController", &root)->AddComponent<FirstRunHint>();
+    shows->m_Hint = hint;
+    shows->m_LeftButton = controls.left;
+    shows->m_RightButton = controls.right;
+    shows->_HeroScript = &hero;
 }
 
 // ---- The countdowns, each on an anchor its label rises from: the resume countdown in the
@@ -403,6 +427,7 @@ void InGameScene::Build() {
     const SaveMeScreen saveMe = buildSaveMeScreen(*root);
     const GameOverScreen gameOver = buildGameOverScreen(*root);
     wire(controllers, course, drone, zone, controls, hud, countDowns, pause, saveMe, gameOver);
+    buildHint(*root, controls, *drone.script);
     SceneLook::SaveNotice(*root);
 
     // No focus during a run: the arrows hop then.

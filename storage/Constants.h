@@ -26,6 +26,9 @@ public:
     static constexpr const char* BINGO_COUNT = "BINGO_COUNT";
     static constexpr const char* PREV_BINGO_COUNT = "PREV_BINGO_COUNT";
     static constexpr const char* CURR_BINGO_COUNT = "CURR_BINGO_COUNT";
+    // Keys of the game's own, beyond the start-up ones: written only when they change, so a
+    // fresh install stores none of them.
+    static constexpr const char* HINT_RUNS = "HINT_RUNS";
 
     static constexpr int MaxDiffiLevelValue = 3;
 

@@ -223,3 +223,9 @@ bool Settings::isRatedApp() const {
 void Settings::isRatedApp(bool value) {
     store().SetBool(Constants::IS_RATED_APP, value);
 }
+std::int32_t Settings::iHintRuns() const {
+    return store().GetInt(Constants::HINT_RUNS);
+}
+void Settings::iHintRuns(std::int32_t value) {
+    if (value != iHintRuns()) store().SetInt(Constants::HINT_RUNS, value);
+}

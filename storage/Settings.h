@@ -80,6 +80,10 @@ public:
     void iCurrBingoCount(std::int32_t value);
     bool isRatedApp() const;
     void isRatedApp(bool value);
+    // The runs that began with the first-run hint (0 until the first); stored only once it
+    // changes.
+    std::int32_t iHintRuns() const;
+    void iHintRuns(std::int32_t value);
 
 private:
     Settings() = default;

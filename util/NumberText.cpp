@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/system/DecimalText.h"
+
 namespace {
 bool isDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
@@ -44,7 +46,7 @@ std::int64_t NumberText::ParseWhole(std::string_view text, std::int64_t min, std
 
 double NumberText::ParseDouble(std::string_view text) {
     const std::string_view number = withoutPlus(TrimSpace(text));
-    // Check the form by hand: std::from_chars would also take "inf", "nan" and a bare exponent.
+    // Check the form by hand: DecimalText::Read would also take "inf", "nan" and a bare exponent.
     std::size_t i = !number.empty() && number.front() == '-' ? 1 : 0;
     std::size_t mantissaDigits = 0;
     while (i < number.size() && isDigit(number[i])) ++i, ++mantissaDigits;
@@ -60,12 +62,11 @@ double NumberText::ParseDouble(std::string_view text) {
     }
     if (!valid || i != number.size()) throw std::invalid_argument(quoted(text) + " is not a number");
 
-    // libstdc++ reports underflow as out of range too; so do we.
-    double value = 0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec == std::errc::result_out_of_range)
+    // A number that reads as zero or infinity is out of range.
+    const DecimalText::ReadResult read = DecimalText::Read(number);
+    if (read.error == std::errc::result_out_of_range)
         throw std::out_of_range(quoted(text) + " is beyond the range of a double");
-    return value;
+    return read.value;
 }
 
 float NumberText::ParseFloat(std::string_view text) {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system/RandomDraw.h"
+
 // Generic operations on sequences (part of Util, see util/UtilCore.h).
 namespace Util {
 
@@ -20,7 +22,7 @@ namespace detail {
 struct KeyOrder {
     template <class Key>
     int operator()(const Key& a, const Key& b) const {
-        if constexpr (std::three_way_comparable<Key>) {
+        if constexpr (requires { a <=> b; }) {
             const auto order = a <=> b;
             return order < 0 ? -1 : (order > 0 ? 1 : 0);
         } else {
@@ -76,7 +78,7 @@ template <class T>
 void ShuffleInPlace(std::span<T> items) {
     std::mt19937 generator(ShuffleSeed());
     for (std::size_t n = items.size(); n > 1; --n) {
-        const std::size_t k = std::uniform_int_distribution<std::size_t>(0, n - 1)(generator);
+        const std::size_t k = RandomDraw::Below(generator, static_cast<std::uint32_t>(n));
         std::ranges::swap(items[k], items[n - 1]);
     }
 }

@@ -1,8 +1,8 @@
 #include "util/Value.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "platform/system/DecimalText.h"
 #include "util/CastError.h"
 #include "util/Json.h"
 #include "util/JsonError.h"
@@ -11,18 +11,11 @@ namespace {
 // General notation with at most 7 significant digits, trailing zeros dropped, exponent as
 // E+07: the customary text of a single-precision number, independent of the C locale.
 std::string floatText(float v) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 7);
-    std::string text(buffer, end);
+    std::string text = DecimalText::General(v, 7);
     std::replace(text.begin(), text.end(), 'e', 'E');
     return text;
 }
 
-std::string doubleText(double v) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, end);
-}
 }  // namespace
 
 bool Value::isNumber() const {
@@ -43,7 +36,7 @@ std::string Value::toText() const {
         case Kind::Float:
             return floatText(asFloat());
         case Kind::Double:
-            return doubleText(asDouble());
+            return DecimalText::Shortest(asDouble());
         case Kind::Text:
             return asText();
         case Kind::Map:

@@ -196,6 +196,11 @@ void AdSimulator::runInitialization() {
     initCallbacks_.clear();
     const InitializationStatus status{"simulated advertising SDK ready"};
     for (auto& callback : callbacks) {
+#ifdef __EMSCRIPTEN__
+        // A browser page has no threads: the callback comes on the main thread, as the
+        // browser's own SDKs call back.
+        guarded("the advertising initialisation callback", [&] { callback(status); });
+#else
         // Joined at once: the callback is off the main thread, yet the frame stays repeatable.
         std::exception_ptr error;
         std::thread worker([&] {
@@ -208,6 +213,7 @@ void AdSimulator::runInitialization() {
         });
         worker.join();
         if (error) engine_.errorSink()("the advertising initialisation callback", error);
+#endif
     }
 }
 

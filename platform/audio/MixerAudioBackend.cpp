@@ -94,7 +94,7 @@ void MixerAudioBackend::Play(SourceId source, std::string_view, const std::share
         return;
     }
     waiting_.push_back({source, clip, loops, volume});
-    if (std::ranges::find(decoding_, clip) != decoding_.end()) return;
+    if (std::find(decoding_.begin(), decoding_.end(), clip) != decoding_.end()) return;
     decoding_.push_back(clip);
     decoders_.emplace_back([this, clip] {
         Mix_Chunk* chunk = decode(*clip);

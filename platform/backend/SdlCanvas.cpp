@@ -355,7 +355,8 @@ const std::string& SdlCanvas::FontIdentity() {
         std::error_code ec;
         const auto size = std::filesystem::file_size(fontFile_, ec);
         const auto time = std::filesystem::last_write_time(fontFile_, ec).time_since_epoch().count();
-        fontIdentity_ = fontFile_.string() + " " + std::to_string(size) + " " + std::to_string(time);
+        fontIdentity_ = fontFile_.string() + " " + std::to_string(size) + " " +
+                        std::to_string(static_cast<long long>(time));
     }
     return fontIdentity_;
 }

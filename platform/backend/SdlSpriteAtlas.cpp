@@ -66,7 +66,8 @@ SdlTextureCache::Entry SdlSpriteAtlas::Add(SDL_Surface* picture, long frame) {
         }
     }
     SDL_UnlockSurface(argb.get());
-    const bool opaque = std::ranges::all_of(block, [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    const bool opaque =
+        std::all_of(block.begin(), block.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
 
     int x = 0, y = 0;
     Page* page = nullptr;
@@ -88,9 +89,11 @@ SdlTextureCache::Entry SdlSpriteAtlas::Add(SDL_Surface* picture, long frame) {
 }
 
 void SdlSpriteAtlas::Release(const SdlTextureCache::Entry& entry) {
-    const auto page = std::ranges::find(pages_, entry.texture, &Page::texture);
+    const auto page =
+        std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.texture == entry.texture; });
     if (page == pages_.end()) return;
-    const auto shelf = std::ranges::find(page->shelves, entry.y - kBorder, &Shelf::y);
+    const auto shelf = std::find_if(page->shelves.begin(), page->shelves.end(),
+                                    [&](const Shelf& s) { return s.y == entry.y - kBorder; });
     if (shelf != page->shelves.end() && --shelf->pictures == 0) shelf->used = 0;
     while (!page->shelves.empty() && page->shelves.back().pictures == 0) page->shelves.pop_back();
     if (--page->pictures > 0) return;

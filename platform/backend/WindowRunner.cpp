@@ -83,9 +83,11 @@ std::optional<PadButton> padButton(int button) {
     }
 }
 
+#ifndef __EMSCRIPTEN__
 // How long a hidden window sleeps on the event queue before it looks again for a stop
 // signal or the end of the run's time.
 constexpr Uint32 kHiddenWaitMs = 100;
+#endif
 
 std::filesystem::path geometryFile() {
     return DataPaths::dataDir() / WindowGeometry::kFileName;
@@ -241,9 +243,14 @@ bool WindowRunner::RunFrames(long frames) {
 bool WindowRunner::Step(std::optional<Screenshot>* picture) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
+#ifdef __EMSCRIPTEN__
+    // A browser page must not block; it gets no animation frames while hidden anyway.
+    if (hidden_ && !Stopping()) return true;
+#else
     // Nothing to show and nothing of the game to run: sleep until the window is back.
     while (hidden_ && !Stopping())
         if (SDL_WaitEventTimeout(&event, kHiddenWaitMs)) HandleEvent(event);
+#endif
     if (Stopping()) return false;
     if (fixedFrameClock_) frameClock_.advance(1 / kFramesPerSecond);
     engine_->Frame();
@@ -255,6 +262,11 @@ bool WindowRunner::Step(std::optional<Screenshot>* picture) {
     if (++framesShown_ == 1) StartupTrace::Mark("first-frame");
     if (pacer_) pacer_->Wait();
     return true;
+}
+
+void WindowRunner::ShowCurrent() {
+    canvas_->DrawFrame(UIRoot::Collect());
+    SDL_RenderPresent(renderer_.get());
 }
 
 void WindowRunner::HandleEvent(const SDL_Event& event) {

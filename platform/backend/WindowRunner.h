@@ -101,6 +101,9 @@ public:
     bool RunFrames(long frames);
     // Raises the quit hooks, once.
     void End();
+    // Draws and shows the UI of the current engine without running a frame: a game that
+    // another driver runs (the browser page's scripted mode), shown in this window.
+    void ShowCurrent();
 
     SdlCanvas& canvas() { return *canvas_; }
     SDL_Window* window() { return window_.get(); }

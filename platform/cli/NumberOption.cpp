@@ -5,27 +5,27 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/system/DecimalText.h"
 #include "platform/system/QuotedText.h"
 
 namespace {
-// The shortest text that reads back as `value`: 35791394, 0.5, 1e+300.
-std::string shortest(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
 
 [[noreturn]] void refuse(const std::string& expected, std::string_view text) {
     throw std::invalid_argument("expected " + expected + ", got " + QuotedText::Quote(text));
 }
 
-// from_chars takes neither a "+" nor white space; the leading "-" of a negative number it
-// reads itself.
-template <class T, class... Format>
-bool readAll(std::string_view text, T& value, Format... format) {
+// Neither reader takes a "+" or white space; the leading "-" of a negative number they read
+// themselves.
+bool readAll(std::string_view text, long long& value) {
     const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value, format...);
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc{} && ptr == end;
+}
+
+bool readAll(std::string_view text, double& value) {
+    const DecimalText::ReadResult read = DecimalText::Read(text);
+    value = read.value;
+    return read.error == std::errc{} && read.used == text.size();
 }
 
 // A validator that reports what the parse refuses. It has no description of its own: the
@@ -53,16 +53,17 @@ long long NumberOption::ParseWhole(std::string_view text, long long min, long lo
 }
 
 double NumberOption::ParseDecimal(std::string_view text, double min, double max, bool aboveMin) {
-    std::string expected = "a number " + std::string(aboveMin ? "greater than " : "from ") + shortest(min);
+    std::string expected =
+        "a number " + std::string(aboveMin ? "greater than " : "from ") + DecimalText::Shortest(min);
     if (std::isfinite(max))
-        expected += (aboveMin ? " and at most " : " to ") + shortest(max);
+        expected += (aboveMin ? " and at most " : " to ") + DecimalText::Shortest(max);
     else if (!aboveMin)
-        expected = "a number of " + shortest(min) + " or more";
+        expected = "a number of " + DecimalText::Shortest(min) + " or more";
     double value = 0;
-    // The general format alone: hexadecimal needs its own flag, and "nan" and "inf" end
-    // up outside every finite range below.
-    if (!readAll(text, value, std::chars_format::general) || !std::isfinite(value) || value < min ||
-        value > max || (aboveMin && value == min))
+    // Decimal digits alone: no hexadecimal; "nan" and "inf" end up outside every finite
+    // range below.
+    if (!readAll(text, value) || !std::isfinite(value) || value < min || value > max ||
+        (aboveMin && value == min))
         refuse(expected, text);
     return value;
 }

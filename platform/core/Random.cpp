@@ -1,18 +1,17 @@
 #include "platform/core/Random.h"
 
-#include <random>
-
 #include "platform/core/Engine.h"
+#include "platform/system/RandomDraw.h"
 
 int Random::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
-    return std::uniform_int_distribution<int>(min, maxExclusive - 1)(Engine::current().random());
+    const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) - min);
+    return static_cast<int>(min +
+                            static_cast<std::int64_t>(RandomDraw::Below(Engine::current().random(), span)));
 }
 
 float Random::Range(float min, float maxInclusive) {
-    if (maxInclusive <= min) return min;
-    return std::uniform_real_distribution<float>(
-        min, std::nextafter(maxInclusive, maxInclusive + 1))(Engine::current().random());
+    return RandomDraw::Between(Engine::current().random(), min, maxInclusive);
 }
 
 float Random::value() {

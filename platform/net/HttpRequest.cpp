@@ -6,28 +6,14 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/net/HttpHeaderRules.h"
+
 namespace {
 void initialiseCurlOnce() {
     // curl_global_init is not safe to race; a function-local static runs it exactly once.
     static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
     if (result != CURLE_OK)
         throw std::runtime_error(std::string("cannot initialise libcurl: ") + curl_easy_strerror(result));
-}
-
-bool isTokenChar(unsigned char c) {
-    return std::isalnum(c) ||
-           std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-void checkHeader(std::string_view name, std::string_view value) {
-    if (name.empty() ||
-        !std::all_of(name.begin(), name.end(), [](unsigned char c) { return isTokenChar(c); }))
-        throw std::invalid_argument("\"" + std::string(name) + "\" is not a valid HTTP header name");
-    const bool controlInValue = std::any_of(
-        value.begin(), value.end(), [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
-    if (controlInValue)
-        throw std::invalid_argument("the value of HTTP header \"" + std::string(name) +
-                                    "\" holds a line break or control character");
 }
 
 std::string_view trim(std::string_view s) {
@@ -44,12 +30,6 @@ void setOption(CURL* easy, CURLoption option, T value) {
                                  curl_easy_strerror(result));
 }
 }  // namespace
-
-bool HttpRequest::NameLess::operator()(std::string_view a, std::string_view b) const {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
-}
 
 HttpRequest::HttpRequest(std::string url, const Limits& limits) : url_(std::move(url)), limits_(limits) {
     initialiseCurlOnce();
@@ -93,15 +73,6 @@ HttpRequest::~HttpRequest() {
     curl_slist_free_all(requestHeaders_);
 }
 
-std::unique_ptr<HttpRequest> HttpRequest::Get(std::string url) {
-    return Get(std::move(url), Limits{});
-}
-
-std::unique_ptr<HttpRequest> HttpRequest::Post(std::string url, std::vector<std::uint8_t> body,
-                                               const Headers& headers) {
-    return Post(std::move(url), std::move(body), headers, Limits{});
-}
-
 std::unique_ptr<HttpRequest> HttpRequest::Get(std::string url, const Limits& limits) {
     std::unique_ptr<HttpRequest> request(new HttpRequest(std::move(url), limits));
     request->configure();
@@ -111,7 +82,7 @@ std::unique_ptr<HttpRequest> HttpRequest::Get(std::string url, const Limits& lim
 
 std::unique_ptr<HttpRequest> HttpRequest::Post(std::string url, std::vector<std::uint8_t> body,
                                                const Headers& headers, const Limits& limits) {
-    for (const auto& [name, value] : headers) checkHeader(name, value);
+    for (const auto& [name, value] : headers) CheckHttpHeader(name, value);
     std::unique_ptr<HttpRequest> request(new HttpRequest(std::move(url), limits));
     HttpRequest& r = *request;
     r.configure();
@@ -187,10 +158,6 @@ std::string HttpRequest::limitReached() const {
     if (pretransfer == 0) return "the connect limit of " + std::to_string(limits_.connect.count()) + " ms";
     return "the low-speed limit of " + std::to_string(limits_.lowSpeedBytesPerSecond) + " bytes/s over " +
            std::to_string(limits_.lowSpeedTime.count()) + " s";
-}
-
-std::span<const std::uint8_t> HttpRequest::bytes() const {
-    return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
 }
 
 std::size_t HttpRequest::onBody(char* data, std::size_t size, std::size_t count, void* self) {

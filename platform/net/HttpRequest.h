@@ -76,6 +76,9 @@ private:
     HttpRequest(std::string url, const Limits& limits);
     void configure();
     void start();
+#ifdef __EMSCRIPTEN__
+    void startFetch(const char* method, const Headers& headers);  // the browser's transport
+#endif
     void finish(int code);
     std::string limitReached() const;
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);

@@ -20,6 +20,7 @@ public:
     // The window backend installs the launcher; without one URLs are only recorded.
     using UrlLauncher = std::function<void(const std::string&)>;
     static void setUrlLauncher(UrlLauncher launcher);
-    // Starts "xdg-open URL" as a child process; failures go to the platform log.
+    // Starts "xdg-open URL" as a child process; failures go to the platform log. In a
+    // browser page: opens the URL in a new tab.
     static void LaunchWithDesktopHandler(const std::string& url);
 };

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/core/Time.h"
+#include "platform/system/RandomDraw.h"
 #include "platform/ui/UIAtlas.h"
 #include "platform/ui/UICanvas.h"
 
@@ -18,11 +19,9 @@ std::uint32_t nextSeed() {
 ParticleSystem::ParticleSystem() : Component(Kind::Particles), random_(nextSeed()) {}
 
 void ParticleSystem::Emit(int count) {
-    std::uniform_real_distribution<float> angle(0, 2 * std::numbers::pi_v<float>);
-    std::uniform_real_distribution<float> share(0.5f, 1.f);
     for (int i = 0; i < count; ++i) {
-        const float a = angle(random_);
-        const float v = speed * share(random_);
+        const float a = RandomDraw::Between(random_, 0.f, 2 * std::numbers::pi_v<float>);
+        const float v = speed * RandomDraw::Between(random_, 0.5f, 1.f);
         particles_.push_back({{}, {std::cos(a) * v, std::sin(a) * v}, 0});
     }
 }

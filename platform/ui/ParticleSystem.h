@@ -57,5 +57,5 @@ private:
     Renderer renderer_;
     std::vector<Particle> particles_;
     // Its own random source, so effects never shift the game's random sequence.
-    std::minstd_rand random_;
+    std::mt19937 random_;
 };

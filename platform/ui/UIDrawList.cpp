@@ -47,9 +47,9 @@ float linearReach(const UIAffine& a) {
 void UIDrawList::Walk(const GameObject& object, const UIAffine& placement, Panel panel) {
     if (!object.activeInHierarchy()) return;
     const auto& components = object.components();
-    const auto kind = [](const auto& c) { return c->kind(); };
     const auto has = [&](Component::Kind k) {
-        return std::ranges::find(components, k, kind) != components.end();
+        return std::any_of(components.begin(), components.end(),
+                           [k](const auto& c) { return c->kind() == k; });
     };
     if (has(Component::Kind::Panel))
         if (const auto* p = object.GetComponent<UIPanel>()) {

@@ -6,6 +6,7 @@
 #include "ads/AdController.h"
 #include "audio/GameClips.h"
 #include "game/HeroScript.h"
+#include "game/InGameScript.h"
 #include "game/ParallaxBgScript.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
@@ -275,6 +276,43 @@ TEST_F(Game, PassingTheBestTheRunBeganWithIsCelebratedOnce) {
                                 [](const auto& e) { return e.clip == GameClips::kNewBest; }),
                   c.celebrated ? 1 : 0);
     }
+}
+
+// A new player is told what to do: at the start of each of the first three runs, until
+// the first tap or arrow key; a continuation is no new run; from the fourth run on, nothing.
+TEST_F(Game, TheFirstThreeRunsBeginWithTheHintUntilTheFirstTapOrKey) {
+    Settings::get().iHintRuns(0);
+    play();
+    const Ref<GameObject> hint = GameObject::Find("FirstRunHint");
+    ASSERT_TRUE(hint) << "shown as the first run begins";
+    frames(30);
+    EXPECT_TRUE(shown(hint)) << "until the player acts";
+    stepper.pressKey(KeyCode::RightArrow);
+    frames(1);
+    EXPECT_FALSE(shown(hint));
+    EXPECT_EQ(Settings::get().iHintRuns(), 1);
+
+    struct Run {
+        bool fresh, hinted;
+    };
+    const Run runs[] = {{true, true}, {false, false}, {true, true}, {true, false}, {true, false}};
+    for (const Run& r : runs) {
+        SCOPED_TRACE(testing::Message() << "after " << Settings::get().iHintRuns() << " hinted runs");
+        if (r.fresh) {
+            crashIntoGameOver();
+            tap(screens().m_PlayButton);
+        } else {
+            crashIntoOffer();
+            tap(screens().m_CoinButton);
+            until([&] { return hero().m_BoxCollider->enabled(); });  // past the countdown's "GO"
+        }
+        frames(2);
+        EXPECT_EQ(shown(hint), r.hinted);
+        if (!r.hinted) continue;
+        tap(hero()._InGameScript->m_LeftButton);
+        EXPECT_FALSE(shown(hint)) << "a tap ends it";
+    }
+    EXPECT_EQ(Settings::get().iHintRuns(), 3);
 }
 
 TEST_F(Game, ExitRestoresTheTimeScaleAndLeavesForTheMenu) {

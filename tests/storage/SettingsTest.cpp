@@ -1,3 +1,4 @@
+#include "storage/Constants.h"
 #include "storage/Settings.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,22 @@ TEST_F(SettingsTest, FreshInstallGetsTheDefaultsAndStoresExactlyTheFifteenKeysIn
         "GAME_TYPE:int,PREV_BINGO_COUNT:int,CURR_BINGO_COUNT:int,MAX_DIFFI_LEVEL:int,"
         "CURRENT_WORLD_INDEDX_ID:int,CURRENT_WORLD_ID:int,CURRENT_GAME_DIFFICULTY:int,CURRENT_LEVEL_ID:int,"
         "COINS_COUNT:int");
+}
+
+// A key of the game's own beyond the start-up ones is stored only once it changes: a fresh
+// install, and one that sets it to what it already reads, stores nothing of it.
+TEST_F(SettingsTest, AKeyOfTheGamesOwnIsStoredOnlyOnceItChanges) {
+    EXPECT_EQ(launch([] {
+                  Settings& s = Settings::get();
+                  std::string seen = std::to_string(s.iHintRuns());
+                  s.iHintRuns(0);
+                  seen += committed().HasKey(Constants::HINT_RUNS) ? " stored" : " not stored";
+                  s.iHintRuns(1);
+                  seen += committed().HasKey(Constants::HINT_RUNS) ? " stored" : " not stored";
+                  return seen;
+              }),
+              "0 not stored stored");
+    EXPECT_EQ(launch([] { return std::to_string(Settings::get().iHintRuns()); }), "1");
 }
 
 TEST_F(SettingsTest, StoredValuesSurviveTheNextLaunchExceptTheFixedOnes) {

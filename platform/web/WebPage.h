@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <string>
+
+struct SDL_Window;
+
+// The game's page in the browser: what the desktop's window system does there, done by the
+// page (platform/web/page.js holds its JavaScript side).
+namespace WebPage {
+// Where the page keeps the data directory: the browser's persistent storage (IndexedDB),
+// loaded before the program starts.
+inline constexpr const char* kDataDir = "/data";
+
+// Keeps the window's canvas the largest 9:16 rectangle that fits the page, now and whenever
+// the page's size changes; the page's own background (the sky) shows beyond it.
+void FitCanvasToPage(SDL_Window* window);
+// After a commit to the data directory: the page copies it to persistent storage within a
+// second, never two copies at once.
+void NoteDataCommitted();
+// The game has quit: the page says "Thanks for playing" in place of the game.
+void ShowThanks();
+// The value of NAME in the page address's query ("?seed=7"), if it has one.
+std::optional<std::string> QueryParameter(const std::string& name);
+}  // namespace WebPage

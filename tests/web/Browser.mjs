@@ -1,0 +1,185 @@
+// A headless chromium driven over its DevTools pipe (--remote-debugging-pipe: file
+// descriptors 3 and 4, one JSON message per NUL-terminated chunk). No browser download:
+// the system's chromium, found on PATH or in CHROMIUM.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+export function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch { /* next */ }
+  }
+  throw new Error('no chromium on PATH (install the package chromium, or set CHROMIUM)');
+}
+
+export class Browser {
+  static async launch({ width = 540, height = 960 } = {}) {
+    const profile = mkdtempSync(join(tmpdir(), 'drone-climb-chromium-'));
+    const args = [
+      '--headless', '--disable-gpu', '--disable-dev-shm-usage', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--disable-default-apps', '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+      // Frames and timers run on even when nothing shows the page.
+      '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+      '--disable-backgrounding-occluded-windows',
+      `--user-data-dir=${profile}`, `--window-size=${width},${height}`, '--remote-debugging-pipe',
+    ];
+    // Chromium refuses to start as root with its sandbox; users never run it so.
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    // A process group of its own, so that closing ends its helper processes too.
+    const child = spawn(findChromium(), [...args, 'about:blank'],
+      { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
+    const browser = new Browser(child, profile);
+    const { targetInfos } = await browser.send('Target.getTargets');
+    const page = targetInfos.find((t) => t.type === 'page');
+    const { sessionId } = await browser.send('Target.attachToTarget', { targetId: page.targetId, flatten: true });
+    browser.session = sessionId;
+    await browser.send('Page.enable', {}, sessionId);
+    await browser.send('Runtime.enable', {}, sessionId);
+    return browser;
+  }
+
+  constructor(child, profile) {
+    this.child = child;
+    this.profile = profile;
+    this.nextId = 1;
+    this.waiting = new Map();
+    this.listeners = [];
+    this.consoleLines = [];
+    this.stderr = '';
+    child.stderr.on('data', (d) => { this.stderr = (this.stderr + d).slice(-4000); });
+    let buffer = '';
+    child.stdio[4].on('data', (chunk) => {
+      buffer += chunk.toString('utf8');
+      let end;
+      while ((end = buffer.indexOf('\0')) >= 0) {
+        this.receive(JSON.parse(buffer.slice(0, end)));
+        buffer = buffer.slice(end + 1);
+      }
+    });
+    child.on('exit', (code) => {
+      for (const { reject } of this.waiting.values()) reject(new Error(`chromium ended (${code}): ${this.stderr}`));
+      this.waiting.clear();
+    });
+  }
+
+  receive(message) {
+    if (message.id !== undefined) {
+      const waiter = this.waiting.get(message.id);
+      this.waiting.delete(message.id);
+      if (!waiter) return;
+      if (message.error) waiter.reject(new Error(`${waiter.method}: ${message.error.message}`));
+      else waiter.resolve(message.result);
+      return;
+    }
+    if (message.method === 'Runtime.consoleAPICalled') {
+      this.consoleLines.push(message.params.args.map((a) => a.value ?? a.description).join(' '));
+    }
+    if (message.method === 'Runtime.exceptionThrown') {
+      this.consoleLines.push('exception: ' + (message.params.exceptionDetails.exception?.description ?? message.params.exceptionDetails.text));
+    }
+    for (const listener of this.listeners) listener(message);
+  }
+
+  send(method, params = {}, sessionId = undefined) {
+    const id = this.nextId++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    return new Promise((resolve, reject) => {
+      this.waiting.set(id, { resolve, reject, method });
+      this.child.stdio[3].write(JSON.stringify(message) + '\0');
+    });
+  }
+
+  // A command to the page.
+  page(method, params = {}) {
+    return this.send(method, params, this.session);
+  }
+
+  async navigate(url) {
+    const loaded = this.next('Page.loadEventFired');
+    await this.page('Page.navigate', { url });
+    await loaded;
+  }
+
+  async reload() {
+    const loaded = this.next('Page.loadEventFired');
+    await this.page('Page.reload', {});
+    await loaded;
+  }
+
+  next(method) {
+    return new Promise((resolve) => {
+      const listener = (message) => {
+        if (message.method !== method) return;
+        this.listeners = this.listeners.filter((l) => l !== listener);
+        resolve(message.params);
+      };
+      this.listeners.push(listener);
+    });
+  }
+
+  // The value of a JavaScript expression in the page (awaited when it is a promise); a
+  // throw in the page throws here with its message.
+  async evaluate(expression) {
+    const result = await this.page('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+    if (result.exceptionDetails) {
+      const d = result.exceptionDetails;
+      throw new Error(d.exception?.description ?? d.text);
+    }
+    return result.result.value;
+  }
+
+  // Polls the expression once per animation frame until it is true; throws after `frames`
+  // frames with `what` in the message. Counting frames, not seconds, keeps a slow machine
+  // from failing the test.
+  async waitFor(expression, what, frames = 3600) {
+    const ok = await this.evaluate(`new Promise((resolve) => {
+      let left = ${frames};
+      const look = () => {
+        let value = false;
+        try { value = !!(${expression}); } catch { value = false; }
+        if (value) resolve(true); else if (--left <= 0) resolve(false); else requestAnimationFrame(look);
+      };
+      look();
+    })`);
+    if (!ok) throw new Error(`timed out waiting for ${what}`);
+  }
+
+  async screenshot() {
+    const { data } = await this.page('Page.captureScreenshot', { format: 'png' });
+    return Buffer.from(data, 'base64');
+  }
+
+  async key(code, key, keyCode) {
+    for (const type of ['rawKeyDown', 'keyUp'])
+      await this.page('Input.dispatchKeyEvent', { type, code, key, windowsVirtualKeyCode: keyCode });
+  }
+
+  async click(x, y) {
+    for (const type of ['mousePressed', 'mouseReleased'])
+      await this.page('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+  }
+
+  async touch(x, y) {
+    await this.page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await this.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
+  // Closes the browser, ends what is left of its process group and removes its profile.
+  async close() {
+    const ended = this.child.exitCode !== null ? Promise.resolve() : new Promise((r) => this.child.once('exit', r));
+    try {
+      await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]);
+    } catch { /* already gone */ }
+    try {
+      process.kill(-this.child.pid, 'SIGKILL');
+    } catch { /* the group has ended */ }
+    await ended;
+    rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
+}

@@ -1,0 +1,167 @@
+// The game in a real headless chromium, against the desktop program:
+//   node tests/web/web_test.mjs PAGE_URL DESKTOP_PROGRAM OUT_DIR
+// PAGE_URL serves build-web/app; DESKTOP_PROGRAM is the desktop build of drone-climb; the
+// screenshots go to OUT_DIR. The scripted page steps the game on the fixed frame clock, so
+// nothing here waits on wall-clock time but for the page to load.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Browser } from './Browser.mjs';
+import { readPng } from './Png.mjs';
+
+const [pageUrl, desktop, outDir] = process.argv.slice(2);
+if (!pageUrl || !desktop || !outDir) {
+  console.error('usage: node tests/web/web_test.mjs PAGE_URL DESKTOP_PROGRAM OUT_DIR');
+  process.exit(2);
+}
+mkdirSync(outDir, { recursive: true });
+const kSeed = 7;
+const scratch = mkdtempSync(join(tmpdir(), 'drone-climb-web-test-'));
+after(() => rmSync(scratch, { recursive: true, force: true }));
+
+// Points of the layout as fractions of the game's area (from its left, from its top), with
+// what is there on the menu of a first start. (The 720 x 1280 layout's PlayButton stands at
+// y -60 from its centre, PrivacyOkButton at -200.)
+const kMenuPoints = [
+  { name: 'logo', at: [0.5, 0.2] },
+  { name: 'play button', at: [0.5, 0.55] },
+  { name: 'sky', at: [0.05, 0.05] },
+];
+const kColourTolerance = 40;  // per channel: scaling and the two renderers' smoothing differ
+
+// The play of one run: through the privacy notice into the game, hops by key and by tap,
+// a pause and a resume, then drifting left into an obstacle and on to the game-over screen.
+const kRun = [
+  ['frames 61', 'dump PrivacyOkButton PlayButton'],
+  ['tap PrivacyOkButton', 'frames 1', 'tap PlayButton', 'frames 2'],
+  ['key left', 'frames 17', 'key right', 'frames 17', 'tap RightButton', 'frames 17', 'dump Hero'],
+  ['tap PauseButton', 'frames 10', 'dump Hero PauseScreen', 'tap ResumeButton', 'frames 10', 'dump Hero'],
+  [...Array.from({ length: 30 }, () => ['key left', 'frames 17']).flat(), 'dump Hero'],
+  ['seconds 10', 'dump'],
+];
+
+function desktopDumps(script) {
+  const dataDir = mkdtempSync(join(scratch, 'desktop-'));
+  const output = execFileSync(desktop, ['--headless', '--seed', String(kSeed), '--data-dir', dataDir, '--script', '-'],
+    { input: script.join('\n') + '\n', encoding: 'utf8', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+  return output.split('\n').filter((l) => l.startsWith('{'));
+}
+
+// What a platform may say differently: its own log lines (the browser's ping, for one).
+function comparable(dumpLine) {
+  const dump = JSON.parse(dumpLine);
+  delete dump.log;
+  return dump;
+}
+
+async function gameArea(browser) {
+  return browser.evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
+}
+
+function colourAt(png, area, [fx, fy]) {
+  return png.pixel(area.left + fx * area.width, area.top + fy * area.height);
+}
+
+async function openScripted(browser) {
+  await browser.navigate(`${pageUrl}?script=1&seed=${kSeed}`);
+  await browser.evaluate('window.droneClimb.ready');
+  await browser.waitFor('window.droneClimb.frames() > 0', 'the first drawn frame');
+}
+
+test('a run in the page gives the desktop dumps, and a reload keeps what was won', { timeout: 240_000 }, async () => {
+  const browser = await Browser.launch({ width: 540, height: 960 });
+  try {
+    await openScripted(browser);
+    const pageDumps = [];
+    for (const [i, chunk] of kRun.entries()) {
+      const text = await browser.evaluate(`window.droneClimb.run(${JSON.stringify(chunk.join('\n'))})`);
+      pageDumps.push(...text.split('\n').filter((l) => l));
+      if (i === 0) writeFileSync(join(outDir, 'web-menu.png'), await browser.screenshot());
+      if (i === 2) writeFileSync(join(outDir, 'web-play.png'), await browser.screenshot());
+    }
+    const desktop = desktopDumps(kRun.flat());
+    assert.equal(pageDumps.length, desktop.length, 'as many dumps in the page as on the desktop');
+    for (let i = 0; i < desktop.length; i++)
+      assert.deepEqual(comparable(pageDumps[i]), comparable(desktop[i]), `dump ${i + 1} differs from the desktop's`);
+
+    const last = JSON.parse(pageDumps.at(-1));
+    const gameOver = last.objects.find((o) => o.name === 'GameOverScreen');
+    assert.ok(gameOver?.active, 'the run ends on the game-over screen');
+    const kept = Object.fromEntries(Object.entries(last.prefs).filter(([key]) => !key.startsWith('_')));
+
+    // Everything committed reaches the page's storage; then a reload starts from it.
+    await browser.waitFor('window.droneClimb.stored()', 'the data to be stored');
+    await browser.reload();
+    await browser.evaluate('window.droneClimb.ready');
+    await browser.waitFor('window.droneClimb.frames() > 0', 'the first frame after the reload');
+    const reloaded = JSON.parse(await browser.evaluate(`window.droneClimb.run('frames 1\\ndump')`));
+    assert.deepEqual(Object.fromEntries(Object.entries(reloaded.prefs).filter(([key]) => kept[key] !== undefined)), kept,
+      'the best score, the coins and the settings survive a reload');
+  } finally {
+    if (browser.consoleLines.length) writeFileSync(join(outDir, 'web-console.log'), browser.consoleLines.join('\n') + '\n');
+    await browser.close();
+  }
+});
+
+test('the menu is drawn in the colours of the desktop window', { timeout: 120_000 }, async () => {
+  const desktopShot = join(scratch, 'desktop-menu.png');
+  execFileSync(desktop, ['--seed', String(kSeed), '--data-dir', mkdtempSync(join(scratch, 'shot-')),
+    '--screenshot', desktopShot, '--frames', '61'], { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+  const desktopPng = readPng(readFileSync(desktopShot));
+  const desktopArea = { left: 0, top: 0, width: desktopPng.width, height: desktopPng.height };
+  const browser = await Browser.launch({ width: 540, height: 960 });
+  try {
+    await openScripted(browser);
+    await browser.evaluate(`window.droneClimb.run('frames 61')`);
+    const shot = await browser.screenshot();
+    const png = readPng(shot);
+    const area = await gameArea(browser);
+    for (const point of kMenuPoints) {
+      const want = colourAt(desktopPng, desktopArea, point.at);
+      const got = colourAt(png, area, point.at);
+      const off = Math.max(...got.map((c, i) => Math.abs(c - want[i])));
+      assert.ok(off <= kColourTolerance, `the ${point.name}: the page shows rgb(${got}), the desktop rgb(${want})`);
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
+test('on a phone, touches play the game', { timeout: 120_000 }, async () => {
+  const browser = await Browser.launch({ width: 390, height: 844 });
+  try {
+    await browser.page('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+    await browser.page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await browser.navigate(`${pageUrl}?seed=${kSeed}`);
+    await browser.evaluate('window.droneClimb.ready');
+    await browser.waitFor('window.droneClimb.frames() > 60', 'a second of frames');
+    const area = await gameArea(browser);
+    assert.ok(Math.abs(area.width / area.height - 9 / 16) < 0.01, `the game fills the page at 9:16 (${area.width} x ${area.height})`);
+    const touchAt = ([fx, fy]) => browser.touch(area.left + fx * area.width, area.top + fy * area.height);
+    const menu = readPng(await browser.screenshot());
+    await touchAt([0.5, 0.656]);  // the privacy notice's OK
+    await browser.waitFor('true', 'a frame');
+    await touchAt([0.5, 0.55]);  // play
+    const framesAtPlay = await browser.evaluate('window.droneClimb.frames()');
+    await browser.waitFor(`window.droneClimb.frames() > ${framesAtPlay + 10}`, 'the game to start');
+    for (const side of [0.25, 0.75, 0.25, 0.75]) {
+      await touchAt([side, 0.85]);
+      await browser.waitFor(`window.droneClimb.frames() > ${(await browser.evaluate('window.droneClimb.frames()')) + 8}`, 'frames after a hop');
+    }
+    const play = await browser.screenshot();
+    writeFileSync(join(outDir, 'web-phone-play.png'), play);
+    const playPng = readPng(play);
+    const scale = playPng.width / 390;
+    const [x, y] = [(area.left + 0.5 * area.width) * scale, (area.top + 0.55 * area.height) * scale];
+    const before = menu.pixel(x, y), now = playPng.pixel(x, y);
+    assert.notDeepEqual(now, before, 'the menu gave way to the game');
+    const errors = browser.consoleLines.filter((l) => l.startsWith('exception'));
+    assert.deepEqual(errors, [], 'no exception in the page');
+  } finally {
+    await browser.close();
+  }
+});
