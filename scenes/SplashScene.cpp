@@ -116,7 +116,7 @@ PrivacyNotice buildPrivacyNotice(GameObject& root) {
 
 // ---- The settings screen: a row per switch with its state at the right, then rating
 // and the way back.
-constexpr int kSettingsWidth = 620, kSettingsHeight = 720;
+constexpr int kSettingsWidth = 620, kSettingsHeight = 640;  // below the tagline, which it does not cut
 constexpr float kSwitchX = -70, kStateX = 200;
 constexpr float kMusicY = 150, kSoundY = 30, kRateUsY = -90, kSettingsBackY = -250;
 constexpr int kStateSize = 44;

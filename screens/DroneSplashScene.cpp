@@ -10,6 +10,7 @@
 #include "platform/dialog/AlertDialog.h"
 #include "platform/system/Application.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UISprite.h"
 #include "screens/SceneNames.h"
 #include "screens/ScreenActions.h"
 #include "storage/Constants.h"
@@ -19,8 +20,17 @@ namespace {
 constexpr float kMenuMusicVolume = 0.7f;
 constexpr int kStartUpInterstitialCount = 2;
 
-const char* onOff(bool on) {
-    return on ? "ON" : "OFF";
+constexpr Color kOnColor{0.56f, 0.86f, 0.45f, 1};
+constexpr Color kOffColor{0.6f, 0.62f, 0.7f, 1};
+constexpr Color kOffIcon{0.45f, 0.47f, 0.55f, 1};
+
+// A switch's state in its label ("ON" or "OFF", green or grey) and its button's icon (full
+// colour or greyed).
+void showSwitch(UILabel& label, GameObject& button, bool on) {
+    label.text = on ? "ON" : "OFF";
+    label.color = on ? kOnColor : kOffColor;
+    for (size_t i = 0; i < button.childCount(); ++i)
+        if (auto* icon = button.child(i)->GetComponent<UISprite>()) icon->color = on ? Color{} : kOffIcon;
 }
 }  // namespace
 
@@ -106,9 +116,13 @@ void DroneSplashScene::PrivacyOkButtonOnTap(GameObject*) {
 
 void DroneSplashScene::SettingsButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    ShowSettings();
+}
+
+void DroneSplashScene::ShowSettings() {
     ScreenActions::Show(m_SeetingsScreen);
-    m_lbl_MusicOnOff->text = onOff(Settings::get().isMusicOn());
-    m_lbl_SoundFxOnOff->text = onOff(Settings::get().isSoundFX());
+    showSwitch(*m_lbl_MusicOnOff, *m_MusicButton, Settings::get().isMusicOn());
+    showSwitch(*m_lbl_SoundFxOnOff, *m_FXButton, Settings::get().isSoundFX());
 }
 
 void DroneSplashScene::MusicButtonOnTap(GameObject*) {
@@ -116,7 +130,7 @@ void DroneSplashScene::MusicButtonOnTap(GameObject*) {
     Settings& settings = Settings::get();
     const bool on = !settings.isMusicOn();
     settings.isMusicOn(on);
-    m_lbl_MusicOnOff->text = onOff(on);
+    showSwitch(*m_lbl_MusicOnOff, *m_MusicButton, on);
     if (!on) {
         if (loop_BG_Sound_Manager) loop_BG_Sound_Manager->StopAudio();
         return;
@@ -130,7 +144,7 @@ void DroneSplashScene::FXButtonOnTap(GameObject*) {
     Settings& settings = Settings::get();
     const bool on = !settings.isSoundFX();
     settings.isSoundFX(on);
-    m_lbl_SoundFxOnOff->text = onOff(on);
+    showSwitch(*m_lbl_SoundFxOnOff, *m_FXButton, on);
 }
 
 void DroneSplashScene::RateUsButtonOnTap(GameObject*) {
@@ -173,6 +187,8 @@ void DroneSplashScene::RateMeButtonOnTap(GameObject*) {
 void DroneSplashScene::RateusBackButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
     ScreenActions::Hide(m_RateUsScreen);
+    // Back where the rate-us screen was opened from.
+    ShowSettings();
 }
 
 void DroneSplashScene::PlayButtonOnTap(GameObject*) {

@@ -15,7 +15,8 @@ class UILabel;
 // player and the menu music, the banner and the start-up interstitial, the settings,
 // rate-us and more-games screens, the store links, the play button, the best score and the
 // coin balance, and the back key (closing the topmost screen, or asking whether to quit, as
-// the quit button does).
+// the quit button does). The switches show their state in colour as well as in words, and
+// "Later" on the rate-us screen goes back to the settings, where it was opened from.
 class DroneSplashScene : public Component {
 public:
     // Scene-wired, in this order.
@@ -71,6 +72,8 @@ public:
 private:
     // "Do you want to quit the game?"
     void ShowQuitDialog();
+    // The settings screen with the switches' states.
+    void ShowSettings();
     // The quit dialog's handler, made once and reused.
     std::function<void(const std::string&)> quitHandler;
 };

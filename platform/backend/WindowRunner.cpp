@@ -17,6 +17,7 @@
 #include "platform/system/StartupTrace.h"
 #include "platform/system/StopSignals.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UIToast.h"
 #include "platform/ui/UIViewport.h"
 
 namespace {
@@ -252,6 +253,7 @@ bool WindowRunner::Step(std::optional<Screenshot>* picture) {
         if (SDL_WaitEventTimeout(&event, kHiddenWaitMs)) HandleEvent(event);
 #endif
     if (Stopping()) return false;
+    for (const std::string& url : Application::TakeFailedUrls()) ShowUnopenedLink(url);
     if (fixedFrameClock_) frameClock_.advance(1 / kFramesPerSecond);
     engine_->Frame();
     if (framesShown_ == 0) StartupTrace::Mark("first-update");
@@ -377,6 +379,11 @@ void WindowRunner::OpenController(int deviceIndex) {
 
 void WindowRunner::ControllerButton(int button) {
     if (const auto pad = padButton(button)) engine_->input().pressPad(*pad);
+}
+
+void WindowRunner::ShowUnopenedLink(const std::string& url) {
+    const bool copied = SDL_SetClipboardText(url.c_str()) == 0;
+    UIToast::Show({"Could not open a browser. The page is", url, copied ? "(copied to the clipboard)" : ""});
 }
 
 void WindowRunner::ToggleFullScreen() {

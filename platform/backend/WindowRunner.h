@@ -111,6 +111,9 @@ public:
     size_t openControllers() const { return controllers_.size(); }
     // F11 and Alt+Enter switch it: the desktop's full screen, at the display's size.
     void ToggleFullScreen();
+    // A link the desktop could not open: a toast with its address, which goes to the
+    // clipboard too.
+    void ShowUnopenedLink(const std::string& url);
     bool fullScreen() const;
 
 private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <utility>
 
 #include "platform/system/PlatformLog.h"
 
@@ -9,6 +11,8 @@ namespace {
 std::vector<std::string> g_openedUrls;
 Application::UrlLauncher g_launcher;
 std::atomic<bool> g_quit{false};
+std::mutex g_failedMutex;
+std::vector<std::string> g_failedUrls;
 }  // namespace
 
 void Application::OpenURL(const std::string& url) {
@@ -40,4 +44,14 @@ void Application::clearQuitRequest() {
 
 void Application::setUrlLauncher(UrlLauncher launcher) {
     g_launcher = std::move(launcher);
+}
+
+void Application::ReportFailedUrl(const std::string& url) {
+    std::lock_guard lock(g_failedMutex);
+    g_failedUrls.push_back(url);
+}
+
+std::vector<std::string> Application::TakeFailedUrls() {
+    std::lock_guard lock(g_failedMutex);
+    return std::exchange(g_failedUrls, {});
 }

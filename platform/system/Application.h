@@ -20,7 +20,12 @@ public:
     // The window backend installs the launcher; without one URLs are only recorded.
     using UrlLauncher = std::function<void(const std::string&)>;
     static void setUrlLauncher(UrlLauncher launcher);
-    // Starts "xdg-open URL" as a child process; failures go to the platform log. In a
-    // browser page: opens the URL in a new tab.
+    // Starts "xdg-open URL" as a child process; a failure to start it, or its ending with a
+    // failure (no handler for the link), goes to the platform log and to the failed links.
+    // In a browser page: opens the URL in a new tab.
     static void LaunchWithDesktopHandler(const std::string& url);
+    // The links whose opening failed since the last call, oldest first, for the window to
+    // say so on the screen. Launchers report from any thread.
+    static void ReportFailedUrl(const std::string& url);
+    static std::vector<std::string> TakeFailedUrls();
 };

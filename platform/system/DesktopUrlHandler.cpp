@@ -16,12 +16,17 @@ void Application::LaunchWithDesktopHandler(const std::string& url) {
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        PlatformLog::Error("cannot open " + url + ": " + std::strerror(rc));
+        PlatformLog::Warning("cannot open " + url + ": " + std::strerror(rc));
+        ReportFailedUrl(url);
         return;
     }
-    // Reap the child in the background so it never lingers as a zombie.
-    std::thread([pid] {
+    // Reap the child in the background so it never lingers as a zombie; its status says
+    // whether the desktop had a handler for the link.
+    std::thread([pid, url] {
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        if (::waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            PlatformLog::Warning("cannot open " + url + ": xdg-open failed");
+            ReportFailedUrl(url);
+        }
     }).detach();
 }

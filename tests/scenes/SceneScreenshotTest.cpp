@@ -9,10 +9,13 @@
 #include "game/ParallaxBgScript.h"
 #include "platform/backend/Screenshot.h"
 #include "platform/backend/WindowRunner.h"
+#include "platform/system/Application.h"
+#include "platform/ui/UIToast.h"
 #include "platform/ui/UITweener.h"
 #include "platform/ui/UIViewport.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"
+#include "storage/Constants.h"
 #include "storage/Settings.h"
 #include "tests/scenes/SceneDriver.h"
 #include "tests/support/OffscreenWindow.h"
@@ -99,6 +102,15 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     tap("PrivacyOkButton");
     const Screenshot menu = shoot("menu", 150);  // the banner has loaded by then
     EXPECT_GT(distance(rgbAt(menu, {0, -60}), rgbAt(menu, emptySky)), 60) << "the play button";
+
+    // The settings with one switch on and one off.
+    tap("SettingsButton");
+    tap("FXButton");
+    const Screenshot settings = shoot("settings", 5);
+    EXPECT_GT(distance(rgbAt(settings, {200, 150}), rgbAt(settings, {200, 30})), 60)
+        << "ON and OFF look apart";
+    tap("FXButton");
+    tap("SettingBackButton");
 
     // The quit dialog in the game's look, over the menu; the back key closes it.
     runner->engine().input().pressKey(KeyCode::Escape);
@@ -237,5 +249,15 @@ TEST_F(SceneScreenshots, FullScreenShowsTheSkyBeyondTheLayout) {
     EXPECT_LT(distance(bar, rgbAt(menu, {-340, 0})), 60) << std::hex << bar;
     runner->ToggleFullScreen();
     EXPECT_FALSE(runner->fullScreen());
+}
+TEST_F(SceneScreenshots, ALinkThatCannotOpenShowsItsAddress) {
+    runner->engine().LoadScene(SplashScene::kName);
+    runner->RunFrames(30);
+    tap("PrivacyOkButton");
+    Application::setUrlLauncher([](const std::string& url) { Application::ReportFailedUrl(url); });
+    tap("MoreButton");
+    const Screenshot shot = shoot("link_toast", 10);
+    EXPECT_EQ(UIToast::Showing().at(1), Constants::MORE_APP_URL);
+    EXPECT_GT(distance(rgbAt(shot, {0, 600}), rgbAt(shot, {0, 300})), 20) << "the toast's box over the sky";
 }
 }  // namespace

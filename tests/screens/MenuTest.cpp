@@ -10,6 +10,7 @@
 #include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UISprite.h"
 #include "screens/DroneSplashScene.h"
 #include "screens/ScreenActions.h"
 #include "storage/Constants.h"
@@ -118,10 +119,19 @@ TEST_F(Menu, MusicAndEffectSwitches) {
     tap(menu().m_SettingsButton);
     EXPECT_EQ(menu().m_lbl_MusicOnOff->text, "OFF");
     EXPECT_EQ(menu().m_lbl_SoundFxOnOff->text, "OFF");
+    const Color off = menu().m_lbl_MusicOnOff->color;
 
     forgetAudio();
     tap(menu().m_MusicButton);
     EXPECT_EQ(menu().m_lbl_MusicOnOff->text, "ON");
+    EXPECT_NE(menu().m_lbl_MusicOnOff->color, off) << "ON and OFF differ in colour too";
+    const auto icon = [](GameObject& button) {
+        for (size_t i = 0; i < button.childCount(); ++i)
+            if (button.child(i)->name() == "Icon") return button.child(i)->GetComponent<UISprite>()->color;
+        return Color{};
+    };
+    EXPECT_NE(icon(*menu().m_MusicButton), icon(*menu().m_FXButton))
+        << "the switch that is off has its icon greyed";
     const auto played = freshAudio(Kind::Play);
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0].clip, GameClips::kMusic);
@@ -170,9 +180,11 @@ TEST_F(Menu, TheLinksOpenTheStorePagesAndTheRateUsScreenComesFromTheSettings) {
     tap(menu().m_SettingsButton);
     tap(menu().m_SettingBackButton);
     EXPECT_FALSE(shown(&DroneSplashScene::m_SeetingsScreen));
-    menu().m_RateUsScreen->SetActive(true);
+    tap(menu().m_SettingsButton);
+    tap(menu().m_RateUsButton);
     tap(menu().m_RateusBackButton);
     EXPECT_FALSE(shown(&DroneSplashScene::m_RateUsScreen));
+    EXPECT_TRUE(shown(&DroneSplashScene::m_SeetingsScreen)) << "\"Later\" goes back to the settings";
 }
 
 TEST_F(Menu, OnlyTheThirdStartOfTheMenuAsksForTheStartUpInterstitial) {
