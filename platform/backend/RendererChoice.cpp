@@ -57,6 +57,11 @@ bool RendererChoice::IsSoftwareRasteriser(std::string_view glRenderer) {
 }
 
 SDL_Renderer* RendererChoice::Create(SDL_Window* window, bool vsync) {
+#ifdef __EMSCRIPTEN__
+    // A browser page draws through the browser's WebGL, however the browser rasterises it;
+    // SDL's software renderer there would copy each frame to the canvas as an image.
+    return create(window, nullptr, vsync);
+#endif
     if (const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
         if (std::strcmp(forced, "software") == 0) return createSoftware(window, vsync);
         return create(window, nullptr, vsync);

@@ -33,7 +33,7 @@ void removeTree(int parent, const char* name, int depth) {
     const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         alignas(dirent64) char entries[4096];
-        for (ssize_t n; (n = ::getdents64(fd, entries, sizeof entries)) > 0;) {
+        for (ssize_t n; (n = ::getdents64(fd, reinterpret_cast<dirent64*>(entries), sizeof entries)) > 0;) {
             for (ssize_t at = 0; at < n;) {
                 const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
                 at += entry->d_reclen;

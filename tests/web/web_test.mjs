@@ -143,14 +143,15 @@ test('on a phone, touches play the game', { timeout: 120_000 }, async () => {
     assert.ok(Math.abs(area.width / area.height - 9 / 16) < 0.01, `the game fills the page at 9:16 (${area.width} x ${area.height})`);
     const touchAt = ([fx, fy]) => browser.touch(area.left + fx * area.width, area.top + fy * area.height);
     const menu = readPng(await browser.screenshot());
+    const framesLater = async (count, what) =>
+      browser.waitFor(`window.droneClimb.frames() >= ${(await browser.evaluate('window.droneClimb.frames()')) + count}`, what);
     await touchAt([0.5, 0.656]);  // the privacy notice's OK
-    await browser.waitFor('true', 'a frame');
+    await framesLater(10, 'the notice to go');
     await touchAt([0.5, 0.55]);  // play
-    const framesAtPlay = await browser.evaluate('window.droneClimb.frames()');
-    await browser.waitFor(`window.droneClimb.frames() > ${framesAtPlay + 10}`, 'the game to start');
+    await framesLater(30, 'the game to start');
     for (const side of [0.25, 0.75, 0.25, 0.75]) {
       await touchAt([side, 0.85]);
-      await browser.waitFor(`window.droneClimb.frames() > ${(await browser.evaluate('window.droneClimb.frames()')) + 8}`, 'frames after a hop');
+      await framesLater(8, 'frames after a hop');
     }
     const play = await browser.screenshot();
     writeFileSync(join(outDir, 'web-phone-play.png'), play);
