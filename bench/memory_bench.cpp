@@ -3,8 +3,8 @@
 //    play-testing bot flies, buys continuations with its coins and starts the next run at
 //    each game over, through the window's own frames, drawing and sound. The frames run
 //    as fast as the window draws them (unpaced), each 1/60 s of game time, so half an hour
-//    of play takes a few minutes;
-//  - restarts headless (100,000 by default): the drone falls without a tap, the game-over
+//    of play takes a few minutes; full-screen ads close by themselves;
+//  - restarts headless (100,000 by default): the drone hops into an obstacle, the game-over
 //    screen comes, and its play button starts the next run, all in one engine.
 // Each part runs in a process of its own. Figures: the resident set after the first minute
 // (or the first tenth of the restarts) and at the end; the memory counts as flat when the
@@ -26,6 +26,7 @@
 #include "bot/BotRunner.h"
 #include "game/HeroScript.h"
 #include "game/InGameScript.h"
+#include "platform/ads/AdSettings.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/backend/HeadlessStepper.h"
@@ -74,6 +75,10 @@ bool windowPlay(double seconds) {
     botOptions.maxFrames = static_cast<long>(kSampleEverySeconds * WindowRunner::kFramesPerSecond / 4);
     botOptions.policy.tapGap = 14;  // a slower player than the bot's best: it crashes, pays and starts again
     BotRunner bot(botOptions);      // plays on a scratch folder of its own
+    // Full-screen ads close by themselves, as headless: the bot does not tap them away.
+    AdSettings ads;
+    ads.autoClose = true;
+    AdSettings::setActive(ads);
     MixerAudioBackend audio;
     AudioOutput::install(&audio);
     WindowRunner::Options options;

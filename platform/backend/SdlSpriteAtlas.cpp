@@ -19,22 +19,22 @@ SdlSpriteAtlas::~SdlSpriteAtlas() {
     for (const Page& page : pages_) SDL_DestroyTexture(page.texture);
 }
 
-bool SdlSpriteAtlas::Place(Page& page, int w, int h, int& x, int& y) {
-    if (w > page.width || h > page.height) return false;
+SdlSpriteAtlas::Shelf* SdlSpriteAtlas::Place(Page& page, int w, int h, int& x, int& y) {
+    if (w > page.width || h > page.height) return nullptr;
     // The lowest shelf it fits without wasting more than a quarter of the shelf's height.
     for (Shelf& shelf : page.shelves)
         if (h <= shelf.height && h * 4 >= shelf.height * 3 && shelf.used + w <= page.width) {
             x = shelf.used;
             y = shelf.y;
             shelf.used += w;
-            return true;
+            return &shelf;
         }
     const int top = page.shelves.empty() ? 0 : page.shelves.back().y + page.shelves.back().height;
-    if (top + h > page.height) return false;
+    if (top + h > page.height) return nullptr;
     page.shelves.push_back({top, h, w});
     x = 0;
     y = top;
-    return true;
+    return &page.shelves.back();
 }
 
 SdlSpriteAtlas::Page* SdlSpriteAtlas::NewPage(int width, int height) {
@@ -71,17 +71,19 @@ SdlTextureCache::Entry SdlSpriteAtlas::Add(SDL_Surface* picture, long frame) {
 
     int x = 0, y = 0;
     Page* page = nullptr;
+    Shelf* shelf = nullptr;
     for (Page& candidate : pages_)
-        if (Place(candidate, bw, bh, x, y)) {
+        if ((shelf = Place(candidate, bw, bh, x, y))) {
             page = &candidate;
             break;
         }
     if (!page) {
         page = NewPage(std::max(bw, kPageSize), std::max(bh, kPageSize));
-        if (!page || !Place(*page, bw, bh, x, y)) return {};
+        if (!page || !(shelf = Place(*page, bw, bh, x, y))) return {};
     }
     const SDL_Rect area{x, y, bw, bh};
     if (SDL_UpdateTexture(page->texture, &area, block.data(), bw * 4) != 0) return {};
+    ++shelf->pictures;
     ++page->pictures;
     return {page->texture, w, h, frame, x + kBorder, y + kBorder, page->width, page->height, opaque};
 }
@@ -89,7 +91,12 @@ SdlTextureCache::Entry SdlSpriteAtlas::Add(SDL_Surface* picture, long frame) {
 void SdlSpriteAtlas::Release(const SdlTextureCache::Entry& entry) {
     const auto page =
         std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.texture == entry.texture; });
-    if (page == pages_.end() || --page->pictures > 0) return;
+    if (page == pages_.end()) return;
+    const auto shelf = std::find_if(page->shelves.begin(), page->shelves.end(),
+                                    [&](const Shelf& s) { return s.y == entry.y - kBorder; });
+    if (shelf != page->shelves.end() && --shelf->pictures == 0) shelf->used = 0;
+    while (!page->shelves.empty() && page->shelves.back().pictures == 0) page->shelves.pop_back();
+    if (--page->pictures > 0) return;
     SDL_DestroyTexture(page->texture);
     pages_.erase(page);
 }

@@ -10,8 +10,10 @@ struct SDL_Texture;
 // Pages of rasterised sprites: many pictures share one texture, so the renderer draws a
 // run of sprites without changing textures (GL batches them into one draw). Pictures are
 // packed in shelves, each with a border of its own edge pixels, so filtering at its edge
-// never reads a neighbour. A page goes once none of its pictures is in use; a picture
-// larger than a page gets a page of its own.
+// never reads a neighbour. A shelf whose pictures are all released is used again from its
+// start (and the top one gives back its height), so pictures that come and go at new sizes
+// do not add pages; a page goes once none of its pictures is in use; a picture larger than
+// a page gets a page of its own.
 class SdlSpriteAtlas {
 public:
     static constexpr int kPageSize = 512;  // pixels, each way: a new page costs its memory cleared
@@ -31,6 +33,7 @@ public:
 private:
     struct Shelf {
         int y, height, used;
+        int pictures = 0;
     };
     struct Page {
         SDL_Texture* texture;
@@ -38,8 +41,8 @@ private:
         std::vector<Shelf> shelves;
         int pictures = 0;
     };
-    // A place for a block of w x h pixels in the page, if it has room.
-    static bool Place(Page& page, int w, int h, int& x, int& y);
+    // A place for a block of w x h pixels in the page, if it has room: its shelf.
+    static Shelf* Place(Page& page, int w, int h, int& x, int& y);
     Page* NewPage(int width, int height);
 
     SDL_Renderer* renderer_;

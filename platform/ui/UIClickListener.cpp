@@ -8,8 +8,25 @@ UIClickListener& UIClickListener::Get(GameObject& object) {
     return *object.AddComponent<UIClickListener>();
 }
 
+namespace {
+double g_lastPressAt = -1;
+
+double now() {
+    return Engine::current().realtimeSinceStartup();
+}
+}  // namespace
+
+bool UIClickListener::showsPressed() const {
+    return pressedAt_ >= 0 && now() - pressedAt_ < kPressedSeconds;
+}
+
+bool UIClickListener::AnyPressed() {
+    return g_lastPressAt >= 0 && now() - g_lastPressAt < kPressedSeconds;
+}
+
 void UIClickListener::Click() {
     const std::vector<Handler> handlers = onClick;
+    if (!handlers.empty()) pressedAt_ = g_lastPressAt = now();
     for (const Handler& handler : handlers) {
         try {
             handler(&gameObject());

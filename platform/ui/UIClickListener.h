@@ -24,4 +24,14 @@ public:
     // Runs the handlers registered now, in order. One that throws is reported to the
     // engine's error sink and the rest still run.
     void Click();
+
+    // For kPressedSeconds of real time after a click, a listener with handlers shows as
+    // pressed: the draw list draws its object and what lies below it darker.
+    static constexpr double kPressedSeconds = 0.15;
+    bool showsPressed() const;
+    // Whether any listener may show as pressed now.
+    static bool AnyPressed();
+
+private:
+    double pressedAt_ = -1;
 };

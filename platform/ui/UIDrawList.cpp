@@ -163,14 +163,51 @@ bool UIDrawList::SubtreeOffScreen(const GameObject& top, const UIAffine& parent,
     return !onScreen({origin.x - radius, origin.y - radius, origin.x + radius, origin.y + radius});
 }
 
+namespace {
+// Draws onto another canvas darker: a pressed button.
+class PressedCanvas final : public UICanvas {
+public:
+    explicit PressedCanvas(UICanvas& target) : target_(target) {}
+    UIRect visibleRect() const override { return target_.visibleRect(); }
+    void ClipToLayout(bool clip) override { target_.ClipToLayout(clip); }
+    void FillQuad(const UIQuad& quad, Color color) override { target_.FillQuad(quad, darker(color)); }
+    void DrawSprite(const UIAtlas& atlas, const std::string& name, const UIQuad& quad, const UIRect& uv,
+                    Color color) override {
+        target_.DrawSprite(atlas, name, quad, uv, darker(color));
+    }
+    void DrawText(const std::string& text, int fontSize, const UIBasis& basis, const UIRect& box,
+                  TextAlignment alignment, Color color) override {
+        target_.DrawText(text, fontSize, basis, box, alignment, darker(color));
+    }
+
+private:
+    static Color darker(Color c) {
+        constexpr float kShade = 0.72f;
+        return {c.r * kShade, c.g * kShade, c.b * kShade, c.a};
+    }
+    UICanvas& target_;
+};
+
+bool underPressed(const GameObject* object) {
+    for (; object; object = object->parent())
+        if (const auto* listener = object->GetComponent<UIClickListener>();
+            listener && listener->showsPressed())
+            return true;
+    return false;
+}
+}  // namespace
+
 void UIDrawList::Draw(UICanvas& canvas) const {
+    PressedCanvas pressed(canvas);
+    const bool anyPressed = UIClickListener::AnyPressed();
     for (const ParticleItem& item : behind_) item.system->Draw(canvas, item.basis);
     const GameObject* ring = UIFocus::RingTarget();
     bool clipped = true;
     canvas.ClipToLayout(true);
     for (const WidgetItem& item : widgets_) {
         if (item.widget->fillsWindow == clipped) canvas.ClipToLayout(clipped = !item.widget->fillsWindow);
-        item.widget->Draw(canvas, item.basis);
+        item.widget->Draw(anyPressed && underPressed(&item.widget->gameObject()) ? pressed : canvas,
+                          item.basis);
         if (ring && &item.widget->gameObject() == ring) {
             UIFocus::DrawRing(canvas, item.basis, item.widget->localRect());
             ring = nullptr;

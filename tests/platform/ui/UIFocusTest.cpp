@@ -142,3 +142,29 @@ TEST_F(Focus, ATapHidesTheRingAndTheFirstKeyAfterItOnlyShowsItAgain) {
     EXPECT_TRUE(pressed.empty()) << "shown, not pressed";
     EXPECT_EQ(keys({KeyCode::Tab}), "Quit");
 }
+
+TEST_F(Focus, APressedButtonAndWhatLiesOnItShowDarkerForAMoment) {
+    RecordingCanvas canvas;
+    // The colour of the button's own fill (the narrow one at its centre).
+    const auto colorOf = [&](const char* name) {
+        canvas.calls.clear();
+        UIRoot::Collect().Draw(canvas);
+        for (const auto& item : UIRoot::Collect().widgets())
+            if (item.widget->gameObject().name() == name) {
+                const Vector2 centre = item.basis.Map(0, 0);
+                for (const auto& call : canvas.calls)
+                    if (call.what == "fill" && call.quad.bounds().Contains(centre) &&
+                        call.quad.bounds().xMax - call.quad.bounds().xMin < 150)
+                        return call.color;
+            }
+        return Color{0, 0, 0, 0};
+    };
+    const Color normal = colorOf("Play");
+    keys({KeyCode::Enter});
+    EXPECT_EQ(pressed, Names{"Play"});
+    const Color down = colorOf("Play");
+    EXPECT_LT(down.r, normal.r) << "pressed";
+    EXPECT_EQ(colorOf("Quit").r, normal.r) << "only the pressed one";
+    stepper.runSeconds(UIClickListener::kPressedSeconds + 0.05);
+    EXPECT_EQ(colorOf("Play").r, normal.r) << "up again";
+}
