@@ -1,5 +1,7 @@
 #include "storage/Settings.h"
 
+#include <type_traits>
+
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/PlatformLog.h"
 #include "storage/Constants.h"
@@ -53,29 +55,11 @@ void Settings::retrieveSettings() {
 }
 
 void Settings::resetValuesOfAnotherType() {
-    static constexpr const char* kKeys[] = {"isShowPrivacyPopup",
-                                            Constants::NUM_ROW,
-                                            Constants::NUM_COL,
-                                            Constants::IS_FIND_BINGO,
-                                            Constants::MAX_DIFFI_LEVEL,
-                                            Constants::BEST_SCORE,
-                                            Constants::CURRENT_SCORE,
-                                            Constants::COINS_COUNT,
-                                            Constants::GAME_TYPE,
-                                            Constants::IS_DISPLAY_GAME_TYPE_SCREEN,
-                                            Constants::IS_MUSIC,
-                                            Constants::IS_SOUND_FX,
-                                            Constants::IS_REPLAY_ACTIVE,
-                                            Constants::START_TIMER,
-                                            Constants::CURRENT_WORLD_ID,
+#define DRONE_SETTING_KEY(name, key, type) key,
+    static constexpr const char* kKeys[] = {DRONE_SETTINGS(DRONE_SETTING_KEY) Constants::MAX_DIFFI_LEVEL,
                                             Constants::CURRENT_WORLD_INDEDX_ID,
-                                            Constants::CURRENT_GAME_DIFFICULTY,
-                                            Constants::CURRENT_LEVEL_ID,
-                                            Constants::IS_CHANGE_BG_SOUND,
-                                            Constants::BINGO_COUNT,
-                                            Constants::PREV_BINGO_COUNT,
-                                            Constants::CURR_BINGO_COUNT,
-                                            Constants::IS_RATED_APP};
+                                            Constants::CURRENT_GAME_DIFFICULTY, Constants::CURRENT_LEVEL_ID};
+#undef DRONE_SETTING_KEY
     // Every setting is a whole number; the store behind LocalStorage::Instance() knows the
     // type each value was stored with.
     const PreferenceStore& prefs = PreferenceStore::shared();
@@ -106,122 +90,35 @@ void Settings::initSettings() {
     retrieveSettings();
 }
 
-bool Settings::isShowPrivacyPopup() const {
-    return store().GetBool("isShowPrivacyPopup");
+namespace {
+template <class Type>
+Type read(const char* key) {
+    if constexpr (std::is_same_v<Type, bool>)
+        return store().GetBool(key);
+    else
+        return store().GetInt(key);
 }
-void Settings::isShowPrivacyPopup(bool value) {
-    store().SetBool("isShowPrivacyPopup", value);
+template <class Type>
+void write(const char* key, Type value) {
+    if constexpr (std::is_same_v<Type, bool>)
+        store().SetBool(key, value);
+    else
+        store().SetInt(key, value);
 }
-std::int32_t Settings::iNumRow() const {
-    return store().GetInt(Constants::NUM_ROW);
-}
-void Settings::iNumRow(std::int32_t value) {
-    store().SetInt(Constants::NUM_ROW, value);
-}
-std::int32_t Settings::iNumCol() const {
-    return store().GetInt(Constants::NUM_COL);
-}
-void Settings::iNumCol(std::int32_t value) {
-    store().SetInt(Constants::NUM_COL, value);
-}
-bool Settings::isFindBingo() const {
-    return store().GetBool(Constants::IS_FIND_BINGO);
-}
-void Settings::isFindBingo(bool value) {
-    store().SetBool(Constants::IS_FIND_BINGO, value);
-}
+}  // namespace
+
+#define DRONE_SETTING_DEFINE(name, key, type) \
+    type Settings::name() const {             \
+        return read<type>(key);               \
+    }                                         \
+    void Settings::name(type value) {         \
+        write<type>(key, value);              \
+    }
+DRONE_SETTINGS(DRONE_SETTING_DEFINE)
+#undef DRONE_SETTING_DEFINE
+
 std::int32_t Settings::iMaxDiffiLevel() const {
     return store().GetInt(Constants::MAX_DIFFI_LEVEL);
-}
-std::int32_t Settings::iBestScore() const {
-    return store().GetInt(Constants::BEST_SCORE);
-}
-void Settings::iBestScore(std::int32_t value) {
-    store().SetInt(Constants::BEST_SCORE, value);
-}
-std::int32_t Settings::iCurrentScore() const {
-    return store().GetInt(Constants::CURRENT_SCORE);
-}
-void Settings::iCurrentScore(std::int32_t value) {
-    store().SetInt(Constants::CURRENT_SCORE, value);
-}
-std::int32_t Settings::iCoin() const {
-    return store().GetInt(Constants::COINS_COUNT);
-}
-void Settings::iCoin(std::int32_t value) {
-    store().SetInt(Constants::COINS_COUNT, value);
-}
-std::int32_t Settings::iGamePlayType() const {
-    return store().GetInt(Constants::GAME_TYPE);
-}
-void Settings::iGamePlayType(std::int32_t value) {
-    store().SetInt(Constants::GAME_TYPE, value);
-}
-bool Settings::isDisplayGamePlayType() const {
-    return store().GetBool(Constants::IS_DISPLAY_GAME_TYPE_SCREEN);
-}
-void Settings::isDisplayGamePlayType(bool value) {
-    store().SetBool(Constants::IS_DISPLAY_GAME_TYPE_SCREEN, value);
-}
-bool Settings::isMusicOn() const {
-    return store().GetBool(Constants::IS_MUSIC);
-}
-void Settings::isMusicOn(bool value) {
-    store().SetBool(Constants::IS_MUSIC, value);
-}
-bool Settings::isSoundFX() const {
-    return store().GetBool(Constants::IS_SOUND_FX);
-}
-void Settings::isSoundFX(bool value) {
-    store().SetBool(Constants::IS_SOUND_FX, value);
-}
-bool Settings::isRePlayActive() const {
-    return store().GetBool(Constants::IS_REPLAY_ACTIVE);
-}
-void Settings::isRePlayActive(bool value) {
-    store().SetBool(Constants::IS_REPLAY_ACTIVE, value);
-}
-std::int32_t Settings::iStartTimer() const {
-    return store().GetInt(Constants::START_TIMER);
-}
-void Settings::iStartTimer(std::int32_t value) {
-    store().SetInt(Constants::START_TIMER, value);
-}
-std::int32_t Settings::worldId() const {
-    return store().GetInt(Constants::CURRENT_WORLD_ID);
-}
-void Settings::worldId(std::int32_t value) {
-    store().SetInt(Constants::CURRENT_WORLD_ID, value);
-}
-bool Settings::isPlayNewBgSound() const {
-    return store().GetBool(Constants::IS_CHANGE_BG_SOUND);
-}
-void Settings::isPlayNewBgSound(bool value) {
-    store().SetBool(Constants::IS_CHANGE_BG_SOUND, value);
-}
-std::int32_t Settings::iBingoCount() const {
-    return store().GetInt(Constants::BINGO_COUNT);
-}
-void Settings::iBingoCount(std::int32_t value) {
-    store().SetInt(Constants::BINGO_COUNT, value);
-}
-std::int32_t Settings::iPrevBingoCount() const {
-    return store().GetInt(Constants::PREV_BINGO_COUNT);
-}
-void Settings::iPrevBingoCount(std::int32_t value) {
-    store().SetInt(Constants::PREV_BINGO_COUNT, value);
-}
-std::int32_t Settings::iCurrBingoCount() const {
-    return store().GetInt(Constants::CURR_BINGO_COUNT);
-}
-void Settings::iCurrBingoCount(std::int32_t value) {
-    store().SetInt(Constants::CURR_BINGO_COUNT, value);
-}
-bool Settings::isRatedApp() const {
-    return store().GetBool(Constants::IS_RATED_APP);
-}
-void Settings::isRatedApp(bool value) {
-    store().SetBool(Constants::IS_RATED_APP, value);
 }
 std::int32_t Settings::iHintRuns() const {
     return store().GetInt(Constants::HINT_RUNS);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "storage/Constants.h"
 #include "storage/LocalStorage.h"
 
 // The game's persistent settings. Nothing is cached: every property read is one lookup in
@@ -41,45 +42,37 @@ public:
     std::int32_t iShowStatrUpIntAdCount = 0;
     std::int32_t iShowGameOverIntAdCount = 0;
 
-    bool isShowPrivacyPopup() const;
-    void isShowPrivacyPopup(bool value);
-    std::int32_t iNumRow() const;
-    void iNumRow(std::int32_t value);
-    std::int32_t iNumCol() const;
-    void iNumCol(std::int32_t value);
-    bool isFindBingo() const;
-    void isFindBingo(bool value);
+    // The stored properties, one row each: the accessors' name, the key and the type
+    // (booleans are stored as 1 and 0). Start-up's defaults are retrieveSettings' own.
+#define DRONE_SETTINGS(X)                                                  \
+    X(isShowPrivacyPopup, "isShowPrivacyPopup", bool)                      \
+    X(iNumRow, Constants::NUM_ROW, std::int32_t)                           \
+    X(iNumCol, Constants::NUM_COL, std::int32_t)                           \
+    X(isFindBingo, Constants::IS_FIND_BINGO, bool)                         \
+    X(iBestScore, Constants::BEST_SCORE, std::int32_t)                     \
+    X(iCurrentScore, Constants::CURRENT_SCORE, std::int32_t)               \
+    X(iCoin, Constants::COINS_COUNT, std::int32_t)                         \
+    X(iGamePlayType, Constants::GAME_TYPE, std::int32_t)                   \
+    X(isDisplayGamePlayType, Constants::IS_DISPLAY_GAME_TYPE_SCREEN, bool) \
+    X(isMusicOn, Constants::IS_MUSIC, bool)                                \
+    X(isSoundFX, Constants::IS_SOUND_FX, bool)                             \
+    X(isRePlayActive, Constants::IS_REPLAY_ACTIVE, bool)                   \
+    X(iStartTimer, Constants::START_TIMER, std::int32_t)                   \
+    X(worldId, Constants::CURRENT_WORLD_ID, std::int32_t)                  \
+    X(isPlayNewBgSound, Constants::IS_CHANGE_BG_SOUND, bool)               \
+    X(iBingoCount, Constants::BINGO_COUNT, std::int32_t)                   \
+    X(iPrevBingoCount, Constants::PREV_BINGO_COUNT, std::int32_t)          \
+    X(iCurrBingoCount, Constants::CURR_BINGO_COUNT, std::int32_t)          \
+    X(isRatedApp, Constants::IS_RATED_APP, bool)
+
+#define DRONE_SETTING_ACCESSORS(name, key, type) \
+    type name() const;                           \
+    void name(type value);
+    DRONE_SETTINGS(DRONE_SETTING_ACCESSORS)
+#undef DRONE_SETTING_ACCESSORS
+
+    // Fixed at start-up; read only.
     std::int32_t iMaxDiffiLevel() const;
-    std::int32_t iBestScore() const;
-    void iBestScore(std::int32_t value);
-    std::int32_t iCurrentScore() const;
-    void iCurrentScore(std::int32_t value);
-    std::int32_t iCoin() const;
-    void iCoin(std::int32_t value);
-    std::int32_t iGamePlayType() const;
-    void iGamePlayType(std::int32_t value);
-    bool isDisplayGamePlayType() const;
-    void isDisplayGamePlayType(bool value);
-    bool isMusicOn() const;
-    void isMusicOn(bool value);
-    bool isSoundFX() const;
-    void isSoundFX(bool value);
-    bool isRePlayActive() const;
-    void isRePlayActive(bool value);
-    std::int32_t iStartTimer() const;
-    void iStartTimer(std::int32_t value);
-    std::int32_t worldId() const;
-    void worldId(std::int32_t value);
-    bool isPlayNewBgSound() const;
-    void isPlayNewBgSound(bool value);
-    std::int32_t iBingoCount() const;
-    void iBingoCount(std::int32_t value);
-    std::int32_t iPrevBingoCount() const;
-    void iPrevBingoCount(std::int32_t value);
-    std::int32_t iCurrBingoCount() const;
-    void iCurrBingoCount(std::int32_t value);
-    bool isRatedApp() const;
-    void isRatedApp(bool value);
     // The runs that began with the first-run hint (0 until the first); stored only once it
     // changes.
     std::int32_t iHintRuns() const;

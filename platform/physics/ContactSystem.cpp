@@ -32,6 +32,12 @@ std::pair<std::vector<size_t>, size_t> ContactSystem::TreePlace(const BoxCollide
 }
 
 void ContactSystem::Step(const ErrorSink& onError) {
+    std::vector<Began> began = FindBegun();
+    SortInTreeOrder(began);
+    Deliver(began, onError);
+}
+
+std::vector<ContactSystem::Began> ContactSystem::FindBegun() {
     struct Placed {
         Registered reg;
         BoxCollider::Bounds bounds;
@@ -45,11 +51,6 @@ void ContactSystem::Step(const ErrorSink& onError) {
     }
 
     std::set<std::pair<std::uint64_t, std::uint64_t>> now;
-    struct Began {
-        std::pair<std::uint64_t, std::uint64_t> key;
-        Ref<BoxCollider> a;
-        Ref<BoxCollider> b;
-    };
     std::vector<Began> began;
     for (size_t i = 0; i < placed.size(); ++i) {
         if (!placed[i].body) continue;
@@ -61,55 +62,60 @@ void ContactSystem::Step(const ErrorSink& onError) {
             if (!a.bounds.Overlaps(b.bounds)) continue;
             auto key = std::minmax(a.reg.id, b.reg.id);
             now.insert(key);
-            if (!touching_.contains(key)) began.push_back({key, a.reg.collider, b.reg.collider});
+            if (!touching_.contains(key)) began.push_back({a.reg.collider, b.reg.collider});
         }
     }
     touching_ = std::move(now);
+    return began;
+}
 
-    // Deliver in the order of the scene's tree, so a run is repeatable and the order does not
-    // hang on when the colliders were switched on, nor on objects made again.
-    if (began.size() > 1) {
-        using Place = std::pair<std::vector<size_t>, size_t>;
-        std::vector<std::tuple<Place, Place, size_t>> order;
-        for (size_t i = 0; i < began.size(); ++i) {
-            Place a = TreePlace(*began[i].a), b = TreePlace(*began[i].b);
-            if (b < a) std::swap(a, b);
-            order.emplace_back(std::move(a), std::move(b), i);
-        }
-        std::sort(order.begin(), order.end());
-        std::vector<Began> sorted;
-        for (const auto& entry : order) sorted.push_back(std::move(began[std::get<2>(entry)]));
-        began = std::move(sorted);
+// The order of the scene's tree makes a run repeatable: it does not hang on when the
+// colliders were switched on, nor on objects made again.
+void ContactSystem::SortInTreeOrder(std::vector<Began>& began) {
+    if (began.size() < 2) return;
+    using Place = std::pair<std::vector<size_t>, size_t>;
+    std::vector<std::tuple<Place, Place, size_t>> order;
+    for (size_t i = 0; i < began.size(); ++i) {
+        Place a = TreePlace(*began[i].a), b = TreePlace(*began[i].b);
+        if (b < a) std::swap(a, b);
+        order.emplace_back(std::move(a), std::move(b), i);
     }
+    std::sort(order.begin(), order.end());
+    std::vector<Began> sorted;
+    for (const auto& entry : order) sorted.push_back(std::move(began[std::get<2>(entry)]));
+    began = std::move(sorted);
+}
+
+void ContactSystem::Deliver(const std::vector<Began>& began, const ErrorSink& onError) {
     // A handler may take colliders out of play (switch them off, deactivate or destroy their
     // objects): they hear of no further contact this frame.
     const Engine& engine = Engine::current();
     auto inPlay = [&](const Ref<BoxCollider>& c) {
         return c && c->isActiveAndEnabled() && !engine.isBeingDestroyed(*c);
     };
-    for (const auto& [key, a, b] : began) {
+    for (const auto& [a, b] : began) {
         if (!inPlay(a) || !inPlay(b)) continue;
         const bool trigger = a->isTrigger || b->isTrigger;
         if (!trigger && collisionObserver_) collisionObserver_(*a, *b);
-        auto tell = [&](GameObject& self, GameObject& other) {
-            std::vector<Ref<Component>> receivers;
-            for (const auto& c : self.components()) receivers.emplace_back(c.get());
-            for (auto& ref : receivers) {
-                Component* c = ref.get();
-                if (!c || !c->enabled()) continue;
-                try {
-                    trigger ? c->OnTriggerEnter(other) : c->OnCollisionEnter(other);
-                } catch (...) {
-                    onError(
-                        std::string(trigger ? "OnTriggerEnter" : "OnCollisionEnter") + " of " + self.name(),
-                        std::current_exception());
-                }
-            }
-        };
         // Both sides hear of the contact, even when the first side's handler moves things.
         Ref<GameObject> ga = &a->gameObject();
         Ref<GameObject> gb = &b->gameObject();
-        tell(*ga, *gb);
-        if (ga && gb) tell(*gb, *ga);
+        Tell(*ga, *gb, trigger, onError);
+        if (ga && gb) Tell(*gb, *ga, trigger, onError);
+    }
+}
+
+void ContactSystem::Tell(GameObject& self, GameObject& other, bool trigger, const ErrorSink& onError) {
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : self.components()) receivers.emplace_back(c.get());
+    for (auto& ref : receivers) {
+        Component* c = ref.get();
+        if (!c || !c->enabled()) continue;
+        try {
+            trigger ? c->OnTriggerEnter(other) : c->OnCollisionEnter(other);
+        } catch (...) {
+            onError(std::string(trigger ? "OnTriggerEnter" : "OnCollisionEnter") + " of " + self.name(),
+                    std::current_exception());
+        }
     }
 }

@@ -5,9 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/schedule/ErrorSink.h"
 
 class BoxCollider;
+class GameObject;
 
 // Finds, once per frame, the collider pairs that began to overlap and tells the
 // components of both objects: OnTriggerEnter when either collider is a trigger,
@@ -33,6 +35,15 @@ private:
     // the top down (an object comes before its descendants), then the collider's place
     // among its object's components.
     static std::pair<std::vector<size_t>, size_t> TreePlace(const BoxCollider& collider);
+
+    // A pair that began to overlap this frame.
+    struct Began {
+        Ref<BoxCollider> a, b;
+    };
+    std::vector<Began> FindBegun();
+    static void SortInTreeOrder(std::vector<Began>& began);
+    void Deliver(const std::vector<Began>& began, const ErrorSink& onError);
+    static void Tell(GameObject& self, GameObject& other, bool trigger, const ErrorSink& onError);
 
     struct Registered {
         BoxCollider* collider;

@@ -138,16 +138,11 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
     if (command.actsOnEnvironment() && hooks_.onEnvironmentCommand) hooks_.onEnvironmentCommand(command);
     switch (command.kind) {
         case Kind::Frames:
-        case Kind::Seconds: {
-            const long frames =
-                command.kind == Kind::Frames ? command.frames : HeadlessStepper::FramesIn(command.seconds);
-            for (long i = 0; i < frames && !Application::quitRequested() && !StopSignals::receivedSignal();
-                 ++i) {
-                stepper_.runFrames(1);
-                report_.Poll();
-            }
+            StepFrames(command.frames);
             break;
-        }
+        case Kind::Seconds:
+            StepFrames(HeadlessStepper::FramesIn(command.seconds));
+            break;
         case Kind::Tap:
             stepper_.tap(TapPoint(command.name));
             break;
@@ -160,48 +155,62 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
         case Kind::AdOutcome:
             ads(engine()).SetLoadOutcome(command.format, command.yes);
             break;
-        case Kind::AdReward: {
-            const auto showing = ads(engine()).showing();
-            if (!showing || showing->format != AdFormat::Rewarded)
-                throw ScriptError("no rewarded ad is showing");
-            const bool earn = command.yes;
-            act("the script's ads reward", [this, earn] {
-                AdSimulator& sdk = ads(engine());
-                // It may have ended by itself at the top of this frame.
-                const auto now = sdk.showing();
-                if (!now) return;
-                if (earn && !now->rewardEarned) sdk.EarnReward();
-                if (sdk.showing()) sdk.CloseAd();
-            });
+        case Kind::AdReward:
+            EndRewardedAd(command.yes);
             break;
-        }
         case Kind::AdClose:
-            if (!ads(engine()).showing()) throw ScriptError("no full-screen ad is showing");
-            act("the script's ads close", [this] {
-                AdSimulator& sdk = ads(engine());
-                if (sdk.showing()) sdk.CloseAd();
-            });
+            CloseFullScreenAd();
             break;
-        case Kind::Dialog: {
-            const AlertDialog* dialog = engine().findService<AlertDialog>();
-            const auto& shown = dialog ? dialog->showing() : std::nullopt;
-            if (!shown) throw ScriptError("no dialog is showing");
-            if (command.name != shown->positiveLabel && command.name != shown->negativeLabel)
-                throw ScriptError("the dialog has no button " + QuotedText::Quote(command.name) +
-                                  " (its buttons: '" + shown->positiveLabel + "', '" + shown->negativeLabel +
-                                  "')");
-            act("the script's dialog tap", [this, label = command.name] {
-                AlertDialog& d = AlertDialog::current();
-                if (!d.showing()) return;
-                report_.ForgetDialog();
-                d.Tap(label);
-            });
+        case Kind::Dialog:
+            TapDialog(command.name);
             break;
-        }
         case Kind::Dump:
             *options_.dumps << report_.Report(command.names) << '\n' << std::flush;
             break;
     }
+}
+
+void ScriptRunner::StepFrames(long frames) {
+    for (long i = 0; i < frames && !Application::quitRequested() && !StopSignals::receivedSignal(); ++i) {
+        stepper_.runFrames(1);
+        report_.Poll();
+    }
+}
+
+void ScriptRunner::EndRewardedAd(bool earn) {
+    const auto showing = ads(engine()).showing();
+    if (!showing || showing->format != AdFormat::Rewarded) throw ScriptError("no rewarded ad is showing");
+    act("the script's ads reward", [this, earn] {
+        AdSimulator& sdk = ads(engine());
+        // It may have ended by itself at the top of this frame.
+        const auto now = sdk.showing();
+        if (!now) return;
+        if (earn && !now->rewardEarned) sdk.EarnReward();
+        if (sdk.showing()) sdk.CloseAd();
+    });
+}
+
+void ScriptRunner::CloseFullScreenAd() {
+    if (!ads(engine()).showing()) throw ScriptError("no full-screen ad is showing");
+    act("the script's ads close", [this] {
+        AdSimulator& sdk = ads(engine());
+        if (sdk.showing()) sdk.CloseAd();
+    });
+}
+
+void ScriptRunner::TapDialog(const std::string& label) {
+    const AlertDialog* dialog = engine().findService<AlertDialog>();
+    const auto& shown = dialog ? dialog->showing() : std::nullopt;
+    if (!shown) throw ScriptError("no dialog is showing");
+    if (label != shown->positiveLabel && label != shown->negativeLabel)
+        throw ScriptError("the dialog has no button " + QuotedText::Quote(label) + " (its buttons: '" +
+                          shown->positiveLabel + "', '" + shown->negativeLabel + "')");
+    act("the script's dialog tap", [this, label] {
+        AlertDialog& d = AlertDialog::current();
+        if (!d.showing()) return;
+        report_.ForgetDialog();
+        d.Tap(label);
+    });
 }
 
 int ScriptRunner::Run(std::istream& script) {

@@ -84,6 +84,12 @@ private:
     class PendingActions;
 
     void act(std::string what, std::function<void()> action);
+    // The commands that take more than a line: each frame is reported, and a quit or a
+    // stop signal ends the run of frames.
+    void StepFrames(long frames);
+    void EndRewardedAd(bool earn);
+    void CloseFullScreenAd();
+    void TapDialog(const std::string& label);
     // `nextLine` gives false at the end of the script; it throws ScriptError for a line
     // that cannot be read.
     int run(const std::function<bool(std::string&)>& nextLine);
