@@ -149,6 +149,45 @@ BotRunner::Run BotRunner::Play(std::uint32_t seed) {
     return PlayOn(stepper, seed);
 }
 
+bool BotRunner::OpenGame(FrameDriver& driver, const std::function<bool()>& stopped) {
+    Engine& engine = driver.engine();
+    for (long i = 0; engine.activeSceneName() != InGameScene::kName; ++i) {
+        if (stopped()) return false;
+        if (i == kMenuFrames) throw std::runtime_error("the menu's play button did not open the game");
+        if (!TapIfShown(engine, "PrivacyOkButton")) TapIfShown(engine, "PlayButton");
+        step(driver);
+    }
+    step(driver);  // the scene's components start
+    return true;
+}
+
+bool BotRunner::PlayAgain(FrameDriver& driver, const HeroScript& hero, const DroneGameOverScript& screens,
+                          const std::function<bool()>& stopped) {
+    if (!TapIfShown(driver.engine(), "PlayButton"))
+        throw std::runtime_error("the play button cannot be tapped");
+    for (long i = 0;
+         i < kStartFrames && !stopped() && (hero.isDeath || screens.m_GameOverScreen->activeInHierarchy());
+         ++i)
+        step(driver);
+    if (stopped()) return false;
+    if (hero.isDeath || screens.m_GameOverScreen->activeInHierarchy() || Settings::get().iCurrentScore() != 0)
+        throw std::runtime_error("the play button did not start a fresh run");
+    return true;
+}
+
+BotView BotRunner::ViewOf(const HeroScript& hero, const InGameScript& flight, const Transform& course) {
+    BotView view;
+    view.drone = layoutBox(*hero.m_BoxCollider);
+    view.droneX = hero.transform().localPosition().x;
+    view.droneY = hero.transform().localPosition().y;
+    view.courseY = course.localPosition().y;
+    view.drawnX = hero.transform().drawnLocalPosition().x;
+    view.drawnY = hero.transform().drawnLocalPosition().y;
+    view.drawnCourseY = course.drawnLocalPosition().y;
+    view.halfWidth = flight.halfWidth();
+    return view;
+}
+
 BotRunner::Run BotRunner::PlayOn(FrameDriver& driver, std::uint32_t seed) {
     const auto wallStart = std::chrono::steady_clock::now();
     PlatformLog::Capture log;
@@ -162,13 +201,7 @@ BotRunner::Run BotRunner::PlayOn(FrameDriver& driver, std::uint32_t seed) {
         run.stopped = StopSignals::receivedSignal() != 0;
         return run.stopped;
     };
-    for (long i = 0; engine.activeSceneName() != InGameScene::kName; ++i) {
-        if (stopped()) return finish(run, engine);
-        if (i == kMenuFrames) throw std::runtime_error("the menu's play button did not open the game");
-        if (!TapIfShown(engine, "PrivacyOkButton")) TapIfShown(engine, "PlayButton");
-        step(driver);
-    }
-    step(driver);  // the scene's components start
+    if (!OpenGame(driver, stopped)) return finish(run, engine);
 
     HeroScript& hero = *GameObject::Find(InGameScene::kDrone)->GetComponent<HeroScript>();
     const InGameScript& flight = *hero._InGameScript;
@@ -182,16 +215,8 @@ BotRunner::Run BotRunner::PlayOn(FrameDriver& driver, std::uint32_t seed) {
         if (screens.m_GameOverScreen->activeInHierarchy()) {
             run.gameOverShown = true;
             run.score = settings.iCurrentScore();
-            if (!TapIfShown(engine, "PlayButton"))
-                throw std::runtime_error("the play button cannot be tapped");
-            for (long i = 0; i < kStartFrames && !stopped() &&
-                             (hero.isDeath || screens.m_GameOverScreen->activeInHierarchy());
-                 ++i)
-                step(driver);
-            if (run.stopped) break;
-            run.freshRunStarted = !hero.isDeath && !screens.m_GameOverScreen->activeInHierarchy() &&
-                                  settings.iCurrentScore() == 0;
-            if (!run.freshRunStarted) throw std::runtime_error("the play button did not start a fresh run");
+            if (!PlayAgain(driver, hero, screens, stopped)) break;
+            run.freshRunStarted = true;
             run.timedOut = false;
             break;
         }
@@ -207,15 +232,7 @@ BotRunner::Run BotRunner::PlayOn(FrameDriver& driver, std::uint32_t seed) {
         }
         if (!offer) paying = false;
 
-        BotView view;
-        view.drone = layoutBox(*hero.m_BoxCollider);
-        view.droneX = hero.transform().localPosition().x;
-        view.droneY = hero.transform().localPosition().y;
-        view.courseY = course.localPosition().y;
-        view.drawnX = hero.transform().drawnLocalPosition().x;
-        view.drawnY = hero.transform().drawnLocalPosition().y;
-        view.drawnCourseY = course.drawnLocalPosition().y;
-        view.halfWidth = flight.halfWidth();
+        BotView view = ViewOf(hero, flight, course);
         const bool flying = !hero.isDeath && hero.m_BoxCollider->enabled() &&
                             !hero.m_lbl_CountDown->gameObject().activeInHierarchy();
         if (hero.isDeath && !crashNoted) run.crashHeight = static_cast<int>(view.droneY - view.courseY);

@@ -12,7 +12,11 @@
 #include "platform/core/Clock.h"
 #include "platform/system/ScratchDir.h"
 
+class DroneGameOverScript;
 class Engine;
+class HeroScript;
+class InGameScript;
+class Transform;
 
 // Plays the real game headless with BotPolicy: each run on a fresh HeadlessStepper with
 // its own seed, from the menu's play button into "InGameScene". The policy flies the
@@ -91,6 +95,14 @@ public:
     static void WriteCsv(const std::vector<Run>& runs, const std::filesystem::path& file);
 
 private:
+    // From the menu (its privacy notice and play button) into the in-game scene's first
+    // frame; false when a stop signal came first.
+    bool OpenGame(FrameDriver& driver, const std::function<bool()>& stopped);
+    // Game over's play button, then a fresh run; false when a stop signal came first.
+    bool PlayAgain(FrameDriver& driver, const HeroScript& hero, const DroneGameOverScript& screens,
+                   const std::function<bool()>& stopped);
+    // What the policy sees of the drone and the course.
+    static BotView ViewOf(const HeroScript& hero, const InGameScript& flight, const Transform& course);
     // The run's last figures from its stepper, and the end hook.
     Run finish(Run run, Engine& engine) const;
 

@@ -41,14 +41,20 @@ endfunction()
 # drone_test(NAME SOURCES ... DEPS ...): a GoogleTest executable whose cases CTest lists one by one.
 # Tests include from the repository root, and every suite drives frames with the headless
 # stepper of the backend.
+# DISPLAY: its cases open windows on the X display, one test at a time (a window that switches
+# to full screen, or checks where it was placed, must not share the display with another).
 function(drone_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;DEPS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_backend GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  set(display)
+  if(ARG_DISPLAY)
+    set(display RESOURCE_LOCK x_display)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${display})
 endfunction()
 
 # drone_test_library(NAME SOURCES ... DEPS ...): what several suites share (tests/support/);
