@@ -5,7 +5,11 @@
 #include "util/UtilCore.h"
 
 AudioSource& SoundManager::actionSource() const {
-    return *sourceList.at(static_cast<size_t>(ACTION_SOURCE));
+    AudioSource& source = *sourceList.at(static_cast<size_t>(ACTION_SOURCE));
+    const float volume =
+        volue_ * static_cast<float>(Settings::get().iSoundFXVolume()) / Settings::kFullVolume;
+    if (source.volume() != volume) source.setVolume(volume);
+    return source;
 }
 
 void SoundManager::PlayAudio(PLAY_LIST soundId) {
@@ -25,7 +29,8 @@ void SoundManager::PlayBamSeries() {
 void SoundManager::StopAudio(PLAY_LIST) {}
 
 void SoundManager::seVolue(float volue) {
-    actionSource().setVolume(volue);
+    volue_ = AudioSource::CheckedVolume(volue);
+    actionSource();
 }
 
 void SoundManager::OnDestroy() {

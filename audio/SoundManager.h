@@ -33,10 +33,15 @@ public:
     // the switch says. The index moves on even when the lookup fails.
     void PlayBamSeries();
     void StopAudio(PLAY_LIST soundId);
-    void seVolue(float volue);  // the effect source's volume
+    // The effect source's volume, played at that share of the player's effects volume
+    // (Settings::iSoundFXVolume), which each effect reads as it starts.
+    void seVolue(float volue);
 
     void OnDestroy() override;
 
 private:
+    // The source, at the volume the effects play at now.
     AudioSource& actionSource() const;
+
+    float volue_ = 1;
 };
