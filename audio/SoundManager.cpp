@@ -5,22 +5,28 @@
 #include "util/UtilCore.h"
 
 AudioSource& SoundManager::actionSource() const {
-    AudioSource& source = *sourceList.at(static_cast<size_t>(ACTION_SOURCE));
+    return *sourceList.at(static_cast<size_t>(ACTION_SOURCE));
+}
+
+void SoundManager::applyVolume(AudioSource& source) const {
     const float volume =
         volue_ * static_cast<float>(Settings::get().iSoundFXVolume()) / Settings::kFullVolume;
     if (source.volume() != volume) source.setVolume(volume);
-    return source;
 }
 
 void SoundManager::PlayAudio(PLAY_LIST soundId) {
     if (!Settings::get().isSoundFX()) return;
     if (soundId < BOTTON_TAP_SOUND || soundId > NEW_BEST_SOUND) return;
-    actionSource().PlayOneShot(clipList.at(static_cast<size_t>(soundId)));
+    AudioSource& source = actionSource();
+    const auto& clip = clipList.at(static_cast<size_t>(soundId));
+    applyVolume(source);
+    source.PlayOneShot(clip);
 }
 
 void SoundManager::PlayBamSeries() {
     AudioSource& source = actionSource();
     const auto& clip = clipList.at(static_cast<size_t>(index++));
+    applyVolume(source);
     source.clip = clip;
     source.loop = false;
     source.Play();
@@ -29,8 +35,9 @@ void SoundManager::PlayBamSeries() {
 void SoundManager::StopAudio(PLAY_LIST) {}
 
 void SoundManager::seVolue(float volue) {
+    AudioSource& source = actionSource();
     volue_ = AudioSource::CheckedVolume(volue);
-    actionSource();
+    applyVolume(source);
 }
 
 void SoundManager::OnDestroy() {

@@ -40,8 +40,9 @@ public:
     void OnDestroy() override;
 
 private:
-    // The source, at the volume the effects play at now.
     AudioSource& actionSource() const;
+    // The source to the volume the effects play at now.
+    void applyVolume(AudioSource& source) const;
 
     float volue_ = 1;
 };
