@@ -31,6 +31,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UIViewport.h"
 #include "tests/support/Crasher.h"
@@ -233,6 +234,35 @@ TEST_P(Window, InputReachesTheGameAndTheLifecycleHooksRun) {
     runner.Run();
     runner.End();
     EXPECT_EQ(log, Names{"quit"}) << "closing the window ends the loop and raises the quit hooks once";
+}
+
+// The mouse's left button held down on a slider drags it, wherever the pointer goes, until
+// the button is let go; a press beside the layout area drags nothing.
+TEST_P(Window, AMouseHeldDownOnASliderDragsIt) {
+    WindowRunner runner(options());
+    auto* slider = GameObject::Create("Volume", uiRoot())->AddComponent<UISlider>();
+    slider->width = 400;  // 200 pixels, from x 100 to 300
+    slider->height = 60;
+    UIClickListener::Get(slider->gameObject());
+    runner.RunFrames(2);
+    const struct {
+        void (*send)();
+        float value;
+    } steps[] = {
+        {[] { SyntheticInput::Click(150, kHeight / 2); }, 0.25f},
+        {[] { SyntheticInput::DragTo(250, kHeight / 2 + 100); }, 0.75f},
+        {[] { SyntheticInput::DragTo(kWidth, kHeight / 2); }, 1},
+        {[] { SyntheticInput::Release(kWidth, kHeight / 2); }, 1},
+        {[] { SyntheticInput::DragTo(150, kHeight / 2); }, 1},  // let go: only moving
+        {[] { SyntheticInput::Click(5, kHeight / 2); }, 1},     // on the bar
+        {[] { SyntheticInput::DragTo(150, kHeight / 2); }, 1},
+    };
+    for (const auto& step : steps) {
+        step.send();
+        runner.RunFrames(1);
+        EXPECT_FLOAT_EQ(slider->value(), step.value);
+    }
+    runner.End();
 }
 
 TEST_P(Window, QuitFromTheGameEndsTheLoop) {
