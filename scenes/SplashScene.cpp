@@ -63,9 +63,12 @@ constexpr Vector3 kSettingsPos{-220, -370, 0}, kMorePos{0, -370, 0}, kQuitPos{22
 // Along the top: the coin balance at the left, the best score at the right, as in the game.
 constexpr float kTopY = 580;
 constexpr Vector3 kCoinIconPos{-308, kTopY, 0};
-constexpr int kCoinIconSize = 56;
-constexpr Vector3 kCoinCountPos{-190, kTopY, 0}, kBestPos{190, kTopY, 0};
+constexpr int kCoinIconSize = 56, kCoinIconGap = 12;
 constexpr int kTopTextSize = 36, kTopTextWidth = 200;
+// The balance starts a gap after the icon; the best score ends where the icon begins.
+constexpr Vector3 kCoinCountPos{kCoinIconPos.x + kCoinIconSize / 2.f + kCoinIconGap + kTopTextWidth / 2.f,
+                                kTopY, 0};
+constexpr Vector3 kBestPos{-kCoinIconPos.x + kCoinIconSize / 2.f - kTopTextWidth / 2.f, kTopY, 0};
 
 struct MainScreen {
     Button play, settings, more, quit;
