@@ -163,6 +163,7 @@ test('on a phone, touches play the game', { timeout: 120_000 }, async () => {
     await framesLater(10, 'the notice to go');
     await touchAt([0.5, 0.55]);  // play
     await framesLater(30, 'the game to start');
+    assert.equal(await browser.evaluate('window.droneClimb.scene()'), 'InGameScene', 'a touch on Play starts a run');
     for (const side of [0.25, 0.75, 0.25, 0.75]) {
       await touchAt([side, 0.85]);
       await framesLater(8, 'frames after a hop');
