@@ -119,7 +119,7 @@ test('a run in the page gives the desktop dumps, and a reload keeps what was won
 test('the menu is drawn in the colours of the desktop window', { timeout: 120_000 }, async () => {
   const desktopShot = join(scratch, 'desktop-menu.png');
   execFileSync(desktop, ['--seed', String(kSeed), '--data-dir', mkdtempSync(join(scratch, 'shot-')),
-    '--screenshot', desktopShot, '--frames', '61'], { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+    '--screenshot', desktopShot, '--frames', '61'], { stdio: 'pipe', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
   const desktopPng = readPng(readFileSync(desktopShot));
   const desktopArea = { left: 0, top: 0, width: desktopPng.width, height: desktopPng.height };
   const browser = await Browser.launch({ width: 540, height: 960 });
