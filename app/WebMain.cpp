@@ -104,6 +104,12 @@ EMSCRIPTEN_KEEPALIVE double drone_work_ms() {
     return page ? page->workMs : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE const char* drone_scene_name() {
+    if (!page) return "";
+    const Engine& engine = page->script ? page->script->engine() : page->window->engine();
+    return engine.activeSceneName().c_str();
+}
+
 // Carries out the commands (one a line); returns the dumps' lines. A fault is left for
 // drone_script_error.
 EMSCRIPTEN_KEEPALIVE const char* drone_run_script(const char* commands) {

@@ -7,6 +7,10 @@ AudioSource& Loop_BG_Sound_Manager::musicSource() const {
     return *sourceList.at(static_cast<size_t>(BG_SOURCE));
 }
 
+float Loop_BG_Sound_Manager::playedVolume() const {
+    return fVolume_ * static_cast<float>(Settings::get().iMusicVolume()) / Settings::kFullVolume;
+}
+
 void Loop_BG_Sound_Manager::Awake() {
     GameObject::DontDestroyOnLoad(&gameObject());
 }
@@ -17,6 +21,7 @@ void Loop_BG_Sound_Manager::PlayAudio(PLAY_LIST soundId) {
     AudioSource& source = musicSource();
     source.clip = clipList.at(static_cast<size_t>(soundId));
     source.loop = true;
+    if (const float volume = playedVolume(); source.volume() != volume) source.setVolume(volume);
     source.Play();
 }
 
@@ -25,5 +30,11 @@ void Loop_BG_Sound_Manager::StopAudio() {
 }
 
 void Loop_BG_Sound_Manager::SetVolume(float fVolume) {
-    for (const Ref<AudioSource>& source : sourceList) source->setVolume(fVolume);
+    fVolume_ = AudioSource::CheckedVolume(fVolume);
+    ApplyPlayerVolume();
+}
+
+void Loop_BG_Sound_Manager::ApplyPlayerVolume() {
+    const float volume = playedVolume();
+    for (const Ref<AudioSource>& source : sourceList) source->setVolume(volume);
 }

@@ -28,8 +28,15 @@ public:
     // the master switch or the music switch is off, and for values above IN_GAME_BG.
     void PlayAudio(PLAY_LIST soundId);
     void StopAudio();
-    void SetVolume(float fVolume);  // every source of the list
+    // Every source of the list: the game's volume for the music now (ducked, faded), played
+    // at that share of the player's music volume (Settings::iMusicVolume).
+    void SetVolume(float fVolume);
+    // Brings what plays to a new music volume of the player's.
+    void ApplyPlayerVolume();
 
 private:
     AudioSource& musicSource() const;
+    float playedVolume() const;
+
+    float fVolume_ = 1;
 };

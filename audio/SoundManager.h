@@ -33,10 +33,16 @@ public:
     // the switch says. The index moves on even when the lookup fails.
     void PlayBamSeries();
     void StopAudio(PLAY_LIST soundId);
-    void seVolue(float volue);  // the effect source's volume
+    // The effect source's volume, played at that share of the player's effects volume
+    // (Settings::iSoundFXVolume), which each effect reads as it starts.
+    void seVolue(float volue);
 
     void OnDestroy() override;
 
 private:
     AudioSource& actionSource() const;
+    // The source to the volume the effects play at now.
+    void applyVolume(AudioSource& source) const;
+
+    float volue_ = 1;
 };

@@ -38,12 +38,15 @@ try {
   // Into a run: the privacy notice's OK, then Play, by mouse (layout: 720 x 1280, y up from
   // its centre; OK at -200, Play at -60).
   await browser.waitFor('window.droneClimb.frames() > 60', 'the menu');
-  const area = await browser.evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+  // The layout is the largest 9:16 rectangle in the middle of the canvas.
+  const canvas = await browser.evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
-  const at = (layoutY) => [area.left + area.width / 2, area.top + area.height * (0.5 - layoutY / 1280)];
+  const height = Math.min(canvas.height, canvas.width * 16 / 9);
+  const at = (layoutY) => [canvas.left + canvas.width / 2, canvas.top + canvas.height / 2 - height * layoutY / 1280];
   await browser.click(...at(-200));
   await browser.waitFor('true', 'a frame');
   await browser.click(...at(-60));
+  await browser.waitFor(`window.droneClimb.scene() === 'InGameScene'`, 'the run to start');
   const start = await browser.evaluate('({ frames: window.droneClimb.frames(), work: window.droneClimb.workMs(), at: performance.now() })');
   // Hops left and right, a key every eight frames, as a quick player taps.
   for (let n = 0; n < kPlayFrames / 8; n++) {

@@ -9,6 +9,7 @@
 #include "platform/ui/UIFocusGroup.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
+#include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UIViewport.h"
 #include "screens/SaveProblemNotice.h"
@@ -24,6 +25,11 @@ constexpr int kPlateIconX = -kPlateWidth / 2 + 16 + kPlateIcon / 2;
 constexpr int kPlateTextSize = 30;
 constexpr int kPlateInset = 20;   // from the plate's ends, where its corners round off
 constexpr int kPlateIconGap = 8;  // between the icon and the text
+
+constexpr int kSliderHeight = 48;  // the knob's size, and the height that takes taps
+constexpr int kSliderTrack = 14;
+constexpr Color kSliderTrackColor{0.05f, 0.07f, 0.16f, 0.8f};
+constexpr int kPercentSize = 34, kPercentWidth = 140;
 
 constexpr int kTitleSize = 52;
 constexpr int kTitleInset = 62;  // from the panel's top edge to the title's centre
@@ -80,6 +86,21 @@ SceneLook::Button SceneLook::PlateButton(GameObject& parent, const char* name, c
     const int textWidth = static_cast<int>(right - left);
     UILabel* label = Text(object, "Label", text, {textX, 0, 0}, kPlateTextSize, kInk, textWidth);
     return {&object, face, label};
+}
+
+SceneLook::Slider SceneLook::VolumeSlider(GameObject& parent, const char* name, const char* percentName,
+                                          Vector3 position, int width, float percentX) {
+    auto* slider = UIFactory::Widget<UISlider>(parent, name, position, width, kSliderHeight, kContentDepth);
+    slider->color = kSliderTrackColor;
+    slider->fillColor = kAccent;
+    slider->trackHeight = kSliderTrack;
+    slider->thumbSprite = "Slider_Knob";
+    slider->thumbSize = kSliderHeight;
+    GameObject& object = slider->gameObject();
+    UIClickListener::Get(object);
+    UILabel* percent =
+        Text(parent, percentName, "", {percentX, position.y, 0}, kPercentSize, kLight, kPercentWidth);
+    return {{&object, nullptr, percent}, slider};
 }
 
 SceneLook::Screen SceneLook::MakeScreen(GameObject& parent, const char* name, const char* title,

@@ -5,6 +5,7 @@
 
 class GameObject;
 class UILabel;
+class UISlider;
 class UISprite;
 class UIFocusGroup;
 
@@ -28,8 +29,12 @@ public:
 
     struct Button {
         GameObject* object;  // the tappable object (its click listener is added here)
-        UISprite* face;      // the icon or the plate
-        UILabel* label;      // the caption or the plate's text
+        UISprite* face;      // the icon or the plate; none on a slider
+        UILabel* label;      // the caption or the plate's text; a slider's percentage
+    };
+    struct Slider {
+        Button control;
+        UISlider* slider;
     };
     struct Screen {
         GameObject* object;  // the screen: shown and hidden as a whole
@@ -52,6 +57,10 @@ public:
     // A 240 x 96 text plate with a small icon at its left (none when empty).
     static Button PlateButton(GameObject& parent, const char* name, const char* icon, const char* text,
                               Vector3 position);
+    // A volume slider `width` wide with its knob, and its value in percent in a label at
+    // `percentX` (filled in by the screen).
+    static Slider VolumeSlider(GameObject& parent, const char* name, const char* percentName,
+                               Vector3 position, int width, float percentX);
     // A screen with its own panel at `panelDepth`: the backdrop takes every tap that no
     // button of the screen takes, so nothing under the screen reacts while it shows. The
     // panel is centred on the screen's origin, the title near its top edge. A screen that

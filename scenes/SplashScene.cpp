@@ -7,6 +7,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UISpriteAnimation.h"
 #include "platform/ui/UITexture.h"
@@ -62,9 +63,12 @@ constexpr Vector3 kSettingsPos{-220, -370, 0}, kMorePos{0, -370, 0}, kQuitPos{22
 // Along the top: the coin balance at the left, the best score at the right, as in the game.
 constexpr float kTopY = 580;
 constexpr Vector3 kCoinIconPos{-308, kTopY, 0};
-constexpr int kCoinIconSize = 56;
-constexpr Vector3 kCoinCountPos{-190, kTopY, 0}, kBestPos{190, kTopY, 0};
+constexpr int kCoinIconSize = 56, kCoinIconGap = 12;
 constexpr int kTopTextSize = 36, kTopTextWidth = 200;
+// The balance starts a gap after the icon; the best score ends where the icon begins.
+constexpr Vector3 kCoinCountPos{kCoinIconPos.x + kCoinIconSize / 2.f + kCoinIconGap + kTopTextWidth / 2.f,
+                                kTopY, 0};
+constexpr Vector3 kBestPos{-kCoinIconPos.x + kCoinIconSize / 2.f - kTopTextWidth / 2.f, kTopY, 0};
 
 struct MainScreen {
     Button play, settings, more, quit;
@@ -114,17 +118,20 @@ PrivacyNotice buildPrivacyNotice(GameObject& root) {
     return {screen, SceneLook::PlateButton(*screen.object, "PrivacyOkButton", "", "OK", kPrivacyOkPos)};
 }
 
-// ---- The settings screen: a row per switch with its state at the right, then rating
-// and the way back.
+// ---- The settings screen: a row per switch with its state at the right, under each its
+// volume slider with the percentage at the right, then rating and the way back side by side.
 constexpr int kSettingsWidth = 620, kSettingsHeight = 640;  // below the tagline, which it does not cut
 constexpr float kSwitchX = -70, kStateX = 200;
-constexpr float kMusicY = 150, kSoundY = 30, kRateUsY = -90, kSettingsBackY = -250;
+constexpr float kMusicY = 160, kMusicVolumeY = 82, kSoundY = -4, kSoundVolumeY = -82, kLastRowY = -220;
+constexpr float kSliderX = -60, kRateUsX = -135, kSettingsBackX = 135;
+constexpr int kSliderWidth = 380;
 constexpr int kStateSize = 44;
 
 struct SettingsScreen {
     SceneLook::Screen screen;
     Button music, fx, rateUs, back;
     UILabel *musicState, *fxState;
+    SceneLook::Slider musicVolume, fxVolume;
 };
 
 SettingsScreen buildSettingsScreen(GameObject& root) {
@@ -134,13 +141,19 @@ SettingsScreen buildSettingsScreen(GameObject& root) {
     auto state = [&](const char* name, float y) {
         return SceneLook::Text(body, name, "ON", {kStateX, y, 0}, kStateSize, SceneLook::kAccent, 140);
     };
+    auto volume = [&](const char* name, const char* percentName, float y) {
+        return SceneLook::VolumeSlider(body, name, percentName, {kSliderX, y, 0}, kSliderWidth, kStateX);
+    };
     return {screen,
             SceneLook::PlateButton(body, "MusicButton", "Button_Music", "Music", {kSwitchX, kMusicY, 0}),
             SceneLook::PlateButton(body, "FXButton", "Button_Sound", "Sound", {kSwitchX, kSoundY, 0}),
-            SceneLook::PlateButton(body, "RateUsButton", "Button_Rate", "Rate us", {kSwitchX, kRateUsY, 0}),
-            SceneLook::PlateButton(body, "SettingBackButton", "Button_Back", "Back", {0, kSettingsBackY, 0}),
+            SceneLook::PlateButton(body, "RateUsButton", "Button_Rate", "Rate us", {kRateUsX, kLastRowY, 0}),
+            SceneLook::PlateButton(body, "SettingBackButton", "Button_Back", "Back",
+                                   {kSettingsBackX, kLastRowY, 0}),
             state("lbl_MusicOnOff", kMusicY),
-            state("lbl_SoundFxOnOff", kSoundY)};
+            state("lbl_SoundFxOnOff", kSoundY),
+            volume("MusicVolumeSlider", "lbl_MusicVolume", kMusicVolumeY),
+            volume("FXVolumeSlider", "lbl_SoundFxVolume", kSoundVolumeY)};
 }
 
 // ---- The rate-us screen, reached from the settings.
@@ -215,6 +228,10 @@ void wire(const Controllers& c, const MainScreen& main, const PrivacyNotice& pri
     menu.m_SettingBackButton = settings.back.object;
     menu.m_lbl_MusicOnOff = settings.musicState;
     menu.m_lbl_SoundFxOnOff = settings.fxState;
+    menu.m_MusicVolumeSlider = settings.musicVolume.slider;
+    menu.m_FXVolumeSlider = settings.fxVolume.slider;
+    menu.m_lbl_MusicVolume = settings.musicVolume.control.label;
+    menu.m_lbl_SoundFxVolume = settings.fxVolume.control.label;
     menu.m_MoreGameScreen = more.screen.object;
     menu.m_CorvaleButton = more.corvale.object;
     menu.m_PellinorButton = more.pellinor.object;
@@ -248,7 +265,8 @@ void SplashScene::Build() {
     SceneLook::FocusOrder(*root, {main.play, main.settings, main.more, main.quit});
     SceneLook::FocusOrder(*privacy.screen.object, {privacy.ok});
     SceneLook::FocusOrder(*settings.screen.object,
-                          {settings.music, settings.fx, settings.rateUs, settings.back});
+                          {settings.music, settings.musicVolume.control, settings.fx,
+                           settings.fxVolume.control, settings.rateUs, settings.back});
     SceneLook::FocusOrder(*rateUs.screen.object, {rateUs.rateMe, rateUs.back});
     SceneLook::FocusOrder(*more.screen.object, {more.corvale, more.pellinor, more.back});
 

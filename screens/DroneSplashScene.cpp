@@ -1,5 +1,7 @@
 #include "screens/DroneSplashScene.h"
 
+#include <cmath>
+
 #include "ads/AdController.h"
 #include "audio/Loop_BG_Sound_Manager.h"
 #include "audio/SoundManager.h"
@@ -10,6 +12,7 @@
 #include "platform/dialog/AlertDialog.h"
 #include "platform/system/Application.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
 #include "screens/SceneNames.h"
 #include "screens/ScreenActions.h"
@@ -31,6 +34,16 @@ void showSwitch(UILabel& label, GameObject& button, bool on) {
     label.color = on ? kOnColor : kOffColor;
     for (size_t i = 0; i < button.childCount(); ++i)
         if (auto* icon = button.child(i)->GetComponent<UISprite>()) icon->color = on ? Color{} : kOffIcon;
+}
+
+// A volume in percent on its slider and in its label.
+void showVolume(UISlider& slider, UILabel& label, std::int32_t percent) {
+    slider.setValue(static_cast<float>(percent) / Settings::kFullVolume);
+    label.text = std::to_string(percent) + " %";
+}
+
+std::int32_t percentOf(float value) {
+    return static_cast<std::int32_t>(std::lround(value * Settings::kFullVolume));
 }
 }  // namespace
 
@@ -57,6 +70,14 @@ void DroneSplashScene::Start() {
     ScreenActions::AddTapHandler(m_SettingsButton, *this, &DroneSplashScene::SettingsButtonOnTap);
     ScreenActions::AddTapHandler(m_MusicButton, *this, &DroneSplashScene::MusicButtonOnTap);
     ScreenActions::AddTapHandler(m_FXButton, *this, &DroneSplashScene::FXButtonOnTap);
+    for (const Ref<UISlider>* slider : {&m_MusicVolumeSlider, &m_FXVolumeSlider})
+        ScreenActions::AddTapHandler(&(*slider)->gameObject(), *this, &DroneSplashScene::VolumeSliderOnTap);
+    m_MusicVolumeSlider->onChange = [self = Ref<DroneSplashScene>(this)](float value) {
+        if (self) self->MusicVolumeChanged(value);
+    };
+    m_FXVolumeSlider->onChange = [self = Ref<DroneSplashScene>(this)](float value) {
+        if (self) self->FXVolumeChanged(value);
+    };
     ScreenActions::AddTapHandler(m_RateUsButton, *this, &DroneSplashScene::RateUsButtonOnTap);
     ScreenActions::AddTapHandler(m_SettingBackButton, *this, &DroneSplashScene::SettingBackButtonOnTap);
     ScreenActions::AddTapHandler(m_MoreButton, *this, &DroneSplashScene::MoreButtonOnTap);
@@ -123,6 +144,8 @@ void DroneSplashScene::ShowSettings() {
     ScreenActions::Show(m_SeetingsScreen);
     showSwitch(*m_lbl_MusicOnOff, *m_MusicButton, Settings::get().isMusicOn());
     showSwitch(*m_lbl_SoundFxOnOff, *m_FXButton, Settings::get().isSoundFX());
+    showVolume(*m_MusicVolumeSlider, *m_lbl_MusicVolume, Settings::get().iMusicVolume());
+    showVolume(*m_FXVolumeSlider, *m_lbl_SoundFxVolume, Settings::get().iSoundFXVolume());
 }
 
 void DroneSplashScene::MusicButtonOnTap(GameObject*) {
@@ -145,6 +168,22 @@ void DroneSplashScene::FXButtonOnTap(GameObject*) {
     const bool on = !settings.isSoundFX();
     settings.isSoundFX(on);
     showSwitch(*m_lbl_SoundFxOnOff, *m_FXButton, on);
+}
+
+void DroneSplashScene::VolumeSliderOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+}
+
+void DroneSplashScene::MusicVolumeChanged(float value) {
+    Settings::get().iMusicVolume(percentOf(value));
+    showVolume(*m_MusicVolumeSlider, *m_lbl_MusicVolume, Settings::get().iMusicVolume());
+    if (!loop_BG_Sound_Manager) loop_BG_Sound_Manager = ScreenActions::FindMusicPlayer();
+    if (loop_BG_Sound_Manager) loop_BG_Sound_Manager->ApplyPlayerVolume();
+}
+
+void DroneSplashScene::FXVolumeChanged(float value) {
+    Settings::get().iSoundFXVolume(percentOf(value));
+    showVolume(*m_FXVolumeSlider, *m_lbl_SoundFxVolume, Settings::get().iSoundFXVolume());
 }
 
 void DroneSplashScene::RateUsButtonOnTap(GameObject*) {

@@ -10,13 +10,16 @@ class Loop_BG_Sound_Manager;
 class SoundManager;
 class Template;
 class UILabel;
+class UISlider;
 
 // The main menu scene's component: the one-time privacy notice, the persistent music
 // player and the menu music, the banner and the start-up interstitial, the settings,
 // rate-us and more-games screens, the store links, the play button, the best score and the
 // coin balance, and the back key (closing the topmost screen, or asking whether to quit, as
 // the quit button does). The switches show their state in colour as well as in words, and
-// "Later" on the rate-us screen goes back to the settings, where it was opened from.
+// "Later" on the rate-us screen goes back to the settings, where it was opened from. Under
+// each switch a slider sets the player's volume of the music or the effects, stored as it
+// moves and heard at once.
 class DroneSplashScene : public Component {
 public:
     // Scene-wired, in this order.
@@ -32,6 +35,11 @@ public:
     Ref<GameObject> m_SettingBackButton;
     Ref<UILabel> m_lbl_MusicOnOff;
     Ref<UILabel> m_lbl_SoundFxOnOff;
+    // The player's volumes (Settings::iMusicVolume, iSoundFXVolume) and their percentages.
+    Ref<UISlider> m_MusicVolumeSlider;
+    Ref<UISlider> m_FXVolumeSlider;
+    Ref<UILabel> m_lbl_MusicVolume;
+    Ref<UILabel> m_lbl_SoundFxVolume;
     Ref<GameObject> m_MoreGameScreen;
     Ref<GameObject> m_CorvaleButton;
     Ref<GameObject> m_PellinorButton;
@@ -58,6 +66,9 @@ public:
     void SettingsButtonOnTap(GameObject* go);
     void MusicButtonOnTap(GameObject* go);
     void FXButtonOnTap(GameObject* go);
+    void VolumeSliderOnTap(GameObject* go);  // a tap on either slider, or a key's step
+    void MusicVolumeChanged(float value);
+    void FXVolumeChanged(float value);
     void RateUsButtonOnTap(GameObject* go);
     void SettingBackButtonOnTap(GameObject* go);
     void MoreButtonOnTap(GameObject* go);

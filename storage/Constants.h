@@ -29,6 +29,8 @@ public:
     // Keys of the game's own, beyond the start-up ones: written only when they change, so a
     // fresh install stores none of them.
     static constexpr const char* HINT_RUNS = "HINT_RUNS";
+    static constexpr const char* MUSIC_VOLUME = "MUSIC_VOLUME";
+    static constexpr const char* SOUND_FX_VOLUME = "SOUND_FX_VOLUME";
 
     static constexpr int MaxDiffiLevelValue = 3;
 

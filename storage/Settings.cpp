@@ -1,5 +1,6 @@
 #include "storage/Settings.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/prefs/PreferenceStore.h"
@@ -58,7 +59,10 @@ void Settings::resetValuesOfAnotherType() {
 #define DRONE_SETTING_KEY(name, key, type) key,
     static constexpr const char* kKeys[] = {DRONE_SETTINGS(DRONE_SETTING_KEY) Constants::MAX_DIFFI_LEVEL,
                                             Constants::CURRENT_WORLD_INDEDX_ID,
-                                            Constants::CURRENT_GAME_DIFFICULTY, Constants::CURRENT_LEVEL_ID};
+                                            Constants::CURRENT_GAME_DIFFICULTY,
+                                            Constants::CURRENT_LEVEL_ID,
+                                            Constants::MUSIC_VOLUME,
+                                            Constants::SOUND_FX_VOLUME};
 #undef DRONE_SETTING_KEY
     // Every setting is a whole number; the store behind LocalStorage::Instance() knows the
     // type each value was stored with.
@@ -125,4 +129,28 @@ std::int32_t Settings::iHintRuns() const {
 }
 void Settings::iHintRuns(std::int32_t value) {
     if (value != iHintRuns()) store().SetInt(Constants::HINT_RUNS, value);
+}
+
+namespace {
+std::int32_t readVolume(const char* key) {
+    if (!store().HasKey(key)) return Settings::kFullVolume;
+    return std::clamp(store().GetInt(key), 0, Settings::kFullVolume);
+}
+void writeVolume(const char* key, std::int32_t percent) {
+    const std::int32_t value = std::clamp(percent, 0, Settings::kFullVolume);
+    if (value != readVolume(key)) store().SetInt(key, value);
+}
+}  // namespace
+
+std::int32_t Settings::iMusicVolume() const {
+    return readVolume(Constants::MUSIC_VOLUME);
+}
+void Settings::iMusicVolume(std::int32_t percent) {
+    writeVolume(Constants::MUSIC_VOLUME, percent);
+}
+std::int32_t Settings::iSoundFXVolume() const {
+    return readVolume(Constants::SOUND_FX_VOLUME);
+}
+void Settings::iSoundFXVolume(std::int32_t percent) {
+    writeVolume(Constants::SOUND_FX_VOLUME, percent);
 }

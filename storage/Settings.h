@@ -77,6 +77,15 @@ public:
     // changes.
     std::int32_t iHintRuns() const;
     void iHintRuns(std::int32_t value);
+    // The player's music and effects volumes in percent, the ceiling of the volumes the game
+    // plays at: 100 until the player changes them, and stored only from then on. A stored
+    // value beyond 0 to 100 reads as the nearest of the two; one of another type is removed
+    // at start-up with a log line, as for every setting.
+    static constexpr std::int32_t kFullVolume = 100;
+    std::int32_t iMusicVolume() const;
+    void iMusicVolume(std::int32_t percent);
+    std::int32_t iSoundFXVolume() const;
+    void iSoundFXVolume(std::int32_t percent);
 
 private:
     Settings() = default;

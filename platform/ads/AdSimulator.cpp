@@ -7,6 +7,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/system/PlatformLog.h"
+#include "platform/system/Threads.h"
 #include "platform/ui/UIRoot.h"
 
 namespace {
@@ -196,11 +197,11 @@ void AdSimulator::runInitialization() {
     initCallbacks_.clear();
     const InitializationStatus status{"simulated advertising SDK ready"};
     for (auto& callback : callbacks) {
-#ifdef __EMSCRIPTEN__
-        // A browser page has no threads: the callback comes on the main thread, as the
-        // browser's own SDKs call back.
-        guarded("the advertising initialisation callback", [&] { callback(status); });
-#else
+        if constexpr (!kThreadsAvailable) {
+            // The callback comes on the main thread, as a browser's own SDKs call back.
+            guarded("the advertising initialisation callback", [&] { callback(status); });
+            continue;
+        }
         // Joined at once: the callback is off the main thread, yet the frame stays repeatable.
         std::exception_ptr error;
         std::thread worker([&] {
@@ -213,7 +214,6 @@ void AdSimulator::runInitialization() {
         });
         worker.join();
         if (error) engine_.errorSink()("the advertising initialisation callback", error);
-#endif
     }
 }
 

@@ -14,9 +14,13 @@ AudioBackend::SourceId g_nextId = 1;
 
 AudioSource::AudioSource() : id_(g_nextId++) {}
 
-void AudioSource::setVolume(float volume) {
+float AudioSource::CheckedVolume(float volume) {
     if (std::isnan(volume)) throw std::invalid_argument("an audio volume must be a number");
-    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    return std::clamp(volume, 0.0f, 1.0f);
+}
+
+void AudioSource::setVolume(float volume) {
+    volume_ = CheckedVolume(volume);
     if (AudioBackend* backend = AudioOutput::backend()) backend->SetVolume(id_, volume_);
 }
 

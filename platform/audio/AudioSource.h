@@ -18,6 +18,8 @@ public:
     float volume() const { return volume_; }
     // Clamped to 0 to 1; applies at once to what the source plays. NaN is refused.
     void setVolume(float volume);
+    // A volume as setVolume takes it: clamped to 0 to 1, NaN refused (std::invalid_argument).
+    static float CheckedVolume(float volume);
 
     // Starts `clip` from its beginning, also when it is already playing. Throws
     // std::logic_error when the source has no clip.

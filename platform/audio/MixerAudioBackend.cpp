@@ -13,12 +13,13 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/system/PlatformLog.h"
+#include "platform/system/Threads.h"
 
 namespace {
 constexpr int kInitialChannels = 16;
 constexpr int kMaximumChannels = 256;
-// A clip at least this long is decoded on a thread; shorter ones (the effects) take well
-// under a millisecond.
+// A clip at least this long is decoded on a thread where there are threads; shorter ones (the
+// effects) take well under a millisecond.
 constexpr double kDecodeAsideSeconds = 2;
 
 // Standard error points at /dev/null while it lives. The sound libraries below SDL (ALSA,
@@ -89,7 +90,8 @@ void MixerAudioBackend::Play(SourceId source, std::string_view, const std::share
         if (channels_[ch].source == source && !channels_[ch].oneShot) Mix_HaltChannel(static_cast<int>(ch));
     std::erase_if(waiting_, [&](const Waiting& w) { return w.source == source; });
     const int loops = loop ? -1 : 0;
-    if (Mix_Chunk* chunk = decoded(clip); chunk || clip->length() < kDecodeAsideSeconds) {
+    if (Mix_Chunk* chunk = decoded(clip);
+        chunk || clip->length() < kDecodeAsideSeconds || !kThreadsAvailable) {
         start(source, chunk ? chunk : chunkFor(clip), *clip, loops, false, volume, 1);
         return;
     }

@@ -45,6 +45,7 @@ public:
     void pressKey(KeyCode key) { engine_.input().pressKey(key); }
     void pressPad(PadButton button) { engine_.input().pressPad(button); }
     void tap(Vector2 layoutPoint) { engine_.input().tap(layoutPoint); }
+    void drag(Vector2 layoutPoint) { engine_.input().drag(layoutPoint); }
 
 private:
     ManualClock clock_;

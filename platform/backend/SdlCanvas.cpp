@@ -100,8 +100,17 @@ SdlCanvas::PixelQuad SdlCanvas::ToPixels(const UIQuad& quad) const {
     constexpr float kSnug = 0.01f;  // pixels
     p.upright = std::fabs(p.bl.y - p.br.y) < kSnug && std::fabs(p.tl.y - p.tr.y) < kSnug &&
                 std::fabs(p.bl.x - p.tl.x) < kSnug && std::fabs(p.br.x - p.tr.x) < kSnug;
-    p.rect = {std::min(p.bl.x, p.br.x), std::min(p.bl.y, p.tl.y), std::fabs(p.br.x - p.bl.x),
-              std::fabs(p.bl.y - p.tl.y)};
+    // Edges go to the nearest pixel boundary, so quads that share an edge in layout space
+    // share it on the screen (a renderer that cuts position and size apart to whole pixels
+    // would leave a column or row unpainted between them); what is thinner than a pixel
+    // still covers one.
+    const auto snap = [](float from, float to, float& start, float& size) {
+        start = std::round(from);
+        size = std::round(to) - start;
+        if (size < 1 && to > from) size = 1;
+    };
+    snap(std::min(p.bl.x, p.br.x), std::max(p.bl.x, p.br.x), p.rect.x, p.rect.w);
+    snap(std::min(p.bl.y, p.tl.y), std::max(p.bl.y, p.tl.y), p.rect.y, p.rect.h);
     return p;
 }
 

@@ -70,7 +70,7 @@ public:
 
 private:
     // A quad of layout space in the output's pixels: its corners, whether it is an upright
-    // rectangle (mirrored at most) and, if so, that rectangle.
+    // rectangle (mirrored at most) and, if so, that rectangle with its edges on whole pixels.
     struct PixelQuad {
         Vector2 bl, br, tr, tl;
         bool upright = false;

@@ -22,6 +22,25 @@ void SyntheticInput::Click(int x, int y) {
     push(e);
 }
 
+void SyntheticInput::DragTo(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = x;
+    e.motion.y = y;
+    push(e);
+}
+
+void SyntheticInput::Release(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+}
+
 void SyntheticInput::Touch(float xFraction, float yFraction) {
     SDL_Event e{};
     e.type = SDL_FINGERDOWN;

@@ -9,6 +9,9 @@ public:
     enum class WindowChange { Hidden, Shown, Minimized, Restored };
 
     static void Click(int x, int y);
+    // The mouse moved to (x, y) with its left button held (after a Click), or let go there.
+    static void DragTo(int x, int y);
+    static void Release(int x, int y);
     static void Touch(float xFraction, float yFraction);
     // With `ctrl`, as if a Ctrl key were held down.
     static void Press(Key key, bool ctrl = false);

@@ -318,23 +318,28 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
                     break;
             }
             break;
-        case SDL_MOUSEBUTTONDOWN: {
-            // Touches also arrive as mouse presses; they are taken as touches below.
+        // Touches also arrive as mouse events; they are taken as touches below.
+        case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-            int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
-            SDL_GetWindowSize(window_.get(), &windowW, &windowH);
-            SDL_GetRendererOutputSize(renderer_.get(), &pixelW, &pixelH);
-            if (windowW > 0 && windowH > 0)
-                Tap(static_cast<float>(event.button.x) * pixelW / windowW,
-                    static_cast<float>(event.button.y) * pixelH / windowH);
+            if (const auto pixel = MousePixel(event.button.x, event.button.y)) pointerHeld_ = Tap(*pixel);
             break;
-        }
-        case SDL_FINGERDOWN: {
-            int pixelW = 0, pixelH = 0;
-            SDL_GetRendererOutputSize(renderer_.get(), &pixelW, &pixelH);
-            Tap(event.tfinger.x * pixelW, event.tfinger.y * pixelH);
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & SDL_BUTTON_LMASK)) break;
+            if (const auto pixel = MousePixel(event.motion.x, event.motion.y)) Drag(*pixel);
             break;
-        }
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                pointerHeld_ = false;
+            break;
+        case SDL_FINGERDOWN:
+            pointerHeld_ = Tap(FingerPixel(event.tfinger.x, event.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            Drag(FingerPixel(event.tfinger.x, event.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            pointerHeld_ = false;
+            break;
         case SDL_CONTROLLERDEVICEADDED:
             OpenController(event.cdevice.which);
             break;
@@ -376,12 +381,35 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
     }
 }
 
-void WindowRunner::Tap(float pixelX, float pixelY) {
+std::optional<Vector2> WindowRunner::MousePixel(int x, int y) const {
+    int windowW = 0, windowH = 0, pixelW = 0, pixelH = 0;
+    SDL_GetWindowSize(window_.get(), &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer_.get(), &pixelW, &pixelH);
+    if (windowW <= 0 || windowH <= 0) return std::nullopt;
+    return Vector2{static_cast<float>(x) * pixelW / windowW, static_cast<float>(y) * pixelH / windowH};
+}
+
+Vector2 WindowRunner::FingerPixel(float xFraction, float yFraction) const {
+    int pixelW = 0, pixelH = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &pixelW, &pixelH);
+    return {xFraction * pixelW, yFraction * pixelH};
+}
+
+UIViewport WindowRunner::OutputViewport() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-    const UIViewport viewport(w, h);
-    const Vector2 pixel{pixelX, pixelY};
-    if (viewport.InsideLayout(pixel)) engine_->input().tap(viewport.ToLayout(pixel));
+    return UIViewport(w, h);
+}
+
+bool WindowRunner::Tap(Vector2 pixel) {
+    const UIViewport viewport = OutputViewport();
+    if (!viewport.InsideLayout(pixel)) return false;
+    engine_->input().tap(viewport.ToLayout(pixel));
+    return true;
+}
+
+void WindowRunner::Drag(Vector2 pixel) {
+    if (pointerHeld_) engine_->input().drag(OutputViewport().ToLayout(pixel));
 }
 
 void WindowRunner::OpenController(int deviceIndex) {

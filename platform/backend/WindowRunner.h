@@ -15,6 +15,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/HitboxOverlay.h"
+#include "platform/ui/UIViewport.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -121,7 +122,14 @@ private:
     // is taken before it is shown.
     bool Step(std::optional<Screenshot>* picture = nullptr);
     void HandleEvent(const SDL_Event& event);
-    void Tap(float pixelX, float pixelY);
+    // The output's pixel under a mouse position (window coordinates); none without a size.
+    std::optional<Vector2> MousePixel(int x, int y) const;
+    Vector2 FingerPixel(float xFraction, float yFraction) const;
+    UIViewport OutputViewport() const;
+    // A press at an output pixel, taken when it lies in the layout area: whether it was.
+    bool Tap(Vector2 pixel);
+    // A pointer held since a press that was taken moved there.
+    void Drag(Vector2 pixel);
     void ControllerButton(int button);
     void OpenController(int deviceIndex);
     void SetFocus(bool focused);
@@ -168,6 +176,7 @@ private:
     bool hidden_ = false;
     bool paused_ = false;  // the pause hooks' last word: hidden or unfocused
     bool closeRequested_ = false;
+    bool pointerHeld_ = false;                              // down since a press in the layout area
     std::optional<WindowGeometry::Rect> windowedGeometry_;  // before full screen
     bool ended_ = false;
     long framesShown_ = 0;

@@ -123,14 +123,17 @@ void Engine::runScene() {
         }
     }
     runStarts();
-    if (tapHandler_)
-        for (Vector2 tap : input_.frameTaps) {
-            try {
-                tapHandler_(tap);
-            } catch (...) {
-                errorSink_("a tap handler", std::current_exception());
-            }
+    const auto deliver = [this](const std::function<void(Vector2)>& handler, Vector2 point,
+                                const char* what) {
+        if (!handler) return;
+        try {
+            handler(point);
+        } catch (...) {
+            errorSink_(what, std::current_exception());
         }
+    };
+    for (Vector2 tap : input_.frameTaps) deliver(tapHandler_, tap, "a tap handler");
+    if (input_.frameDrag) deliver(dragHandler_, *input_.frameDrag, "a drag handler");
     runUpdates();
     timedCallbacks_.RunDue(time_.time, errorSink_);
     routines_.Step(errorSink_);

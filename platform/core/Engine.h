@@ -31,10 +31,10 @@ class GameObject;
 //               the frame's input and the frame ends here: no clock but the real-time one
 //               moves on, and nothing of the scene runs
 //   1. time     advance the clocks (scaled delta clamped to maximumDeltaTime)
-//   2. input    the keys and taps that arrived since the last frame become this frame's;
-//               the services take theirs first (FrameService::TakeInput)
+//   2. input    the keys, taps and drag that arrived since the last frame become this
+//               frame's; the services take theirs first (FrameService::TakeInput)
 //   3. Start    of every component that became active and enabled since the last frame
-//   4. taps     delivered to the UI's tap handler
+//   4. taps     delivered to the UI's tap handler, then the drag to its drag handler
 //   5. Update   of every started, enabled component on an active object (creation order)
 //   6. timed callbacks that are due
 //   7. routines whose wait is over
@@ -96,8 +96,9 @@ public:
     void BeginBuild() { ++buildDepth_; }
     void EndBuild();
 
-    // The UI installs this to receive the frame's taps, in layout units.
+    // The UI installs these to receive the frame's taps and its drag, in layout units.
     void setTapHandler(std::function<void(Vector2)> handler) { tapHandler_ = std::move(handler); }
+    void setDragHandler(std::function<void(Vector2)> handler) { dragHandler_ = std::move(handler); }
 
     // Platform services, run at the top of every frame in the order they were added, and
     // destroyed with the engine after its scene.
@@ -186,4 +187,5 @@ private:
     long sceneLoads_ = 0;
     std::string pendingScene_;
     std::function<void(Vector2)> tapHandler_;
+    std::function<void(Vector2)> dragHandler_;
 };

@@ -2,6 +2,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -33,19 +34,24 @@ std::optional<KeyCode> KeyFromName(std::string_view name);
 // The pad buttons' names in scripts: a, back, left, right, up, down.
 std::optional<PadButton> PadButtonFromName(std::string_view name);
 
-// What the backend fed in since the last frame becomes the next frame's input.
+// What the backend fed in since the last frame becomes the next frame's input. A tap is a
+// press of the pointer; a drag is where a pointer pressed down moved to while held, the
+// frame's last place (layout units, perhaps beyond the layout area).
 struct InputState {
     std::set<KeyCode> pendingKeys, frameKeys;
     std::vector<Vector2> pendingTaps, frameTaps;
+    std::optional<Vector2> pendingDrag, frameDrag;
 
     void pressKey(KeyCode key) { pendingKeys.insert(key); }
     void pressPad(PadButton button) { pressKey(KeyOfPadButton(button)); }
     void tap(Vector2 layoutPoint) { pendingTaps.push_back(layoutPoint); }
+    void drag(Vector2 layoutPoint) { pendingDrag = layoutPoint; }
     void beginFrame() {
         frameKeys = std::move(pendingKeys);
         pendingKeys.clear();
         frameTaps = std::move(pendingTaps);
         pendingTaps.clear();
+        frameDrag = std::exchange(pendingDrag, std::nullopt);
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/prefs/PreferenceJson.h"
 #include "platform/prefs/PreferenceLog.h"
+#include "platform/system/Threads.h"
 
 // The persistent key-value preference store: typed integer, float and text values by key,
 // kept in memory and committed to two log files in a folder (PreferenceLog).
@@ -41,12 +42,7 @@ public:
     static constexpr const char* kLogStem = "preferences";
     static constexpr std::size_t kMaxJsonBytes = 1024 * 1024;
     // Where the platform has threads, the sync runs on one.
-    static constexpr Syncing kDefaultSyncing =
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-        Syncing::OnFlush;
-#else
-        Syncing::Background;
-#endif
+    static constexpr Syncing kDefaultSyncing = kThreadsAvailable ? Syncing::Background : Syncing::OnFlush;
 
     // Loads the store of the folder. Throws std::runtime_error only when damaged logs cannot
     // be moved aside.
@@ -86,26 +82,16 @@ public:
 
     // Commits and syncs that failed since the store was opened, and the last one's reason:
     // what a run reports at its end.
-    std::uint64_t failures() const {
-        return log_.failures();
-    }
-    std::optional<std::string> lastFailure() const {
-        return log_.lastFailure();
-    }
+    std::uint64_t failures() const { return log_.failures(); }
+    std::optional<std::string> lastFailure() const { return log_.lastFailure(); }
 
     // The values in the JSON form of PreferenceJson.
     std::string ToJson() const;
 
-    const std::filesystem::path& directory() const {
-        return directory_;
-    }
+    const std::filesystem::path& directory() const { return directory_; }
     // Commits made by this store, and how many of them are known to be on the disk.
-    std::uint64_t commits() const {
-        return log_.appended();
-    }
-    std::uint64_t syncedCommits() const {
-        return log_.synced();
-    }
+    std::uint64_t commits() const { return log_.appended(); }
+    std::uint64_t syncedCommits() const { return log_.synced(); }
 
 private:
     void load();

@@ -78,6 +78,8 @@ replay::Frame readFrame(const json& line) {
         }
     if (line.contains("taps"))
         for (const json& t : line["taps"]) frame.taps.push_back({t.at(0).get<float>(), t.at(1).get<float>()});
+    if (line.contains("drag"))
+        frame.drag = Vector2{line["drag"].at(0).get<float>(), line["drag"].at(1).get<float>()};
     if (line.contains("pause")) frame.pauses = line["pause"].get<std::vector<bool>>();
     if (line.contains("act")) frame.actions = line["act"].get<std::vector<std::string>>();
     return frame;

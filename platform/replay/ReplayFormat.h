@@ -15,7 +15,8 @@
 //   {"replay":"drone-climb","format":1,"version":..,"seed":..,"scene":..,"mode":..,
 //    "frameLength":..,"clockBase":{"mono":..,"wall":..},"ads":{..},"prefs":".."|null}
 //   {"f":N,"mono":[[seconds,reads],..],"wall":[[nanoseconds,reads],..],
-//    "keys":["left"],"taps":[[x,y]],"pause":[true],"act":[".."]}  one line per frame that needs one
+//    "keys":["left"],"taps":[[x,y]],"drag":[x,y],"pause":[true],"act":[".."]}
+//                                                               one line per frame that needs one
 //   {"f":N,"digest":{"name":"value",..}}                        every kDigestEvery frames
 //   {"end":N,"result":{..}}                                     when the run ended normally
 //
@@ -54,6 +55,7 @@ struct Frame {
     Readings<std::int64_t> wall;
     std::vector<KeyCode> keys;
     std::vector<Vector2> taps;
+    std::optional<Vector2> drag;
     std::vector<bool> pauses;  // application pause hooks raised after the frame, before the next
     // What changed the world around the player after the frame, before the next (a play
     // script's commands for the ads and the dialog), in the runner's own words.

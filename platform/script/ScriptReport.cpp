@@ -13,6 +13,7 @@
 #include "platform/system/Application.h"
 #include "platform/ui/UIFocus.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
 
 using Json = nlohmann::ordered_json;
@@ -72,6 +73,7 @@ void addObject(const Listed& o, const std::set<std::string>& names, Json& out) {
     }
     if (const auto* label = o.looks.GetComponent<UILabel>()) entry["text"] = label->text;
     if (const auto* sprite = o.looks.GetComponent<UISprite>()) entry["sprite"] = sprite->spriteName;
+    if (const auto* slider = o.looks.GetComponent<UISlider>()) entry["value"] = number(slider->value());
     out.push_back(std::move(entry));
 }
 

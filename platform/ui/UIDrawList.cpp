@@ -226,6 +226,13 @@ std::optional<Vector2> UIDrawList::CentreOf(const GameObject& object) const {
     return std::nullopt;
 }
 
+std::optional<Vector2> UIDrawList::LocalPoint(const GameObject& object, Vector2 layoutPoint) const {
+    for (const WidgetItem& item : widgets_)
+        if (Vector2 local; &item.widget->gameObject() == &object && item.basis.Unmap(layoutPoint, local))
+            return local;
+    return std::nullopt;
+}
+
 GameObject* UIDrawList::HitTest(Vector2 layoutPoint) const {
     for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
         GameObject& object = it->widget->gameObject();

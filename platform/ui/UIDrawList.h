@@ -43,6 +43,9 @@ public:
     // The centre of the object's own widget in layout units, where a tap meant for it goes;
     // none when the object has no widget in the list.
     std::optional<Vector2> CentreOf(const GameObject& object) const;
+    // A layout point in the local units of the object's own widget; none when the object
+    // has no widget in the list.
+    std::optional<Vector2> LocalPoint(const GameObject& object, Vector2 layoutPoint) const;
 
 private:
     struct Panel {

@@ -8,9 +8,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/UIAtlas.h"
 #include "platform/ui/UICanvas.h"
+#include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UIFocusGroup.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UISlider.h"
 
 namespace {
 UIFocus* g_live = nullptr;  // the running engine's, if it has one
@@ -104,6 +106,16 @@ void UIFocus::TakeInput(InputState& input) {
         if (!group) continue;
         taken.push_back(key);
         if (revealOnly || !focused_) continue;
+        if (auto* slider = focused_->GetComponent<UISlider>()) {
+            // A slider takes the left and right arrows, a step each, as a press of it (its
+            // sound, its pressed look); Enter and Space leave it as it is.
+            if (key == KeyCode::LeftArrow || key == KeyCode::RightArrow) {
+                slider->Nudge(key == KeyCode::RightArrow ? 1 : -1);
+                focused_->GetComponent<UIClickListener>()->Click();
+                continue;
+            }
+            if (move == Move::Press) continue;
+        }
         if (move == Move::Press) {
             if (const auto centre = UIRoot::Collect().CentreOf(*focused_)) input.frameTaps.push_back(*centre);
         } else {

@@ -13,8 +13,10 @@ class UIFocusGroup;
 // topmost focus group that shows (UIFocusGroup), moved by Tab, Down and Right (forward)
 // and Shift+Tab, Up and Left (back), and pressed by Enter and Space (a controller's "A"
 // arrives as Enter, its d-pad as the arrows). A press is a tap at the centre of the
-// focused button, so it reaches the button as a tap would. The back key is not the
-// focus's: the screens answer it as before.
+// focused button, so it reaches the button as a tap would. A focused slider (UISlider)
+// takes the left and right arrows instead, a step each and a press of it, and no Enter or
+// Space; Up, Down and Tab still move on. The back key is not the focus's: the screens
+// answer it as before.
 //
 // While a group shows, the keys it answers go to it alone; with none (a run in progress)
 // they go to the game (the arrows hop). A tap hides the focus ring; the first key after it

@@ -6,11 +6,20 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIDrawList.h"
+#include "platform/ui/UISlider.h"
 
 namespace {
 std::vector<UIRoot*>& registry() {
     static std::vector<UIRoot*> roots;
     return roots;
+}
+
+// The slider under the pointer's last press: a drag moves it until the next press.
+Ref<UISlider> g_heldSlider;
+
+void slideHeld(const UIDrawList& list, Vector2 layoutPoint) {
+    if (const auto local = list.LocalPoint(g_heldSlider->gameObject(), layoutPoint))
+        g_heldSlider->SlideTo(local->x);
 }
 }  // namespace
 
@@ -23,6 +32,7 @@ void UIRoot::Awake() {
     transform().setLocalScale({s, s, s});
     registry().push_back(this);
     Engine::current().setTapHandler(&UIRoot::DispatchTap);
+    Engine::current().setDragHandler(&UIRoot::DispatchDrag);
 }
 
 const std::vector<UIRoot*>& UIRoot::all() {
@@ -36,5 +46,14 @@ const UIDrawList& UIRoot::Collect() {
 }
 
 void UIRoot::DispatchTap(Vector2 layoutPoint) {
-    if (GameObject* hit = Collect().HitTest(layoutPoint)) hit->GetComponent<UIClickListener>()->Click();
+    const UIDrawList& list = Collect();
+    GameObject* hit = list.HitTest(layoutPoint);
+    g_heldSlider = hit ? hit->GetComponent<UISlider>() : nullptr;
+    if (!hit) return;
+    if (g_heldSlider) slideHeld(list, layoutPoint);
+    hit->GetComponent<UIClickListener>()->Click();
+}
+
+void UIRoot::DispatchDrag(Vector2 layoutPoint) {
+    if (g_heldSlider && g_heldSlider->isActiveAndEnabled()) slideHeld(Collect(), layoutPoint);
 }

@@ -26,6 +26,9 @@ public:
     static const std::vector<UIRoot*>& all();
     // Everything the active roots show now, in drawing order; valid until the next call.
     static const UIDrawList& Collect();
-    // Hands a tap (layout units) to the topmost object with a click listener under it.
+    // Hands a tap (layout units) to the topmost object with a click listener under it; on a
+    // slider, the value goes where it landed first.
     static void DispatchTap(Vector2 layoutPoint);
+    // Moves the slider that the pointer's press began on, if it did, to the drag's point.
+    static void DispatchDrag(Vector2 layoutPoint);
 };

@@ -4,20 +4,18 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 namespace {
-// The game's layout is portrait 9:16.
-constexpr double kAspect = 9.0 / 16.0;
-
 void fit(SDL_Window* window) {
-    const double pageW = EM_ASM_DOUBLE({ return window.innerWidth; });
-    const double pageH = EM_ASM_DOUBLE({ return window.innerHeight; });
-    const int h = static_cast<int>(std::min(pageH, pageW / kAspect));
-    const int w = static_cast<int>(h * kAspect);
-    if (w > 0 && h > 0) SDL_SetWindowSize(window, w, h);
+    const int w = static_cast<int>(EM_ASM_DOUBLE({ return window.innerWidth; }));
+    const int h = static_cast<int>(EM_ASM_DOUBLE({ return window.innerHeight; }));
+    if (w <= 0 || h <= 0) return;
+    SDL_SetWindowSize(window, w, h);
+    // SDL sizes the canvas's pixels (the page's pixel ratio times the window) but leaves its
+    // size on the page as it was at the window's creation.
+    emscripten_set_element_css_size("#canvas", w, h);
 }
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void* window) {

@@ -11,8 +11,9 @@ namespace WebPage {
 // loaded before the program starts.
 inline constexpr const char* kDataDir = "/data";
 
-// Keeps the window's canvas the largest 9:16 rectangle that fits the page, now and whenever
-// the page's size changes; the page's own background (the sky) shows beyond it.
+// Keeps the window's canvas the size of the page, now and whenever the page's size changes:
+// the game keeps its 9:16 layout in the middle and draws its sky beyond it, as in a desktop
+// window of any shape.
 void FitCanvasToPage(SDL_Window* window);
 // After a commit to the data directory: the page copies it to persistent storage within a
 // second, never two copies at once.

@@ -94,6 +94,8 @@ window.droneClimb = {
   // Milliseconds the game spent in its animation frames so far (its frames and drawing).
   workMs: function () { return Module._drone_work_ms(); },
   stored: function () { return Module.dataStored(); },
+  // The name of the scene that plays ("SplashScene", "InGameScene").
+  scene: function () { return Module.ccall('drone_scene_name', 'string', [], []); },
   run: function (commands) {
     const dumps = Module.ccall('drone_run_script', 'string', ['string'], [commands]);
     const error = Module.ccall('drone_script_error', 'string', [], []);

@@ -174,3 +174,44 @@ TEST_F(Players, TheMusicOutlivesTheSceneAndTheEffectsDoNot) {
     EXPECT_EQ(heard(), (Clips{"menu"})) << "the effect source went with its scene";
 }
 }  // namespace
+
+namespace {
+// The player's volumes are the ceiling of the game's: the music's ducked or menu volume and
+// the effects' volume play at their share of it, a change reaches a loop that plays, and
+// 0 % is silence that the next raise undoes.
+TEST_F(Players, ThePlayersVolumesAreTheCeilingOfTheGamesOwn) {
+    struct Case {
+        int musicPercent, effectsPercent;
+        float gameMusicVolume, gameEffectsVolume;
+    };
+    const Case cases[] = {
+        {100, 100, 0.7f, 1}, {50, 100, 0.3f, 1}, {100, 40, 0.7f, 0.5f}, {0, 0, 0.3f, 1}, {25, 80, 1, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "music " << c.musicPercent << " %, effects " << c.effectsPercent << " %, the game's "
+                     << c.gameMusicVolume << " and " << c.gameEffectsVolume);
+        Settings::get().iMusicVolume(c.musicPercent);
+        Settings::get().iSoundFXVolume(c.effectsPercent);
+        loop->SetVolume(c.gameMusicVolume);
+        loop->PlayAudio(Loop_BG_Sound_Manager::BG_SOUND);
+        sounds->seVolue(c.gameEffectsVolume);
+        sounds->PlayAudio(SoundManager::CORRECT_SOUND);
+        const auto sounding = audio.audibleNow();
+        ASSERT_EQ(sounding.size(), 2u);
+        EXPECT_FLOAT_EQ(sounding[0].volume, c.gameMusicVolume * c.musicPercent / 100);
+        EXPECT_FLOAT_EQ(sounding[1].volume, c.gameEffectsVolume * c.effectsPercent / 100);
+
+        // The player moves the music's slider while the loop plays, then the game fades it.
+        Settings::get().iMusicVolume(60);
+        loop->ApplyPlayerVolume();
+        EXPECT_FLOAT_EQ(audio.audibleNow()[0].volume, c.gameMusicVolume * 0.6f);
+        loop->SetVolume(0.5f);
+        EXPECT_FLOAT_EQ(audio.audibleNow()[0].volume, 0.3f);
+        loop->StopAudio();
+        sounds->sourceList[0]->Stop();
+    }
+    Settings::get().iMusicVolume(Settings::kFullVolume);
+    Settings::get().iSoundFXVolume(Settings::kFullVolume);
+}
+}  // namespace

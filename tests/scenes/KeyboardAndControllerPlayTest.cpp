@@ -7,8 +7,9 @@
 #include "tests/support/ProgramPipes.h"
 
 // A player with the keyboard alone, or a controller alone, goes through the whole game:
-// the privacy notice, the settings and back, a run with a pause, a crash, the save-me
-// offer's "No thanks", game over, the menu, and the quit dialog's "Yes".
+// the privacy notice, the settings with a volume turned down and back, a run with a pause,
+// a crash, the save-me offer's "No thanks", game over, the menu, and the quit dialog's
+// "Yes".
 namespace {
 using json = nlohmann::json;
 
@@ -27,7 +28,7 @@ protected:
     // Sends the command, lets a few frames pass and reads the dump that follows.
     json step(const std::string& command, int frames = 2) {
         program.write(command + "\nframes " + std::to_string(frames) +
-                      "\ndump SaveMeScreen GameOverScreen\n");
+                      "\ndump SaveMeScreen GameOverScreen MusicVolumeSlider lbl_MusicVolume\n");
         const std::string line = program.readLine();
         if (line.empty()) throw std::runtime_error("the program ended: " + program.errors());
         return json::parse(line);
@@ -37,6 +38,11 @@ protected:
         for (const json& object : dump["objects"])
             if (object["name"] == name && object["active"] == true) return true;
         return false;
+    }
+    static const json& object(const json& dump, const std::string& name) {
+        for (const json& o : dump["objects"])
+            if (o["name"] == name) return o;
+        throw std::runtime_error("no " + name + " in the dump");
     }
     static bool sounded(const json& dump, const std::string& clip) {
         for (const json& event : dump["audio"])
@@ -52,7 +58,18 @@ TEST_P(PlayWith, TheWholeGameFromTheFirstLaunchToQuit) {
     EXPECT_EQ(focus(step(press)), "PlayButton");
     EXPECT_EQ(focus(step(next)), "SettingsButton");
     EXPECT_EQ(focus(step(press)), "MusicButton") << "the settings show";
-    for (const char* expected : {"FXButton", "RateUsButton", "SettingBackButton"})
+    EXPECT_EQ(focus(step(next)), "MusicVolumeSlider");
+    // Left and right step the focused slider and keep the focus on it; "A" or Enter leaves it.
+    step(c.left);
+    step(c.left);
+    const json stepped = step(c.right), pressed = step(press);
+    for (const json* d : {&stepped, &pressed}) {
+        EXPECT_EQ(focus(*d), "MusicVolumeSlider");
+        EXPECT_EQ(object(*d, "MusicVolumeSlider")["value"], 0.9);
+        EXPECT_EQ(object(*d, "lbl_MusicVolume")["text"], "90 %");
+        EXPECT_EQ((*d)["prefs"]["MUSIC_VOLUME"], 90);
+    }
+    for (const char* expected : {"FXButton", "FXVolumeSlider", "RateUsButton", "SettingBackButton"})
         EXPECT_EQ(focus(step(next)), expected);
     EXPECT_EQ(focus(step(press)), "SettingsButton") << "back on the menu where the focus was";
     EXPECT_EQ(focus(step(previous)), "PlayButton");
@@ -106,6 +123,36 @@ TEST_P(PlayWith, TheWholeGameFromTheFirstLaunchToQuit) {
     program.write(press + "\nframes 2\n");
     EXPECT_EQ(program.wait(), 0) << program.errors();
     EXPECT_EQ(program.rest(), "") << "the game quit at Yes";
+}
+
+// The volumes a player set are the game's at its next start: stored, and shown on the
+// sliders; a mouse's tap on a slider sets it as the keys do.
+TEST(Volumes, WhatThePlayerSetOutlivesARestart) {
+    ScratchDir data;
+    const auto run = [&](const std::string& script) {
+        ProgramPipes program(DRONE_APP, {"--headless", "--seed", "1", "--data-dir",
+                                         (data.path() / "data").string(), "--script", "-"});
+        program.write(script + "dump MusicVolumeSlider FXVolumeSlider lbl_MusicVolume lbl_SoundFxVolume\n");
+        program.closeInput();
+        const std::string line = program.readLine();
+        EXPECT_EQ(program.wait(), 0) << program.errors();
+        return json::parse(line);
+    };
+    const auto text = [](const json& dump, const std::string& name) {
+        for (const json& o : dump["objects"])
+            if (o["name"] == name) return o["text"].get<std::string>();
+        return std::string("(none)");
+    };
+    json dump =
+        run("frames 2\ntap PrivacyOkButton\nframes 2\ntap SettingsButton\nframes 2\n"
+            "key down\nframes 1\nkey down\nframes 1\nkey left\nframes 1\nkey left\nframes 1\n"
+            "tap FXVolumeSlider\nframes 2\n");
+    EXPECT_EQ(dump["prefs"]["MUSIC_VOLUME"], 80);
+    EXPECT_EQ(dump["prefs"]["SOUND_FX_VOLUME"], 50) << "a tap at the middle of the track";
+    dump = run("frames 2\ntap SettingsButton\nframes 2\n");
+    EXPECT_EQ(text(dump, "lbl_MusicVolume"), "80 %");
+    EXPECT_EQ(text(dump, "lbl_SoundFxVolume"), "50 %");
+    EXPECT_EQ(dump["prefs"]["MUSIC_VOLUME"], 80);
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, PlayWith,

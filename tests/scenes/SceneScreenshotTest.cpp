@@ -35,6 +35,18 @@ int distance(std::uint32_t a, std::uint32_t b) {
     return d;
 }
 
+// The colour of a text across the line at `y` from `x0` to `x1` (layout units): the pixel
+// most unlike the line's start, which lies on the background.
+std::uint32_t textColourAlong(const Screenshot& shot, float y, float x0, float x1) {
+    const std::uint32_t background = rgbAt(shot, {x0, y});
+    std::uint32_t most = background;
+    for (float x = x0; x <= x1; x += 1)
+        if (const std::uint32_t rgb = rgbAt(shot, {x, y});
+            distance(rgb, background) > distance(most, background))
+            most = rgb;
+    return most;
+}
+
 // The game in a real window on the X display, drawn by SDL's software renderer; the
 // pictures are kept in the build tree to be looked at.
 class SceneScreenshots : public ::testing::Test {
@@ -107,7 +119,7 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     tap("SettingsButton");
     tap("FXButton");
     const Screenshot settings = shoot("settings", 5);
-    EXPECT_GT(distance(rgbAt(settings, {200, 150}), rgbAt(settings, {200, 30})), 60)
+    EXPECT_GT(distance(textColourAlong(settings, 160, 140, 260), textColourAlong(settings, -4, 140, 260)), 60)
         << "ON and OFF look apart";
     tap("FXButton");
     tap("SettingBackButton");

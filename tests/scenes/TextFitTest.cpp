@@ -69,7 +69,7 @@ protected:
         throw std::logic_error("no such component");
     }
     // Every screen of the menu at once (the check looks at covered labels too), the
-    // switches' longer state, and the quit dialog.
+    // switches' longer state, the widest volume, and the quit dialog.
     void showEveryMenuScreen() {
         runner->engine().LoadScene(SplashScene::kName);
         runner->RunFrames(2);
@@ -79,6 +79,8 @@ protected:
         auto& menu = component<DroneSplashScene>();
         menu.m_lbl_MusicOnOff->text = "OFF";
         menu.m_lbl_SoundFxOnOff->text = "OFF";
+        menu.m_lbl_MusicVolume->text = "100 %";
+        menu.m_lbl_SoundFxVolume->text = "100 %";
         menu.QuitButtonOnTap(nullptr);
         runner->RunFrames(2);
     }

@@ -9,7 +9,10 @@
 #include "platform/system/Application.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
+#include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIRoot.h"
+#include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
 #include "screens/DroneSplashScene.h"
 #include "screens/ScreenActions.h"
@@ -277,4 +280,67 @@ TEST_F(Menu, TheMenuShowsTheBestScoreAndTheCoinsAndItsQuitButtonAsksAsTheBackKey
     AlertDialog::current().Tap("Yes");
     EXPECT_TRUE(Application::quitRequested());
     Application::clearQuitRequest();
+}
+
+// The sliders under the switches: a fresh store has no volume and plays at full; the keys
+// step the focused slider, a press and a drag move the other, each change is stored at once
+// and is the ceiling of what the music and the effects play at, in the menu and in a run
+// whose hop ducks the music.
+TEST_F(Menu, TheVolumeSlidersAreStoredOnceMovedAndCapWhatPlays) {
+    const auto stored = [](const char* key) {
+        const PreferenceStore prefs(DataPaths::dataDir());
+        return prefs.HasKey(key) ? std::to_string(prefs.GetInt(key)) : std::string("none");
+    };
+    load("SplashScene");
+    tap(menu().m_SettingsButton);
+    EXPECT_EQ(menu().m_lbl_MusicVolume->text, "100 %");
+    EXPECT_EQ(menu().m_lbl_SoundFxVolume->text, "100 %");
+    EXPECT_EQ(stored(Constants::MUSIC_VOLUME), "none");
+    EXPECT_EQ(stored(Constants::SOUND_FX_VOLUME), "none");
+    EXPECT_FLOAT_EQ(audio.audibleNow().at(0).volume, 0.7f) << "the menu's own music volume";
+
+    // The first key shows the focus ring after the tap; the next reaches the slider.
+    for (KeyCode key : {KeyCode::DownArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::LeftArrow,
+                        KeyCode::LeftArrow, KeyCode::LeftArrow}) {
+        stepper.pressKey(key);
+        frames(1);
+    }
+    EXPECT_EQ(menu().m_lbl_MusicVolume->text, "60 %");
+    EXPECT_EQ(stored(Constants::MUSIC_VOLUME), "60");
+    EXPECT_EQ(stored(Constants::SOUND_FX_VOLUME), "none") << "only what was moved is stored";
+    EXPECT_FLOAT_EQ(audio.audibleNow().at(0).volume, 0.7f * 0.6f);
+
+    // A press a quarter along the effects' track, then a drag to its far end and beyond.
+    const UIDrawList& shown = UIRoot::Collect();
+    GameObject& fx = menu().m_FXVolumeSlider->gameObject();
+    const Vector2 centre = *shown.CentreOf(fx);
+    const float track =
+        static_cast<float>(menu().m_FXVolumeSlider->width - menu().m_FXVolumeSlider->thumbSize);
+    forgetAudio();
+    stepper.tap({centre.x - track / 4, centre.y});
+    frames(1);
+    EXPECT_EQ(stored(Constants::SOUND_FX_VOLUME), "25");
+    EXPECT_EQ(menu().m_lbl_SoundFxVolume->text, "25 %");
+    const auto taps = freshAudio(Kind::PlayOneShot);
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0].clip, GameClips::kButtonTap);
+    EXPECT_FLOAT_EQ(taps[0].volume, 0.25f) << "the tap sounds at the new volume";
+    stepper.drag({centre.x + track, centre.y + 80});
+    frames(1);
+    EXPECT_EQ(stored(Constants::SOUND_FX_VOLUME), "100");
+    stepper.drag({centre.x - track / 10, centre.y});
+    frames(1);
+    EXPECT_EQ(stored(Constants::SOUND_FX_VOLUME), "40");
+
+    // In a run: the hop's sound under the effects' ceiling, the ducked music under the music's.
+    load("InGameScene");
+    forgetAudio();
+    stepper.pressKey(KeyCode::LeftArrow);
+    frames(1);
+    const auto hop = freshAudio(Kind::PlayOneShot);
+    ASSERT_EQ(hop.size(), 1u);
+    EXPECT_FLOAT_EQ(hop[0].volume, 0.4f);
+    const auto ducked = freshAudio(Kind::Volume);
+    ASSERT_FALSE(ducked.empty());
+    EXPECT_FLOAT_EQ(ducked.back().volume, 0.3f * 0.6f);
 }

@@ -8,6 +8,8 @@
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIWidget.h"
 #include "scenes/Scenes.h"
+#include "storage/Constants.h"
+#include "storage/LocalStorage.h"
 #include "storage/Settings.h"
 #include "tests/support/TestAdSettings.h"
 
@@ -24,6 +26,8 @@ ScreensTest::ScreensTest() : ads(AdSimulator::Attach(stepper.engine(), testAdSet
     s.isRePlayActive(false);
     s.iShowStatrUpIntAdCount = 0;
     s.iShowGameOverIntAdCount = 0;
+    for (const char* key : {Constants::MUSIC_VOLUME, Constants::SOUND_FX_VOLUME})
+        LocalStorage::Instance().DeleteKey(key);
     Application::clearQuitRequest();
 }
 

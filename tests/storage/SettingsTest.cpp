@@ -87,19 +87,66 @@ TEST_F(SettingsTest, FreshInstallGetsTheDefaultsAndStoresExactlyTheFifteenKeysIn
 }
 
 // A key of the game's own beyond the start-up ones is stored only once it changes: a fresh
-// install, and one that sets it to what it already reads, stores nothing of it.
+// install, and one that sets it to what it already reads, stores nothing of it; the next
+// launch reads the changed value.
 TEST_F(SettingsTest, AKeyOfTheGamesOwnIsStoredOnlyOnceItChanges) {
+    struct Case {
+        const char* key;
+        std::int32_t (Settings::*get)() const;
+        void (Settings::*set)(std::int32_t);
+        std::int32_t changed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Constants::HINT_RUNS, &Settings::iHintRuns, &Settings::iHintRuns, 1, "0 not stored stored"},
+        {Constants::MUSIC_VOLUME, &Settings::iMusicVolume, &Settings::iMusicVolume, 40,
+         "100 not stored stored"},
+        {Constants::SOUND_FX_VOLUME, &Settings::iSoundFXVolume, &Settings::iSoundFXVolume, 0,
+         "100 not stored stored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ScratchDir fresh;
+        EXPECT_EQ(ChildProcess::Run(fresh.path(),
+                                    [&] {
+                                        Settings& s = Settings::get();
+                                        const std::int32_t first = (s.*c.get)();
+                                        std::string seen = std::to_string(first);
+                                        (s.*c.set)(first);
+                                        seen += committed().HasKey(c.key) ? " stored" : " not stored";
+                                        (s.*c.set)(c.changed);
+                                        seen += committed().HasKey(c.key) ? " stored" : " not stored";
+                                        return seen;
+                                    }),
+                  c.expected);
+        EXPECT_EQ(ChildProcess::Run(fresh.path(), [&] { return std::to_string((Settings::get().*c.get)()); }),
+                  std::to_string(c.changed));
+    }
+}
+
+// A stored volume beyond 0 to 100 reads as the nearest end, and one stored as a text reads
+// as full volume, with the log line of every setting of another type.
+TEST_F(SettingsTest, AStrayStoredVolumeReadsWithinItsRange) {
+    seed({{Constants::MUSIC_VOLUME, 250}, {Constants::SOUND_FX_VOLUME, -3}});
     EXPECT_EQ(launch([] {
-                  Settings& s = Settings::get();
-                  std::string seen = std::to_string(s.iHintRuns());
-                  s.iHintRuns(0);
-                  seen += committed().HasKey(Constants::HINT_RUNS) ? " stored" : " not stored";
-                  s.iHintRuns(1);
-                  seen += committed().HasKey(Constants::HINT_RUNS) ? " stored" : " not stored";
-                  return seen;
+                  return std::to_string(Settings::get().iMusicVolume()) + " " +
+                         std::to_string(Settings::get().iSoundFXVolume());
               }),
-              "0 not stored stored");
-    EXPECT_EQ(launch([] { return std::to_string(Settings::get().iHintRuns()); }), "1");
+              "100 0");
+    {
+        PreferenceStore prefs(dir.path());
+        prefs.SetString(Constants::MUSIC_VOLUME, "loud");
+        prefs.Save();
+    }
+    EXPECT_EQ(
+        launch([] {
+            PlatformLog::Capture log;
+            std::string text = std::to_string(Settings::get().iMusicVolume());
+            for (const auto& line : log.lines(PlatformLog::Level::Error)) text += " | " + line;
+            return text;
+        }),
+        "100 | the stored setting MUSIC_VOLUME holds a text instead of a whole number; it starts from its "
+        "default");
 }
 
 TEST_F(SettingsTest, StoredValuesSurviveTheNextLaunchExceptTheFixedOnes) {

@@ -161,7 +161,7 @@ export class Browser {
   }
 
   async click(x, y) {
-    for (const type of ['mousePressed', 'mouseReleased'])
+    for (const type of ['mouseMoved', 'mousePressed', 'mouseReleased'])
       await this.page('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
   }
 

@@ -28,7 +28,7 @@ after(() => rmSync(scratch, { recursive: true, force: true }));
 const kMenuPoints = [
   { name: 'logo', at: [0.5, 0.2] },
   { name: 'play button', at: [0.5, 0.55] },
-  { name: 'sky', at: [0.05, 0.05] },
+  { name: 'sky', at: [0.03, 0.45] },
 ];
 const kColourTolerance = 40;  // per channel: scaling and the two renderers' smoothing differ
 
@@ -45,8 +45,9 @@ const kRun = [
 
 function desktopDumps(script) {
   const dataDir = mkdtempSync(join(scratch, 'desktop-'));
+  // Its log goes with the error if it fails, not into the test's output.
   const output = execFileSync(desktop, ['--headless', '--seed', String(kSeed), '--data-dir', dataDir, '--script', '-'],
-    { input: script.join('\n') + '\n', encoding: 'utf8', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+    { input: script.join('\n') + '\n', encoding: 'utf8', stdio: 'pipe', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
   return output.split('\n').filter((l) => l.startsWith('{'));
 }
 
@@ -57,9 +58,17 @@ function comparable(dumpLine) {
   return dump;
 }
 
-async function gameArea(browser) {
+async function canvasRect(browser) {
   return browser.evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
+}
+
+// The game's 9:16 layout: the largest such rectangle in the middle of the canvas.
+async function gameArea(browser) {
+  const canvas = await canvasRect(browser);
+  const height = Math.min(canvas.height, canvas.width * 16 / 9);
+  const width = height * 9 / 16;
+  return { left: canvas.left + (canvas.width - width) / 2, top: canvas.top + (canvas.height - height) / 2, width, height };
 }
 
 function colourAt(png, area, [fx, fy]) {
@@ -120,8 +129,12 @@ test('the menu is drawn in the colours of the desktop window', { timeout: 120_00
     const shot = await browser.screenshot();
     const png = readPng(shot);
     const area = await gameArea(browser);
-    for (const point of kMenuPoints) {
-      const want = colourAt(desktopPng, desktopArea, point.at);
+    assert.ok(area.left >= 20, `the page is wider than the layout (${area.left} px each side)`);
+    // Beyond the layout the page shows the game's own sky, as the layout's corner does.
+    const sky = kMenuPoints.find((p) => p.name === 'sky');
+    const beyond = { name: 'sky beyond the layout', at: [-area.left / 2 / area.width, sky.at[1]], like: sky.at };
+    for (const point of [...kMenuPoints, beyond]) {
+      const want = colourAt(desktopPng, desktopArea, point.like ?? point.at);
       const got = colourAt(png, area, point.at);
       const off = Math.max(...got.map((c, i) => Math.abs(c - want[i])));
       assert.ok(off <= kColourTolerance, `the ${point.name}: the page shows rgb(${got}), the desktop rgb(${want})`);
@@ -139,8 +152,9 @@ test('on a phone, touches play the game', { timeout: 120_000 }, async () => {
     await browser.navigate(`${pageUrl}?seed=${kSeed}`);
     await browser.evaluate('window.droneClimb.ready');
     await browser.waitFor('window.droneClimb.frames() > 60', 'a second of frames');
+    const canvas = await canvasRect(browser);
+    assert.deepEqual([canvas.width, canvas.height], [390, 844], 'the canvas fills the page');
     const area = await gameArea(browser);
-    assert.ok(Math.abs(area.width / area.height - 9 / 16) < 0.01, `the game fills the page at 9:16 (${area.width} x ${area.height})`);
     const touchAt = ([fx, fy]) => browser.touch(area.left + fx * area.width, area.top + fy * area.height);
     const menu = readPng(await browser.screenshot());
     const framesLater = async (count, what) =>
@@ -149,6 +163,7 @@ test('on a phone, touches play the game', { timeout: 120_000 }, async () => {
     await framesLater(10, 'the notice to go');
     await touchAt([0.5, 0.55]);  // play
     await framesLater(30, 'the game to start');
+    assert.equal(await browser.evaluate('window.droneClimb.scene()'), 'InGameScene', 'a touch on Play starts a run');
     for (const side of [0.25, 0.75, 0.25, 0.75]) {
       await touchAt([side, 0.85]);
       await framesLater(8, 'frames after a hop');
@@ -160,7 +175,7 @@ test('on a phone, touches play the game', { timeout: 120_000 }, async () => {
     const [x, y] = [(area.left + 0.5 * area.width) * scale, (area.top + 0.55 * area.height) * scale];
     const before = menu.pixel(x, y), now = playPng.pixel(x, y);
     assert.notDeepEqual(now, before, 'the menu gave way to the game');
-    const errors = browser.consoleLines.filter((l) => l.startsWith('exception'));
+    const errors = browser.consoleLines.filter((l) => l.startsWith('exception') || l.startsWith('[error]'));
     assert.deepEqual(errors, [], 'no exception in the page');
   } finally {
     await browser.close();

@@ -26,14 +26,19 @@
 #include "platform/system/PlatformLog.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/system/StopSignals.h"
+#include "platform/ui/UIAtlas.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIColorRect.h"
+#include "platform/ui/UIFactory.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
+#include "platform/ui/UITexture.h"
 #include "platform/ui/UIViewport.h"
 #include "tests/support/Crasher.h"
+#include "tests/support/SpriteFolder.h"
 
 namespace {
 using Names = std::vector<std::string>;
@@ -233,6 +238,65 @@ TEST_P(Window, InputReachesTheGameAndTheLifecycleHooksRun) {
     runner.Run();
     runner.End();
     EXPECT_EQ(log, Names{"quit"}) << "closing the window ends the loop and raises the quit hooks once";
+}
+
+// The mouse's left button held down on a slider drags it, wherever the pointer goes, until
+// the button is let go; a press beside the layout area drags nothing.
+TEST_P(Window, AMouseHeldDownOnASliderDragsIt) {
+    WindowRunner runner(options());
+    auto* slider = GameObject::Create("Volume", uiRoot())->AddComponent<UISlider>();
+    slider->width = 400;  // 200 pixels, from x 100 to 300
+    slider->height = 60;
+    UIClickListener::Get(slider->gameObject());
+    runner.RunFrames(2);
+    const struct {
+        void (*send)();
+        float value;
+    } steps[] = {
+        {[] { SyntheticInput::Click(150, kHeight / 2); }, 0.25f},
+        {[] { SyntheticInput::DragTo(250, kHeight / 2 + 100); }, 0.75f},
+        {[] { SyntheticInput::DragTo(kWidth, kHeight / 2); }, 1},
+        {[] { SyntheticInput::Release(kWidth, kHeight / 2); }, 1},
+        {[] { SyntheticInput::DragTo(150, kHeight / 2); }, 1},  // let go: only moving
+        {[] { SyntheticInput::Click(5, kHeight / 2); }, 1},     // on the bar
+        {[] { SyntheticInput::DragTo(150, kHeight / 2); }, 1},
+    };
+    for (const auto& step : steps) {
+        step.send();
+        runner.RunFrames(1);
+        EXPECT_FLOAT_EQ(slider->value(), step.value);
+    }
+    runner.End();
+}
+
+// Pieces that meet in layout space meet on the screen: tiles of a texture and colour
+// rectangles whose shared edges fall between pixels (102.5 and 120.5 pixels apart at half
+// size) leave no pixel between them unpainted, at the edges or across the whole strip.
+TEST_P(Window, PiecesThatMeetInTheLayoutLeaveNoSeamBetweenThem) {
+    SpriteFolder sprites(
+        {{"Tile.svg", std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+                                  "<rect width=\"64\" height=\"64\" fill=\"#0088ff\"/></svg>")}});
+    const UIAtlas atlas(sprites.path());
+    WindowRunner runner(options());
+    GameObject* root = uiRoot();
+    auto* tiles = UIFactory::Widget<UITexture>(*root, "Tiles", {0, 320, 0}, UIViewport::kLayoutWidth, 640, 0);
+    tiles->setAtlas(&atlas);
+    tiles->spriteName = "Tile";
+    tiles->tileWidth = tiles->tileHeight = 205;
+    for (int i = 0; i < 3; ++i)
+        fill(root, "Strip", {0, 0.53f, 1, 1}, {-241.f + 241.f * static_cast<float>(i), -320, 0}, 241, 640);
+    const Screenshot shot = runner.RunAndCapture(2);
+    const Rgb blue = rgb(0x0088ffu), strip = rgb(Color{0, 0.53f, 1, 1});
+    int seams = 0;
+    std::string first;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 20; x < kWidth - 20; ++x) {
+            const Rgb seen = rgb(shot.pixel(x, y));
+            if (looksLike(seen, y < kHeight / 2 ? blue : strip)) continue;
+            if (seams++ == 0) first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    EXPECT_EQ(seams, 0) << "pixels between the pieces, the first at " << first;
+    runner.End();
 }
 
 TEST_P(Window, QuitFromTheGameEndsTheLoop) {

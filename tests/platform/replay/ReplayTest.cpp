@@ -18,11 +18,12 @@
 #include "tests/support/ReplayLines.h"
 
 namespace {
-// Everything a run may read: keys, taps, the random source, game and real time, the wall clock.
+// Everything a run may read: keys, taps, drags, the random source, game and real time, the wall clock.
 class Walker : public Component {
 public:
     static inline Walker* last = nullptr;
     long x = 0, taps = 0, wallSum = 0;
+    float dragSum = 0;
     double realSum = 0;
 
     void Awake() override { last = this; }
@@ -45,6 +46,7 @@ replay::Digest digest() {
     std::snprintf(real, sizeof real, "%.9f", w.realSum);
     return {{"x", std::to_string(w.x)},
             {"taps", std::to_string(w.taps)},
+            {"drag", std::to_string(w.dragSum)},
             {"wall", std::to_string(w.wallSum)},
             {"real", real},
             {"time", std::to_string(Time::time())}};
@@ -53,6 +55,7 @@ replay::Digest digest() {
 void build(Engine& engine) {
     engine.RegisterScene("Walk", [] { GameObject::Create("Walker")->AddComponent<Walker>(); });
     engine.setTapHandler([](Vector2) { ++Walker::last->taps; });
+    engine.setDragHandler([](Vector2 p) { Walker::last->dragSum += p.x * p.y; });
     engine.LoadScene("Walk");
 }
 
@@ -108,7 +111,10 @@ protected:
         for (long f = 1; f <= kFrames; ++f) {
             for (const Input& in : kScript)
                 if (in.frame == f) stepper.pressKey(in.key);
-            if (f % 50 == 0) stepper.tap({1, 2});
+            if (f % 50 == 0) {
+                stepper.tap({1, 2});
+                stepper.drag({static_cast<float>(f), -2.5f});
+            }
             stepper.runFrames(1);
         }
         replay::Digest result = digest();
@@ -157,6 +163,7 @@ TEST_F(ReplayTest, APlaybackRepeatsTheRunExactly) {
         EXPECT_EQ(played.result, recorded);
         EXPECT_NE(recorded.at("x"), "0");
         EXPECT_EQ(recorded.at("taps"), "5");
+        EXPECT_EQ(recorded.at("drag"), std::to_string(-2.5f * (50 + 100 + 150 + 200 + 250)));
     }
 }
 
