@@ -55,8 +55,7 @@ SdlCanvas::~SdlCanvas() {
     exactSprites_.Clear();
     texts_.Clear();
     digitStrips_.Clear();
-    for (auto& [size, open] : fonts_)
-        if (open.font) TTF_CloseFont(open.font);
+    if (font_) TTF_CloseFont(font_);
 }
 
 void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over) {
@@ -83,11 +82,6 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
         exactSprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         texts_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         digitStrips_.EvictUnusedSince(frame_ - kKeepUnusedFor);
-        std::erase_if(fonts_, [&](auto& item) {
-            if (item.second.lastUsed >= frame_ - kKeepUnusedFor) return false;
-            if (item.second.font) TTF_CloseFont(item.second.font);
-            return true;
-        });
     }
 }
 
@@ -371,14 +365,19 @@ const std::string& SdlCanvas::FontIdentity() {
 }
 
 TTF_Font* SdlCanvas::Font(int pixelSize) {
-    auto [it, made] = fonts_.try_emplace(pixelSize);
-    if (made) {
-        it->second.font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
-        if (!it->second.font)
+    if (!font_) {
+        font_ = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+        if (!font_) {
             ReportOnce("cannot open the font " + fontFile_.string() + ": " + TTF_GetError());
+            return nullptr;
+        }
+    } else if (pixelSize != fontPixelSize_ && TTF_SetFontSize(font_, pixelSize) != 0) {
+        ReportOnce("cannot size the font " + fontFile_.string() + ": " + TTF_GetError());
+        fontPixelSize_ = 0;  // unknown now: the next use sizes it again
+        return nullptr;
     }
-    it->second.lastUsed = frame_;
-    return it->second.font;
+    fontPixelSize_ = pixelSize;
+    return font_;
 }
 
 void SdlCanvas::ReportOnce(const std::string& problem) {

@@ -49,8 +49,8 @@ public:
     size_t spritePages() const { return atlas_.pages(); }
     // Text textures made so far: a label whose text changes every frame should make none.
     long textTexturesMade() const { return textTexturesMade_; }
-    // Fonts open now, one a pixel size.
-    size_t openFonts() const { return fonts_.size(); }
+    // Fonts open now: the one font, resized for each pixel size it renders at.
+    size_t openFonts() const { return font_ ? 1 : 0; }
     // Strips of the ten digits made so far, one a text size.
     long digitStripsMade() const { return digitStripsMade_; }
 
@@ -114,13 +114,11 @@ private:
     SdlTextureCache exactSprites_;  // in the atlas, at the size drawn
     SdlTextureCache texts_;
     SdlTextureCache digitStrips_;
-    // The font at each pixel size drawn lately; closed, as the textures go, when unused for
-    // a while (a scaling label passes through many sizes).
-    struct OpenFont {
-        TTF_Font* font = nullptr;
-        long lastUsed = 0;
-    };
-    std::map<int, OpenFont> fonts_;
+    // One face for every pixel size: a face of its own a size costs some 0.2 to 0.5 MiB with
+    // its shaping tables, and a scaling label passes through a dozen sizes or more. Only a
+    // text texture's miss renders, so the resizing (which empties the glyph cache) is rare.
+    TTF_Font* font_ = nullptr;
+    int fontPixelSize_ = 0;
     // Each sprite file's text, read once; absent when it could not be read (reported then).
     std::map<std::string, std::optional<std::string>, std::less<>> svgSources_;
     std::set<std::string, std::less<>> reported_;

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -23,6 +27,19 @@
 namespace {
 [[noreturn]] void failWith(const std::string& what) {
     throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+// Rasters, text renderings and atlas pages (tens of KiB to a MiB each) come and go as the
+// screens change. glibc moves blocks that large into its heap once the first of them is
+// freed (its threshold for a mapping of their own follows the largest block freed), and
+// there a freed one leaves a hole the process keeps: each save-me offer's rasters kept
+// some 4 MiB more. At a fixed threshold such a block is a mapping of its own, given back
+// to the system when it is freed; they are made seldom, so the mappings cost nothing a frame.
+void keepLargeBlocksInMappingsOfTheirOwn() {
+#ifdef __GLIBC__
+    constexpr int kLargeBlock = 128 * 1024;  // glibc's own starting threshold
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
 }
 
 // Portrait 9:16, nine tenths of the screen's usable height (or width, if that is tighter).
@@ -155,6 +172,7 @@ WindowRunner::WindowRunner(Options options)
     : frameClock_(ManualClock::FixedWallStart(options.seed)),
       fixedFrameClock_(options.fixedFrameClock),
       rememberGeometry_(options.rememberGeometry) {
+    keepLargeBlocksInMappingsOfTheirOwn();
     const std::filesystem::path font = FontLocator::DejaVuSans();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     std::optional<SDL_Rect> place;

@@ -377,31 +377,35 @@ TEST_P(Window, UnchangedWidgetsKeepTheirTexturesAndScalingReusesAFew) {
         << "a pulse from 1 to 3 times the size";
 }
 
-// A label that scales (the resume countdown's pulse) draws at many pixel sizes, each with
-// a font of its own: those fonts are closed again once unused, as the textures are, so
-// pause after pause does not pile them up.
-TEST_P(Window, FontsOfSizesNoLongerDrawnAreClosed) {
+// A label that scales (the resume countdown's pulse) draws at many pixel sizes: all of
+// them come from the one open font, resized, so pause after pause opens no more, and text
+// is still measured (and rendered) at the size asked for, whatever size came before.
+TEST_P(Window, AScalingLabelDrawsEverySizeWithTheOneFont) {
     WindowRunner runner(options());
     GameObject* root = uiRoot();
     auto* label = GameObject::Create("Countdown", root)->AddComponent<UILabel>();
     label->text = "Go";
     runner.RunFrames(3);
-    const size_t settled = runner.canvas().openFonts();
-    EXPECT_EQ(settled, 1u);
-    std::vector<size_t> duringPulses;
-    for (int pulse = 0; pulse < 10; ++pulse) {
+    EXPECT_EQ(runner.canvas().openFonts(), 1u);
+    const auto width = [&](int fontSize) {
+        const auto rect = runner.canvas().TextRect("Go 0123", fontSize, UIBasis{}, {-300, -100, 300, 100},
+                                                   TextAlignment::Center);
+        return rect ? rect->xMax - rect->xMin : 0.f;
+    };
+    const float before = width(40);
+    for (int pulse = 0; pulse < 3; ++pulse) {
         for (int i = 0; i <= 30; ++i) {
             const float s = 1 + 2 * i / 30.f;
             label->transform().setLocalScale({s, s, 1});
             runner.RunFrames(1);
+            ASSERT_EQ(runner.canvas().openFonts(), 1u) << "pulse " << pulse << ", scale " << s;
         }
-        duringPulses.push_back(runner.canvas().openFonts());
         label->transform().setLocalScale({1, 1, 1});
-        runner.RunFrames(600);  // the game goes on between pauses
+        runner.RunFrames(300);
     }
-    EXPECT_GT(duringPulses.front(), settled);
-    EXPECT_LE(duringPulses.back(), duringPulses.front()) << "a pulse opens no more than the first";
-    EXPECT_LE(runner.canvas().openFonts(), settled) << "the pulse's sizes are closed again";
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(width(40), before);
+    EXPECT_NEAR(width(80) / width(40), 2, 0.1) << "twice the size, twice as wide";
 }
 
 TEST_P(Window, ACountingNumberMakesNoTextTextureAFrameWhileOtherTextStillDoes) {
