@@ -15,7 +15,9 @@ public:
     static constexpr const char* kFileName = "window.json";
     static constexpr int kMaxSide = 16384;  // larger than any display; beyond it, a damaged value
 
-    // In desktop coordinates (those of SDL_GetDisplayBounds).
+    // In desktop coordinates (those of SDL_GetDisplayBounds): the place of the window's
+    // frame (its title bar and borders, where a window manager draws them; without one,
+    // the window's inside), the size of its inside.
     struct Rect {
         int x = 0, y = 0, width = 0, height = 0;
         bool fullScreen = false;

@@ -193,10 +193,6 @@ WindowRunner::WindowRunner(Options options)
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) failWith("cannot open a window");
     StartupTrace::Mark("window");
-    // Once shown, the window knows its frame: placing it again puts its inside, not its
-    // frame, where the last run's inside was (x11), so it does not creep down by a title bar
-    // a run.
-    if (place->x != SDL_WINDOWPOS_CENTERED) SDL_SetWindowPosition(window_.get(), place->x, place->y);
     SDL_SetWindowMinimumSize(window_.get(), kMinWidth, kMinHeight);
     if (fullScreen) ToggleFullScreen();
     renderer_.reset(RendererChoice::Create(window_.get(), options.paced));
@@ -492,6 +488,14 @@ std::optional<WindowGeometry::Rect> WindowRunner::NormalGeometry() const {
     WindowGeometry::Rect rect;
     SDL_GetWindowPosition(window_.get(), &rect.x, &rect.y);
     SDL_GetWindowSize(window_.get(), &rect.width, &rect.height);
+    // A window manager puts a new window's frame, title bar and all, where it was asked to,
+    // so the place kept is the frame's: kept as the inside's, the window would open a title
+    // bar lower at each start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) == 0) {
+        rect.x -= left;
+        rect.y -= top;
+    }
     return rect;
 }
 

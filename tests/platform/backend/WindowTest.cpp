@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/backend/FontLocator.h"
@@ -38,6 +39,7 @@
 #include "platform/ui/UITexture.h"
 #include "platform/ui/UIViewport.h"
 #include "tests/support/Crasher.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/support/SpriteFolder.h"
 
 namespace {
@@ -459,7 +461,8 @@ public:
 };
 
 // Shows the window again from SDL's timer thread while the runner sleeps on a hidden one,
-// noting how many frames the game had run by then.
+// noting how many frames the game had run by then. It gives the window the focus too, as a
+// desktop does with a window shown again: a window manager takes the focus from a hidden one.
 struct Waker {
     SyntheticInput::WindowChange restore;
     const Watch* watch;
@@ -468,17 +471,21 @@ struct Waker {
         auto* waker = static_cast<Waker*>(self);
         waker->updatesSeen = waker->watch->updates;
         SyntheticInput::Window(waker->restore);
+        SyntheticInput::Focus(true);
         return 0;
     }
 };
 
-bool onSharedDisplay(const char* driver) {
-    return std::string(driver) == "x11";
+// On x11 a window manager decides where a window goes, its frame, minimising and focus:
+// such a test runs on a desktop of its own, where no other test's window takes the focus.
+std::unique_ptr<PrivateDesktop> ownDesktop(const char* driver) {
+    if (std::string(driver) != "x11") return nullptr;
+    return std::make_unique<PrivateDesktop>();
 }
 }  // namespace
 
 TEST_P(Window, AHiddenOrMinimisedWindowPausesTheGameAndRunsNoFramesUntilShown) {
-    if (onSharedDisplay(GetParam())) GTEST_SKIP() << "another test's window may take the focus";
+    const auto desktop = ownDesktop(GetParam());
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
     Names log, focus;
     WindowRunner runner(options());
@@ -509,9 +516,11 @@ TEST_P(Window, AHiddenOrMinimisedWindowPausesTheGameAndRunsNoFramesUntilShown) {
         const double hiddenFor = wall.monotonicSeconds() - from;
         SDL_RemoveTimer(timer);  // should the runner not have waited for it
         ASSERT_TRUE(ranOn);
-        EXPECT_EQ(focus, (Names{"pause", "resume"})) << c.how;
         EXPECT_EQ(waker.updatesSeen, updates) << c.how << ": no frame ran while the window was away";
         EXPECT_EQ(runner.engine().time().frameCount, frame + 1) << c.how;
+        // The focus comes back just after the window (the frame ran at the window's return).
+        runner.RunFrames(1);
+        EXPECT_EQ(focus, (Names{"pause", "resume"})) << c.how;
         ASSERT_EQ(watch->stamps.size(), 2u);
         EXPECT_LT(watch->stamps[1] - watch->stamps[0], hiddenFor / 4)
             << c.how << ": the game's real time stood still while hidden";
@@ -521,7 +530,7 @@ TEST_P(Window, AHiddenOrMinimisedWindowPausesTheGameAndRunsNoFramesUntilShown) {
 }
 
 TEST_P(Window, FocusAndVisibilityTogetherRaiseEachPauseHookOnce) {
-    if (onSharedDisplay(GetParam())) GTEST_SKIP() << "another test's window may take the focus";
+    const auto desktop = ownDesktop(GetParam());
     Names log, focus;
     WindowRunner runner(options());
     uiRoot()->AddComponent<Probe>(log, focus);
@@ -678,7 +687,7 @@ TEST_P(Window, HitboxesAreOutlinedWhereTheCollidersAreInTheirColoursAndF3Switche
 }
 
 TEST_P(Window, TheWindowOpensWithTheSizeAndPlaceItClosedWith) {
-    if (onSharedDisplay(GetParam())) GTEST_SKIP() << "where a window goes is the window manager's";
+    const auto desktop = ownDesktop(GetParam());
     ScratchDir dir;
     DataPaths::overrideDataDir(dir.path());
     const auto file = dir.path() / WindowGeometry::kFileName;
@@ -691,16 +700,41 @@ TEST_P(Window, TheWindowOpensWithTheSizeAndPlaceItClosedWith) {
         SDL_GetWindowSize(runner.window(), &r.width, &r.height);
         return r;
     };
+    // A window manager frames and places a new window a moment after it shows: frames run
+    // until the window has its frame (on the desktop that has a window manager) and has
+    // stood still for a while.
+    auto framed = [&](WindowRunner& runner) {
+        int top = 0;
+        return !desktop ||
+               (SDL_GetWindowBordersSize(runner.window(), &top, nullptr, nullptr, nullptr) == 0 && top > 0);
+    };
+    auto settled = [&](WindowRunner& runner) {
+        WindowGeometry::Rect last = geometry(runner);
+        for (int still = 0, frame = 0; (still < 10 || !framed(runner)) && frame < 1000; ++frame) {
+            runner.RunFrames(1);
+            SDL_Delay(5);
+            const WindowGeometry::Rect now = geometry(runner);
+            still = now == last ? still + 1 : 0;
+            last = now;
+        }
+        EXPECT_TRUE(framed(runner)) << "the window manager gave the window no frame";
+        return last;
+    };
     const WindowGeometry::Rect placed{30, 40, 300, 540};
+    WindowGeometry::Rect closedAt;
     {
         WindowRunner runner(remembering);
         SDL_SetWindowSize(runner.window(), placed.width, placed.height);
         SDL_SetWindowPosition(runner.window(), placed.x, placed.y);
-        runner.Run(1);
+        closedAt = settled(runner);
+        runner.End();
     }
-    {
+    EXPECT_EQ(closedAt.width, placed.width);
+    EXPECT_EQ(closedAt.height, placed.height);
+    for (int start = 1; start <= 3; ++start) {
         WindowRunner runner(remembering);
-        EXPECT_EQ(geometry(runner), placed);
+        EXPECT_EQ(settled(runner), closedAt)
+            << "start " << start << ": where it closed, not a title bar lower";
         runner.End();
     }
     for (const char* damaged : {"{\"x\": 30,", R"({"x": 30, "y": 40, "width": 30, "height": 54})"}) {
@@ -713,10 +747,11 @@ TEST_P(Window, TheWindowOpensWithTheSizeAndPlaceItClosedWith) {
         EXPECT_EQ(lines[0].rfind("ignoring the saved window geometry in " + file.string(), 0), 0u)
             << lines[0];
         runner.End();
-        EXPECT_EQ(WindowGeometry::Load(file, {{0, 0, 16384, 16384}}, WindowRunner::kMinWidth,
-                                       WindowRunner::kMinHeight),
-                  geometry(runner))
-            << "replaced at the close";
+        const auto saved = WindowGeometry::Load(file, {{0, 0, 16384, 16384}}, WindowRunner::kMinWidth,
+                                                WindowRunner::kMinHeight);
+        ASSERT_TRUE(saved) << damaged << ": replaced at the close";
+        EXPECT_EQ(saved->width, geometry(runner).width) << damaged;
+        EXPECT_EQ(saved->height, geometry(runner).height) << damaged;
     }
     std::filesystem::remove(file);
     WindowRunner(options()).End();
