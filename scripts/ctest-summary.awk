@@ -12,7 +12,7 @@ function flush_failure() {
   done = count[1] + 0; total = count[2] + 0
   step = int(total / 10); if (step < 1) step = 1
   if (done % step == 0 && done < total) printf "scripts/test: %d of %d tests run\n", done, total; fflush()
-  if ($0 ~ /Skipped/) skipped++
+  if ($0 ~ /\*\*\*Skipped/) skipped++
   else if ($0 !~ / Passed /) { failure = "FAILED " $0; collecting = 1; shown = 0; next }
   collecting = 0
   next
