@@ -8,13 +8,14 @@
 //    screen comes, and its play button starts the next run, all in one engine.
 // Each part runs in a process of its own. Figures: the resident set after the first minute
 // (or the first tenth of the restarts) and at the end; the memory counts as flat when the
-// end is within 5 % of that.
+// end is within 5 % of that; the highest sample is told beside it.
 //
 // The window needs a display (DISPLAY; an Xvfb does).
 // Arguments: [--window-seconds S] [--restarts N] (0 skips that part).
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,21 +61,41 @@ double residentMiB() {
     return kib / 1024;
 }
 
-// The verdict on samples taken from `settled` on.
-bool reportFlat(const char* part, double settled, double last) {
-    const double growth = settled > 0 ? (last - settled) / settled : 0;
-    const bool flat = growth <= kFlatWithin;
-    std::printf("%s: %.1f MiB once settled, %.1f MiB at the end: %+.1f %% (%s, within %.0f %%)\n", part,
-                settled, last, growth * 100, flat ? "flat" : "GROWS", kFlatWithin * 100);
-    return flat;
-}
+// The resident set's samples: the first once settled, the highest from then on, the last.
+struct Samples {
+    double settled = 0, peak = 0, last = 0;
+
+    double Take(bool settledNow) {
+        last = residentMiB();
+        if (settled == 0 && settledNow) settled = last;
+        if (settled > 0) peak = std::max(peak, last);
+        return last;
+    }
+
+    // The verdict: the end against the first settled sample; the peak is told beside it.
+    bool Report(const char* part) const {
+        const auto percent = [&](double value) {
+            return settled > 0 ? (value - settled) / settled * 100 : 0;
+        };
+        const bool flat = percent(last) <= kFlatWithin * 100;
+        std::printf(
+            "%s: %.1f MiB once settled, %.1f MiB at the end: %+.1f %% (%s, within %.0f %%); peak %.1f MiB "
+            "(%+.1f %%)\n",
+            part, settled, last, percent(last), flat ? "flat" : "GROWS", kFlatWithin * 100, peak,
+            percent(peak));
+        return flat;
+    }
+};
 
 // Bot play in the window until `seconds` of game time have passed.
 bool windowPlay(double seconds) {
     BotRunner::Options botOptions;
     botOptions.maxFrames = static_cast<long>(kSampleEverySeconds * WindowRunner::kFramesPerSecond / 4);
-    botOptions.policy.tapGap = 14;  // a slower player than the bot's best: it crashes, pays and starts again
-    BotRunner bot(botOptions);      // plays on a scratch folder of its own
+    // A slower, short-sighted player: it crashes within the first minute, pays, starts
+    // again, and so shows every screen of play while the caches fill.
+    botOptions.policy.tapGap = 14;
+    botOptions.policy.depth = 1;
+    BotRunner bot(botOptions);  // plays on a scratch folder of its own
     // Full-screen ads close by themselves, as headless: the bot does not tap them away.
     AdSettings ads;
     ads.autoClose = true;
@@ -90,14 +111,14 @@ bool windowPlay(double seconds) {
     runner.engine().LoadScene(SplashScene::kName);
 
     std::printf("window: game seconds, resident MiB, runs, continuations, textures, atlas pages, fonts\n");
-    double settled = 0, last = 0, nextSample = 0;
+    Samples resident;
+    double nextSample = 0;
     int runs = 0, continuations = 0;
     for (std::uint32_t chunk = 1;; ++chunk) {
         const double now = runner.engine().time().time;
         if (now >= nextSample || now >= seconds) {
-            last = residentMiB();
-            if (settled == 0 && now >= kSettledSeconds) settled = last;
-            std::printf("window\t%.0f\t%.1f\t%d\t%d\t%zu\t%zu\t%zu\n", now, last, runs, continuations,
+            std::printf("window\t%.0f\t%.1f\t%d\t%d\t%zu\t%zu\t%zu\n", now,
+                        resident.Take(now >= kSettledSeconds), runs, continuations,
                         runner.canvas().cachedTextures(), runner.canvas().spritePages(),
                         runner.canvas().openFonts());
             std::fflush(stdout);
@@ -109,7 +130,7 @@ bool windowPlay(double seconds) {
         continuations += run.continuations;
     }
     AudioOutput::install(nullptr);
-    return reportFlat("window", settled, last);
+    return resident.Report("window");
 }
 
 // Crash, game over and a fresh run, `restarts` times in one engine: the drone hops left
@@ -128,12 +149,11 @@ bool headlessRestarts(long restarts) {
     const GameObject& gameOver = *screens.m_GameOverScreen;
     std::printf("restarts: restarts, resident MiB, frames\n");
     const long every = std::max(1L, restarts / 20);
-    double settled = 0, last = 0;
+    Samples resident;
     for (long i = 0; i <= restarts; ++i) {
         if (i % every == 0 || i == restarts) {
-            last = residentMiB();
-            if (settled == 0 && i >= restarts / 10) settled = last;
-            std::printf("restarts\t%ld\t%.1f\t%ld\n", i, last, engine.time().frameCount);
+            std::printf("restarts\t%ld\t%.1f\t%ld\n", i, resident.Take(i >= restarts / 10),
+                        engine.time().frameCount);
             std::fflush(stdout);
         }
         if (i == restarts) break;
@@ -150,7 +170,7 @@ bool headlessRestarts(long restarts) {
         }
     }
     DataPaths::clearOverride();
-    return reportFlat("restarts", settled, last);
+    return resident.Report("restarts");
 }
 
 // Runs `part` in a child process: its memory is its own. True when it reports flat memory.
