@@ -43,6 +43,8 @@ replay::Digest GameDigest::Take() {
     digest["drone"] = position(InGameScene::kDrone);
     digest["course"] = position(InGameScene::kCourse);
     digest["timeScale"] = std::to_string(Time::timeScale());
+    // The clock goes on in every frame, paused or not: a run's end moved to another frame shows.
+    digest["realtime"] = number(Time::realtimeSinceStartup());
     std::string screens;
     for (const char* name : kScreens) {
         if (!GameObject::Find(name)) continue;

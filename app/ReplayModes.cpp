@@ -57,7 +57,7 @@ std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool w
     if (header.mode == "script") {
         auto runner = std::make_unique<ScriptRunner>(
             ScriptRunner::Options{.seed = header.seed, .dumps = &dumps, .errors = &std::cerr},
-            ScriptRunner::ReplayHooks{.wrapClock = wrap, .onEnvironmentCommand = {}});
+            ScriptRunner::ReplayHooks{.wrapClock = wrap, .onEnvironmentCommand = {}, .ended = {}});
         player.setActionHandler([runner = runner.get()](const std::string& action) {
             try {
                 if (auto command = ScriptCommand::Parse(action)) runner->Execute(*command);
@@ -145,7 +145,7 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch, const Hitbo
     const bool closed = watch && ended;  // the watcher closed the window
     engine.setFrameObserver(nullptr);
 
-    const replay::Digest result = GameDigest::Result();
+    const replay::Digest result = GameDigest::Take();
     std::printf("replayed %ld frames: %s\n", engine.framesRun(), describe(result).c_str());
     if (replayFile.cutAt)
         std::fprintf(stderr, "drone-climb: warning: the replay stops early: %s\n", replayFile.cutAt->c_str());
@@ -155,8 +155,8 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch, const Hitbo
         std::fprintf(stderr, "drone-climb: the replay diverged at %s\n", player.divergence()->c_str());
         status = 1;
     } else if (!closed && replayFile.result && *replayFile.result != result) {
-        std::fprintf(stderr, "drone-climb: the replay ended with %s, recorded %s\n", describe(result).c_str(),
-                     describe(*replayFile.result).c_str());
+        std::fprintf(stderr, "drone-climb: the replay ended otherwise than recorded: %s\n",
+                     ReplayPlayer::Differences(result, *replayFile.result).c_str());
         status = 1;
     }
     return status;

@@ -190,7 +190,8 @@ struct Recording {
         if (recorder) ReplayModes::Attach(*recorder, engine);
     }
     void Finish() {
-        if (recorder) recorder->Finish(GameDigest::Result());
+        // The whole state at the end, so that a playback that stops at another frame shows.
+        if (recorder) recorder->Finish(GameDigest::Take());
     }
 };
 
@@ -213,10 +214,12 @@ int runHeadless(const Options& options) {
     if (options.script) {
         ScriptRunner::ReplayHooks hooks;
         hooks.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "script");
-        if (options.record)
+        if (options.record) {
             hooks.onEnvironmentCommand = [&](const ScriptCommand& c) {
                 recording.recorder->NoteAction(c.line);
             };
+            hooks.ended = [&] { recording.Finish(); };
+        }
         const int status = ScriptRunner::RunProgram(
             *options.script, {.seed = stepperOptions.seed},
             [&](Engine& engine) {
@@ -224,7 +227,6 @@ int runHeadless(const Options& options) {
                 loadFirstScene(engine, options);
             },
             std::move(hooks));
-        recording.Finish();
         return reportSaveFailures(stderr) && status == 0 ? 1 : status;
     }
     stepperOptions.throwOnError = false;

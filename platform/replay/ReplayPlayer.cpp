@@ -89,19 +89,23 @@ void ReplayPlayer::FrameEnded(long frame) {
     if (divergence_ || !digest_) return;
     auto it = file_.digests.find(frame);
     if (it == file_.digests.end()) return;
-    const replay::Digest now = digest_();
-    std::string differences;
-    auto differ = [&](const std::string& name, const std::string& played, const std::string& recorded) {
-        differences += (differences.empty() ? "" : "; ") + name + " is " + played + ", recorded " + recorded;
-    };
-    for (const auto& [name, recorded] : it->second) {
-        auto played = now.find(name);
-        if (played == now.end())
-            differ(name, "missing", recorded);
-        else if (played->second != recorded)
-            differ(name, played->second, recorded);
-    }
-    for (const auto& [name, played] : now)
-        if (!it->second.contains(name)) differ(name, played, "nothing");
+    const std::string differences = Differences(digest_(), it->second);
     if (!differences.empty()) divergence_ = "frame " + std::to_string(frame) + ": " + differences;
+}
+
+std::string ReplayPlayer::Differences(const replay::Digest& played, const replay::Digest& recorded) {
+    std::string differences;
+    auto differ = [&](const std::string& name, const std::string& now, const std::string& then) {
+        differences += (differences.empty() ? "" : "; ") + name + " is " + now + ", recorded " + then;
+    };
+    for (const auto& [name, then] : recorded) {
+        auto now = played.find(name);
+        if (now == played.end())
+            differ(name, "missing", then);
+        else if (now->second != then)
+            differ(name, now->second, then);
+    }
+    for (const auto& [name, now] : played)
+        if (!recorded.contains(name)) differ(name, now, "nothing");
+    return differences;
 }

@@ -31,6 +31,8 @@ public:
     bool done(long framesRun) const { return framesRun >= file_.lastFrame; }
     // "frame 120: score is 40, recorded 52; ..." at the first digest that differs.
     const std::optional<std::string>& divergence() const { return divergence_; }
+    // "score is 40, recorded 52; drone is ..., recorded ...", or empty when they agree.
+    static std::string Differences(const replay::Digest& played, const replay::Digest& recorded);
 
     void FrameBegins(long frame) override;
     void InputTaken(InputState& input) override;

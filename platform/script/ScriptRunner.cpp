@@ -275,6 +275,7 @@ int ScriptRunner::RunProgram(const std::string& script, Options options,
         }
     }
     Device::SeedIdentifier(options.seed);
+    const std::function<void()> ended = hooks.ended;
     ScriptRunner runner(options, std::move(hooks));
     try {
         loadFirstScene(runner.engine());
@@ -282,5 +283,7 @@ int ScriptRunner::RunProgram(const std::string& script, Options options,
         runner.engine().errorSink()("loading the first scene", std::current_exception());
     }
     LineReader lines(file ? file->fd() : 0, kMaxLine);
-    return runner.Run(lines);
+    const int status = runner.Run(lines);
+    if (ended) ended();
+    return status;
 }

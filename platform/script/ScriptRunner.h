@@ -47,6 +47,8 @@ public:
         std::function<std::unique_ptr<Clock>(const Clock& manual)> wrapClock;
         // Told of every command that acts on the environment, as it is carried out.
         std::function<void(const ScriptCommand&)> onEnvironmentCommand;
+        // Told when the script has ended, while its engine and scene still stand.
+        std::function<void()> ended;
     };
     explicit ScriptRunner(Options options, ReplayHooks hooks = {});
     ~ScriptRunner() override;

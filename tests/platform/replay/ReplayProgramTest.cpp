@@ -67,6 +67,14 @@ size_t lineStarting(const std::vector<std::string>& lines, const std::string& pr
     throw std::logic_error("no line starts with " + prefix);
 }
 
+// Moves the end line's frame by `frames`.
+void moveEnd(std::vector<std::string>& lines, long frames) {
+    std::string& end = lines.back();
+    const size_t digits = end.find(',');
+    const long frame = std::stol(end.substr(7, digits - 7));  // after {"end":
+    end.replace(0, digits, "{\"end\":" + std::to_string(frame + frames));
+}
+
 TEST_F(ReplayProgram, ARecordedScriptedRunRepeatsWithItsResult) {
     Record();
     const auto lines = ReplayLines::Read(replay);
@@ -161,6 +169,12 @@ TEST_F(ReplayProgram, DamageAnywhereButAtTheEndIsRefused) {
          "skips the digest of frame 420"},
         {"the end at -5", [](Lines& l) { l.back().replace(0, l.back().find(','), "{\"end\":-5"); }, true, 2,
          "ends the run at frame -5, before its last frame"},
+        // Between the last digest and the next, only the state at the end tells (here the
+        // game-over screen, where nothing moves but the clock).
+        {"the end 6 frames later", [](Lines& l) { moveEnd(l, 6); }, true, 1,
+         "the replay ended otherwise than recorded: realtime is "},
+        {"the end 14 frames earlier", [](Lines& l) { moveEnd(l, -14); }, true, 1,
+         "the replay ended otherwise than recorded: realtime is "},
         {"two frame lines swapped",
          [](Lines& l) { std::swap(l[lineStarting(l, "{\"f\":3,")], l[lineStarting(l, "{\"f\":5")]); }, true,
          2, "is out of order"},
