@@ -14,16 +14,18 @@
 
 namespace {
 // Starts the program with its output dropped; `keepOpen` is a descriptor it inherits.
+// Everything the child needs is made before the fork: the test's other threads may hold
+// the allocator's lock at that moment.
 pid_t start(std::vector<std::string> command, int keepOpen = -1) {
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("cannot fork");
     if (child > 0) return child;
     const int quiet = ::open("/dev/null", O_WRONLY);
     ::dup2(quiet, STDOUT_FILENO);
     ::dup2(quiet, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
     if (keepOpen >= 0) ::fcntl(keepOpen, F_SETFD, 0);
     ::execvp(argv[0], argv.data());
     _exit(127);
