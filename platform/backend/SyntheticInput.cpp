@@ -10,16 +10,21 @@ void push(SDL_Event event) {
     if (SDL_PushEvent(&event) < 0)
         throw std::runtime_error(std::string("cannot queue an event: ") + SDL_GetError());
 }
-}  // namespace
 
-void SyntheticInput::Click(int x, int y) {
+// The left mouse button going down or up at a window pixel.
+void leftButton(Uint32 type, Uint8 state, int x, int y) {
     SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
+    e.type = type;
     e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_PRESSED;
+    e.button.state = state;
     e.button.x = x;
     e.button.y = y;
     push(e);
+}
+}  // namespace
+
+void SyntheticInput::Click(int x, int y) {
+    leftButton(SDL_MOUSEBUTTONDOWN, SDL_PRESSED, x, y);
 }
 
 void SyntheticInput::DragTo(int x, int y) {
@@ -32,13 +37,7 @@ void SyntheticInput::DragTo(int x, int y) {
 }
 
 void SyntheticInput::Release(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    push(e);
+    leftButton(SDL_MOUSEBUTTONUP, SDL_RELEASED, x, y);
 }
 
 void SyntheticInput::Touch(float xFraction, float yFraction) {
