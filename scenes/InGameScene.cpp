@@ -254,8 +254,8 @@ struct PauseScreen {
 };
 
 PauseScreen buildPauseScreen(GameObject& root) {
-    Screen screen = SceneLook::MakeScreen(root, InGameScene::kPauseScreen, "Paused", kPauseWidth,
-                                          kPauseHeight, kPauseDepth);
+    Screen screen = SceneLook::MakePlayScreen(root, InGameScene::kPauseScreen, "Paused", kPauseWidth,
+                                              kPauseHeight, kPauseDepth);
     SceneLook::Text(*screen.object, "Line", "The drone waits for you.", {0, kPauseLineY, 0}, 30,
                     SceneLook::kLight);
     return {screen,
@@ -279,8 +279,8 @@ struct SaveMeScreen {
 };
 
 SaveMeScreen buildSaveMeScreen(GameObject& root) {
-    Screen screen = SceneLook::MakeScreen(root, InGameScene::kSaveMeScreen, "Save me!", kSaveMeWidth,
-                                          kSaveMeHeight, kSaveMeDepth, ScreenActions::kSlideInFrom);
+    Screen screen = SceneLook::MakePlayScreen(root, InGameScene::kSaveMeScreen, "Save me!", kSaveMeWidth,
+                                              kSaveMeHeight, kSaveMeDepth, ScreenActions::kSlideInFrom);
     GameObject& body = *screen.object;
     SceneLook::Text(body, "Line", "Fly on from where you crashed?", {0, kSaveMeLineY, 0}, 30,
                     SceneLook::kLight);
@@ -317,8 +317,8 @@ UILabel* newBest(GameObject& body) {
 }
 
 GameOverScreen buildGameOverScreen(GameObject& root) {
-    Screen screen = SceneLook::MakeScreen(root, InGameScene::kGameOverScreen, "Game Over", kGameOverWidth,
-                                          kGameOverHeight, kGameOverDepth, ScreenActions::kSlideInFrom);
+    Screen screen = SceneLook::MakePlayScreen(root, InGameScene::kGameOverScreen, "Game Over", kGameOverWidth,
+                                              kGameOverHeight, kGameOverDepth, ScreenActions::kSlideInFrom);
     GameObject& body = *screen.object;
     return {
         screen,

@@ -9,6 +9,7 @@
 #include "platform/ui/UIFocusGroup.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
+#include "platform/ui/UIPressGuard.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UIViewport.h"
@@ -118,6 +119,13 @@ SceneLook::Screen SceneLook::MakeScreen(GameObject& parent, const char* name, co
     UILabel* heading = Text(*screen, "Title", title, {0, panelHeight / 2.f - kTitleInset, 0}, kTitleSize,
                             kAccent, panelWidth - 40);
     return {screen, panel, heading};
+}
+
+SceneLook::Screen SceneLook::MakePlayScreen(GameObject& parent, const char* name, const char* title,
+                                            int panelWidth, int panelHeight, int panelDepth, float slidesIn) {
+    const Screen screen = MakeScreen(parent, name, title, panelWidth, panelHeight, panelDepth, slidesIn);
+    screen.object->AddComponent<UIPressGuard>();
+    return screen;
 }
 
 UIFocusGroup* SceneLook::FocusOrder(GameObject& screen, std::initializer_list<Button> buttons) {
