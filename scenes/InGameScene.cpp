@@ -428,7 +428,7 @@ void InGameScene::Build() {
     const GameOverScreen gameOver = buildGameOverScreen(*root);
     wire(controllers, course, drone, zone, controls, hud, countDowns, pause, saveMe, gameOver);
     buildHint(*root, controls, *drone.script);
-    SceneLook::SaveNotice(*root);
+    SceneLook::SaveNotice(*root, /*onMenu=*/false);
 
     // No focus during a run: the arrows hop then.
     SceneLook::FocusOrder(*pause.screen.object, {pause.resume, pause.exit});

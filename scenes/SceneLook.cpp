@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UIBackdrop.h"
 #include "platform/ui/UIClickListener.h"
@@ -137,15 +138,25 @@ UIFocusGroup* SceneLook::FocusOrder(GameObject& screen, std::initializer_list<Bu
 
 namespace {
 constexpr int kNoticeDepth = 100;
-constexpr float kNoticeY = -610;
-constexpr int kNoticeSize = 26, kNoticeWidth = 680;
+// Two lines fit between the banner and the captions of the menu's lowest buttons; a longer
+// notice grows above its rectangle, over them.
+constexpr int kNoticeSize = 22, kNoticeWidth = 680;
+constexpr int kNoticeLines = 2;
+constexpr float kNoticeGap = 6;  // above the banner
 }  // namespace
 
-void SceneLook::SaveNotice(GameObject& root) {
+void SceneLook::SaveNotice(GameObject& root, bool onMenu) {
     GameObject* notice = GameObject::Create("SaveProblemNotice", &root);
     notice->AddComponent<UIPanel>()->depth = kNoticeDepth;
-    UILabel* label =
-        Text(*notice, "lbl_SaveProblem", "", {0, kNoticeY, 0}, kNoticeSize, kAccent, kNoticeWidth);
+    const int height = static_cast<int>(kNoticeLines * kNoticeSize * UILabel::kLineSpacing);
+    const float bottom = -UIViewport::kLayoutHeight / 2.f + AdController::BannerLayoutHeight() + kNoticeGap;
+    UILabel* label = Text(*notice, "lbl_SaveProblem", "", {0, bottom + height / 2.f, 0}, kNoticeSize, kAccent,
+                          kNoticeWidth);
+    label->height = height;
+    label->wrapsUpwards = true;
+    Outline(*label);
     label->gameObject().SetActive(false);
-    notice->AddComponent<SaveProblemNotice>()->m_lbl_SaveProblem = label;
+    auto* component = notice->AddComponent<SaveProblemNotice>();
+    component->m_lbl_SaveProblem = label;
+    component->m_TellsOfSetAside = onMenu;
 }

@@ -76,7 +76,9 @@ public:
     // The keyboard's and a controller's way through a screen: its buttons in focus order,
     // the focus starting on the first (the screen's main button).
     static UIFocusGroup* FocusOrder(GameObject& screen, std::initializer_list<Button> buttons);
-    // The notice at the foot of the screen that says why the game's progress cannot be saved
-    // (SaveProblemNotice), over everything else of the scene; hidden while saving works.
-    static void SaveNotice(GameObject& root);
+    // The notice at the foot of the screen, above the banner's place, that says why the
+    // game's progress cannot be saved (SaveProblemNotice), over everything else of the scene;
+    // hidden while saving works. The menu's also tells once that the stored progress was
+    // set aside.
+    static void SaveNotice(GameObject& root, bool onMenu);
 };

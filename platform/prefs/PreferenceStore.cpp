@@ -142,6 +142,7 @@ void PreferenceStore::moveLogsAside(const std::string& reason) {
     for (const auto& a : aside) where += (where.empty() ? "" : ", ") + a.string();
     PlatformLog::Error(problem + "; moved them to " + where + " and starting with empty preferences");
     values_.clear();
+    setAsideAtLoad_ = true;
 }
 
 void PreferenceStore::takeOverJson() {
@@ -160,10 +161,12 @@ void PreferenceStore::takeOverJson() {
     } catch (const PreferenceJson::Damaged& e) {
         setAside("the preference file " + json.string() + " is damaged (" + e.what() + ")",
                  " and starting with empty preferences");
+        setAsideAtLoad_ = true;
         return;
     } catch (const std::exception& e) {
         setAside(std::string("the preference file cannot be read: ") + e.what(),
                  " and starting with empty preferences");
+        setAsideAtLoad_ = true;
         return;
     }
     for (const auto& line : parsed.dropped)

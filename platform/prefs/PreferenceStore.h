@@ -79,6 +79,9 @@ public:
     bool Flush();
     // Why saving fails, for the player to see; nothing while it works.
     std::optional<std::string> Problem() const;
+    // Whether the stored data was damaged when the store loaded and was set aside, so that the
+    // store began empty, as at a first launch.
+    bool setAsideAtLoad() const { return setAsideAtLoad_; }
 
     // Commits and syncs that failed since the store was opened, and the last one's reason:
     // what a run reports at its end.
@@ -106,4 +109,5 @@ private:
     PreferenceLog log_;
     // The problem last logged, so that each is logged once.
     mutable std::optional<std::string> reported_;
+    bool setAsideAtLoad_ = false;
 };

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <variant>
 
 #include "platform/prefs/PreferenceStore.h"
@@ -570,4 +571,34 @@ TEST_F(PreferenceStoreTest, KillingACommittingProcessLeavesTheLastOrThePreviousC
         reported = found;
     }
     EXPECT_EQ(otherFiles().size(), 0u) << "files other than the store's piled up over the kills";
+}
+
+// The store says when it began empty because what was stored could not be read (the game
+// tells the player so); a partly read former file, whole logs or none say nothing, and a
+// store loaded after one that set its data aside reads what that one saved.
+TEST_F(PreferenceStoreTest, ItTellsWhetherItSetDamagedDataAsideAtLoad) {
+    const std::vector<std::tuple<std::string, std::function<void()>, bool>> cases = {
+        {"a fresh folder", [] {}, false},
+        {"whole logs",
+         [&] {
+             PreferenceStore store(dir);
+             store.SetInt("a", 1);
+             store.Save();
+         },
+         false},
+        {"a log without a whole record", [&] { writeFile(log(1), "hello"); }, true},
+        {"a former file that is not JSON", [&] { writeFile(json, "[1,2"); }, true},
+        {"a former file with one bad entry", [&] { writeFile(json, R"({"a":5,"b":{"int":2}})"); }, false},
+    };
+    for (const auto& [name, make, setAside] : cases) {
+        SCOPED_TRACE(name);
+        for (const auto& f : fs::directory_iterator(dir)) fs::remove_all(f);
+        make();
+        const PlatformLog::Capture quiet;
+        PreferenceStore store(dir);
+        EXPECT_EQ(store.setAsideAtLoad(), setAside);
+        store.SetInt("c", 3);
+        ASSERT_TRUE(store.Save());
+        EXPECT_FALSE(PreferenceStore(dir).setAsideAtLoad()) << "the next start";
+    }
 }
