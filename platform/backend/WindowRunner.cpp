@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/backend/DisplayCheck.h"
 #include "platform/backend/FontLocator.h"
 #include "platform/backend/FramePacer.h"
 #include "platform/backend/RendererChoice.h"
@@ -141,6 +142,12 @@ WindowRunner::Subsystems::Subsystems() {
         const int status = SDL_InitSubSystem(SDL_INIT_VIDEO);
         if (ownComposeFile) ::unsetenv("XCOMPOSEFILE");
         if (status != 0) failWith("cannot open a window");
+    }
+    try {
+        DisplayCheck::RefuseFallback(SDL_GetCurrentVideoDriver());
+    } catch (...) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw;
     }
     StartupTrace::Mark("video");
     if (TTF_Init() != 0) {

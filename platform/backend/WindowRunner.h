@@ -49,8 +49,9 @@ class FramePacer;
 // kept between runs (WindowGeometry, in the data directory).
 //
 // Any SDL video driver works (x11, wayland, or offscreen and dummy for machines without a
-// display); SDL_VIDEODRIVER chooses. The renderer is RendererChoice's: SDL's software one
-// on a machine without a GPU, SDL_RENDER_DRIVER forces one.
+// display); SDL_VIDEODRIVER chooses. Offscreen or dummy picked by SDL itself, as it does when
+// the display named has no server, is refused with DisplayCheck::NoDisplay. The renderer is RendererChoice's:
+// SDL's software one on a machine without a GPU, SDL_RENDER_DRIVER forces one.
 class WindowRunner final : public FrameDriver {
 public:
     static constexpr double kFramesPerSecond = 60;
