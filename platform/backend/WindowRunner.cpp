@@ -112,12 +112,12 @@ std::filesystem::path geometryFile() {
     return DataPaths::dataDir() / WindowGeometry::kFileName;
 }
 
-// The last run's window, if it is still usable on these displays.
+// The last run's window, if it is still usable on these displays, cut to fit the one it is on.
 std::optional<WindowGeometry::Rect> rememberedGeometry() {
     std::vector<WindowGeometry::Rect> displays;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect d;
-        if (SDL_GetDisplayBounds(i, &d) == 0) displays.push_back({d.x, d.y, d.w, d.h});
+        if (SDL_GetDisplayUsableBounds(i, &d) == 0) displays.push_back({d.x, d.y, d.w, d.h});
     }
     try {
         return WindowGeometry::Load(geometryFile(), displays, WindowRunner::kMinWidth,

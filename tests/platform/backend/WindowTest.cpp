@@ -759,6 +759,36 @@ TEST_P(Window, TheWindowOpensWithTheSizeAndPlaceItClosedWith) {
     DataPaths::clearOverride();
 }
 
+// A kept size larger than the display (a damaged or hand-made file) would cost the memory
+// of its pixels and be kept at every close: the window opens within the display and is
+// kept so.
+TEST_P(Window, ASavedWindowLargerThanTheDisplayOpensAndIsKeptWithinIt) {
+    ScratchDir dir;
+    DataPaths::overrideDataDir(dir.path());
+    const auto file = dir.path() / WindowGeometry::kFileName;
+    std::ofstream(file) << R"({"x": 0, "y": 0, "width": 16384, "height": 16384})";
+    WindowRunner::Options remembering = options();
+    remembering.width = remembering.height = 0;
+    remembering.rememberGeometry = true;
+    SDL_Rect usable{};
+    int w = 0, h = 0;
+    {
+        WindowRunner runner(remembering);
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+        runner.RunFrames(2);
+        SDL_GetWindowSize(runner.window(), &w, &h);
+        runner.End();
+    }
+    EXPECT_EQ(w, usable.w);
+    EXPECT_EQ(h, usable.h);
+    const auto saved =
+        WindowGeometry::Load(file, {{0, 0, 16384, 16384}}, WindowRunner::kMinWidth, WindowRunner::kMinHeight);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->width, usable.w);
+    EXPECT_EQ(saved->height, usable.h);
+    DataPaths::clearOverride();
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, Window, ::testing::Values("x11", "offscreen", "dummy"),
                          [](const auto& info) { return std::string(info.param); });
 
