@@ -111,7 +111,10 @@ public:
     SDL_Window* window() { return window_.get(); }
     HitboxOverlay& hitboxes() { return hitboxes_; }
     size_t openControllers() const { return controllers_.size(); }
-    // F11 and Alt+Enter switch it: the desktop's full screen, at the display's size.
+    // F11 and Alt+Enter switch it: the desktop's full screen, at the display's size. Where
+    // the desktop does not carry that out (X without a window manager), the window is given
+    // the display's place and size itself; where even that does not take, it stays as it
+    // was and a toast says "Full screen is not available" "on this desktop".
     void ToggleFullScreen();
     // A link the desktop could not open: a toast with its address, which goes to the
     // clipboard too.
@@ -137,6 +140,9 @@ private:
     void SetHidden(bool hidden);
     void UpdatePause();
     bool Stopping() const;
+    void LeaveFullScreen();
+    // Back to the rectangle from before full screen (or the first run's).
+    void RestoreWindowed();
     void SaveGeometry();
     // The window's own rectangle, when it is neither hidden, minimised, maximised nor full screen.
     std::optional<WindowGeometry::Rect> NormalGeometry() const;
@@ -179,6 +185,9 @@ private:
     bool closeRequested_ = false;
     bool pointerHeld_ = false;                              // down since a press in the layout area
     std::optional<WindowGeometry::Rect> windowedGeometry_;  // before full screen
+    bool ownFullScreen_ = false;                            // the display's size given by the runner itself
+    bool desktopDeclinesFullScreen_ = false;                // it did not carry out SDL's full screen once
+    bool fullScreenRefused_ = false;                        // neither took: the next frame shows the toast
     bool ended_ = false;
     long framesShown_ = 0;
 };
