@@ -30,8 +30,12 @@
 // Logs that hold no whole record are moved aside ("<log>.damaged-<time>", DamagedFile) with
 // an error line, and the store starts empty. A former "preferences.json" in the folder is
 // taken over once: read (refused beyond kMaxJsonBytes or when not a regular file), committed,
-// and removed; an entry of it that cannot be read is left out with a log line and the file is
-// then kept as a damaged copy, and a file that cannot be read at all is moved aside.
+// and removed; an entry of it that cannot be read, or that would not let a commit fit its
+// record (the largest first), is left out with a log line and the file is then kept as a
+// damaged copy, and a file that cannot be read at all is moved aside.
+//
+// When one log file cannot be used (PreferenceLog::Notice) the store keeps its commits in the
+// other and logs a warning once; saving works on.
 // Main thread only.
 class PreferenceStore {
 public:
@@ -79,6 +83,10 @@ public:
     bool Flush();
     // Why saving fails, for the player to see; nothing while it works.
     std::optional<std::string> Problem() const;
+    // The stored data was damaged and set aside at load (logs without a whole record, a
+    // former file that cannot be read), so the store started empty: a first launch that the
+    // player did not choose.
+    bool damagedAtLoad() const { return damagedAtLoad_; }
 
     // Commits and syncs that failed since the store was opened, and the last one's reason:
     // what a run reports at its end.
@@ -96,6 +104,7 @@ public:
 private:
     void load();
     void takeOverJson();
+    void dropWhatCannotBeCommitted(PreferenceJson::Parsed& parsed);
     void moveLogsAside(const std::string& reason);
     std::string encode() const;
     template <typename T>
@@ -106,4 +115,6 @@ private:
     PreferenceLog log_;
     // The problem last logged, so that each is logged once.
     mutable std::optional<std::string> reported_;
+    mutable std::optional<std::string> reportedNotice_;
+    bool damagedAtLoad_ = false;
 };
