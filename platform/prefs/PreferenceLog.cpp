@@ -296,6 +296,7 @@ bool PreferenceLog::atItsName(int log) const {
 bool PreferenceLog::checkFiles() {
     if (syncerBusy_) return false;
     bool changed = false;
+    bool currentLost = false;
     for (int i = 0; i < 2; ++i) {
         File& f = files_[i];
         if (f.writable && atItsName(i)) continue;
@@ -310,12 +311,14 @@ bool PreferenceLog::checkFiles() {
         if (f.fd >= 0) ::close(f.fd);
         f = std::move(now);
         changed = true;
-        if (i == current_) {
-            end_ = f.writable ? sizeOf(f.fd) : 0;
+        if (i != current_) {
+            spareReady_ = false;
+        } else if (f.writable) {
+            end_ = sizeOf(f.fd);
             offset_ = alignUp(end_);
             writeAnew();
         } else {
-            spareReady_ = false;
+            currentLost = true;
         }
     }
     if (!files_[current_].writable && files_[current_ ^ 1].writable) {
@@ -324,7 +327,10 @@ bool PreferenceLog::checkFiles() {
         offset_ = alignUp(end_);
         spareReady_ = false;
         writeAnew();
-        changed = true;
+    } else if (currentLost && !lastRecord_.empty()) {
+        // The commits were in a file that is gone, and neither name can take them again.
+        anewUnsynced_ = true;
+        fail(files_[current_].unusable, appended_);
     }
     if (changed) updateNotice();
     return true;
@@ -335,7 +341,8 @@ bool PreferenceLog::checkFiles() {
 void PreferenceLog::writeAnew() {
     syncedSpan_ = Span{};
     currentHasCommit_ = false;
-    if (lastRecord_.empty() || !files_[current_].writable) return;
+    anewUnsynced_ = false;
+    if (lastRecord_.empty()) return;
     if (offset_ + lastRecord_.size() > kMaxLogBytes) {
         fail("the store's log is full", appended_);
         return;

@@ -141,7 +141,8 @@ private:
     Span lastSpan_;
     // The newest record known to be on the disk, which no write may touch.
     Span syncedSpan_;
-    // The newest record was written anew and is not yet synced.
+    // The newest record is not on the disk at a log's name: written anew and not yet synced,
+    // or in a file that is gone.
     bool anewUnsynced_ = false;
     // The sync thread is using the files without the lock: none may be closed or replaced.
     bool syncerBusy_ = false;

@@ -592,6 +592,10 @@ TEST_F(PreferenceStoreTest, ALogRemovedOrReplacedWhileTheGameRunsLosesNothing) {
         fs::rename(copy, path);
     };
     const auto remove = [](const fs::path& path) { fs::remove(path); };
+    const auto folder = [](const fs::path& path) {
+        fs::remove(path);
+        fs::create_directory(path);
+    };
     struct Case {
         std::string name;
         bool theSpare;
@@ -600,6 +604,7 @@ TEST_F(PreferenceStoreTest, ALogRemovedOrReplacedWhileTheGameRunsLosesNothing) {
     const std::vector<Case> cases = {
         {"the larger log removed", false, remove},
         {"the larger log replaced by a copy", false, replace},
+        {"the larger log replaced by a folder", false, folder},
         {"the spare removed before the turn", true, remove},
         {"the spare replaced by a copy before the turn", true, replace},
     };
@@ -633,7 +638,15 @@ TEST_F(PreferenceStoreTest, ALogRemovedOrReplacedWhileTheGameRunsLosesNothing) {
                 }
                 EXPECT_FALSE(store.Problem());
             }
-            EXPECT_TRUE(captured.entries().empty()) << captured.entries()[0].text;
+            const auto entries = captured.entries();
+            if (c.name.ends_with("folder")) {
+                ASSERT_EQ(entries.size(), 1u);
+                EXPECT_NE(entries[0].text.find("is not a regular file; the preferences are kept in"),
+                          std::string::npos)
+                    << entries[0].text;
+            } else {
+                EXPECT_TRUE(entries.empty()) << entries[0].text;
+            }
             const PreferenceStore next(dir);
             EXPECT_EQ(next.GetInt("BEST_SCORE"), 30011);
             EXPECT_EQ(next.GetInt("COINS_COUNT"), 100 + last);
