@@ -27,12 +27,13 @@
 // A get of a missing key, or of a key that holds a value of another type, returns the
 // given default (an integer is not read as a float, a number is not read as text).
 //
-// Logs that hold no whole record are moved aside ("<log>.damaged-<time>", DamagedFile) with
-// an error line, and the store starts empty. A former "preferences.json" in the folder is
-// taken over once: read (refused beyond kMaxJsonBytes or when not a regular file), committed,
-// and removed; an entry of it that cannot be read, or that would not let a commit fit its
-// record (the largest first), is left out with a log line and the file is then kept as a
-// damaged copy, and a file that cannot be read at all is moved aside.
+// Logs that hold no whole record (zeros only, say) are moved aside ("<log>.damaged-<time>",
+// DamagedFile) with an error line, and the store starts empty (damagedAtLoad()). A former
+// "preferences.json" in the folder is taken over once: read (refused beyond kMaxJsonBytes or
+// when not a regular file), committed, and removed; an entry of it that cannot be read, or
+// that would leave a commit less than half of its record for the game's own values (the
+// largest first), is left out with a log line and the file is then kept as a damaged copy,
+// and a file that cannot be read at all is moved aside.
 //
 // When one log file cannot be used (PreferenceLog::Notice) the store keeps its commits in the
 // other and logs a warning once; saving works on.
