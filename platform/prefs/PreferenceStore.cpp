@@ -93,6 +93,8 @@ const std::string& requireUtf8(const std::string& text) {
 PreferenceStore::PreferenceStore(std::filesystem::path directory, Syncing syncing)
     : directory_(std::move(directory)), log_(directory_, kLogStem, syncing) {
     load();
+    // Values taken over from a former file after all: not a first launch.
+    damagedAtLoad_ = damagedAtLoad_ && values_.empty();
 }
 
 PreferenceStore::~PreferenceStore() = default;

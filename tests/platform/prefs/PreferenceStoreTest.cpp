@@ -242,6 +242,7 @@ TEST_F(PreferenceStoreTest, TheFormerJsonFileIsTakenOverOnceLosingNothing) {
             EXPECT_EQ(get(store, c), c.value);
         }
         EXPECT_EQ(store.syncedCommits(), 1u) << "taken over in one commit, on the disk";
+        EXPECT_FALSE(store.damagedAtLoad());
         EXPECT_TRUE(log.entries().empty());
     }
     EXPECT_FALSE(fs::exists(json));
@@ -274,6 +275,7 @@ TEST_F(PreferenceStoreTest, AJsonFileThatCannotBeReadIsMovedAsideAndTheStoreStar
         PlatformLog::Capture log;
         PreferenceStore store(dir);
         EXPECT_TRUE(store.Keys().empty());
+        EXPECT_TRUE(store.damagedAtLoad());
         EXPECT_FALSE(fs::exists(fs::symlink_status(json)));
         const auto aside = filesStartingWith(dir, "preferences.json.damaged-");
         ASSERT_EQ(aside.size(), 1u);
