@@ -1,7 +1,5 @@
 #include "platform/system/AtomicFile.h"
 
-#include "platform/system/FileText.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +10,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "platform/system/FileText.h"
 
 // A temporary file is named ".NAME.XXXXXX" beside its target NAME, the six characters being
 // mkstemp's letters and digits. Its writer holds an exclusive lock on it from its creation

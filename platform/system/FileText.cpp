@@ -9,30 +9,30 @@
 
 namespace {
 // Why a file that is there cannot be read as one: the kind of file it is.
-enum class NotRegular { Directory = 1, Fifo, Device, Socket, Other, SymbolicLink };
+enum class Kind { Directory = 1, Fifo, Device, Socket, Other, SymbolicLink };
 
-NotRegular kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return NotRegular::Directory;
-    if (S_ISFIFO(mode)) return NotRegular::Fifo;
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return NotRegular::Device;
-    if (S_ISSOCK(mode)) return NotRegular::Socket;
-    if (S_ISLNK(mode)) return NotRegular::SymbolicLink;
-    return NotRegular::Other;
+Kind kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return Kind::Directory;
+    if (S_ISFIFO(mode)) return Kind::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return Kind::Device;
+    if (S_ISSOCK(mode)) return Kind::Socket;
+    if (S_ISLNK(mode)) return Kind::SymbolicLink;
+    return Kind::Other;
 }
 
-std::string kindName(NotRegular kind) {
+std::string kindName(Kind kind) {
     switch (kind) {
-        case NotRegular::Directory:
+        case Kind::Directory:
             return "a directory";
-        case NotRegular::Fifo:
+        case Kind::Fifo:
             return "a FIFO (named pipe)";
-        case NotRegular::Device:
+        case Kind::Device:
             return "a device";
-        case NotRegular::Socket:
+        case Kind::Socket:
             return "a socket";
-        case NotRegular::SymbolicLink:
+        case Kind::SymbolicLink:
             return "a symbolic link";
-        case NotRegular::Other:
+        case Kind::Other:
             break;
     }
     return "an unknown kind of file";
@@ -42,10 +42,10 @@ class NotRegularCategory final : public std::error_category {
 public:
     const char* name() const noexcept override { return "not a regular file"; }
     std::string message(int kind) const override {
-        const auto notRegular = static_cast<NotRegular>(kind);
-        if (notRegular == NotRegular::Other) return "it is not a regular file";
-        return "it is " + kindName(notRegular) +
-               (notRegular == NotRegular::Directory ? ", not a file" : ", not a regular file");
+        const auto what = static_cast<Kind>(kind);
+        if (what == Kind::Other) return "it is not a regular file";
+        return "it is " + kindName(what) +
+               (what == Kind::Directory ? ", not a file" : ", not a regular file");
     }
 };
 
