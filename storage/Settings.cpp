@@ -82,7 +82,7 @@ std::optional<std::string> Settings::saveProblem() const {
 }
 
 bool Settings::savedProgressSetAside() const {
-    return PreferenceStore::shared().setAsideAtLoad();
+    return PreferenceStore::shared().damagedAtLoad();
 }
 
 void Settings::retrySaving() {
