@@ -136,6 +136,9 @@ GameObject* buildTapArea(GameObject& controls, const char* name, const char* arr
     return &object;
 }
 
+// The save notice stands between the two arrows, clear of them.
+constexpr int kNoticeWidth = 2 * (kLayoutW / 2 - static_cast<int>(kArrowInset) - kArrowSize / 2 - 10);
+
 Controls buildControls(GameObject& root) {
     GameObject* controls = GameObject::Create("Controls", &root);
     controls->AddComponent<UIPanel>()->depth = kControlsDepth;
@@ -428,7 +431,7 @@ void InGameScene::Build() {
     const GameOverScreen gameOver = buildGameOverScreen(*root);
     wire(controllers, course, drone, zone, controls, hud, countDowns, pause, saveMe, gameOver);
     buildHint(*root, controls, *drone.script);
-    SceneLook::SaveNotice(*root, /*onMenu=*/false);
+    SceneLook::SaveNotice(*root, kNoticeWidth, /*onMenu=*/false);
 
     // No focus during a run: the arrows hop then.
     SceneLook::FocusOrder(*pause.screen.object, {pause.resume, pause.exit});

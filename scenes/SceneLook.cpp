@@ -140,18 +140,18 @@ namespace {
 constexpr int kNoticeDepth = 100;
 // Two lines fit between the banner and the captions of the menu's lowest buttons; a longer
 // notice grows above its rectangle, over them.
-constexpr int kNoticeSize = 22, kNoticeWidth = 680;
+constexpr int kNoticeSize = 22;
 constexpr int kNoticeLines = 2;
 constexpr float kNoticeGap = 6;  // above the banner
 }  // namespace
 
-void SceneLook::SaveNotice(GameObject& root, bool onMenu) {
+void SceneLook::SaveNotice(GameObject& root, int width, bool onMenu) {
     GameObject* notice = GameObject::Create("SaveProblemNotice", &root);
     notice->AddComponent<UIPanel>()->depth = kNoticeDepth;
     const int height = static_cast<int>(kNoticeLines * kNoticeSize * UILabel::kLineSpacing);
     const float bottom = -UIViewport::kLayoutHeight / 2.f + AdController::BannerLayoutHeight() + kNoticeGap;
-    UILabel* label = Text(*notice, "lbl_SaveProblem", "", {0, bottom + height / 2.f, 0}, kNoticeSize, kAccent,
-                          kNoticeWidth);
+    UILabel* label =
+        Text(*notice, "lbl_SaveProblem", "", {0, bottom + height / 2.f, 0}, kNoticeSize, kAccent, width);
     label->height = height;
     label->wrapsUpwards = true;
     Outline(*label);

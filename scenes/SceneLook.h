@@ -78,7 +78,8 @@ public:
     static UIFocusGroup* FocusOrder(GameObject& screen, std::initializer_list<Button> buttons);
     // The notice at the foot of the screen, above the banner's place, that says why the
     // game's progress cannot be saved (SaveProblemNotice), over everything else of the scene;
-    // hidden while saving works. The menu's also tells once that the stored progress was
-    // set aside.
-    static void SaveNotice(GameObject& root, bool onMenu);
+    // hidden while saving works. It wraps within `width`; the menu's also tells once that
+    // the stored progress was set aside.
+    static constexpr int kNoticeWidth = 680;
+    static void SaveNotice(GameObject& root, int width, bool onMenu);
 };
