@@ -73,13 +73,13 @@ protected:
         const Vector2 pixel = offscreen::pixelAt({centre->x, centre->y - slid});
         return {static_cast<int>(pixel.x), static_cast<int>(pixel.y)};
     }
-    void click(SDL_Point at) {
+    static void click(SDL_Point at) {
         SyntheticInput::Click(at.x, at.y);
         SyntheticInput::Release(at.x, at.y);
     }
-    static void clickRightHalf() {
-        SyntheticInput::Click(offscreen::kWidth * 3 / 4, offscreen::kHeight * 3 / 4);
-        SyntheticInput::Release(offscreen::kWidth * 3 / 4, offscreen::kHeight * 3 / 4);
+    // A tap in the lower quarter of the left or right tap area.
+    static void clickHalf(int side) {
+        click({offscreen::kWidth / 2 + side * offscreen::kWidth / 4, offscreen::kHeight * 3 / 4});
     }
 
     // Presses by `press` in each of the frames `at` after the frame the screen showed in,
@@ -102,7 +102,7 @@ protected:
 };
 
 // The frames after a screen showed at which a press lands: through the slide, just after
-// it and until just before the guard ends, none is taken; the last is after it.
+// it and until just before the guard ends, none is taken; one in kTakenAt is.
 constexpr std::initializer_list<long> kHeldBackAt = {1, kSlideFrames / 2, kSlideFrames + 2,
                                                      kSlideFrames + kGuardFrames - 2};
 constexpr long kTakenAt = kSlideFrames + kGuardFrames + 2;
@@ -111,7 +111,7 @@ constexpr long kTakenAt = kSlideFrames + kGuardFrames + 2;
 // game over; once the screen has stood still for 0.4 s, the tap on it goes to the menu.
 TEST_F(PlayScreenPresses, TapsOnGameOversMenuJustAfterItShowsDoNothing) {
     play();
-    crashInto(InGameScene::kGameOverScreen, clickRightHalf);
+    crashInto(InGameScene::kGameOverScreen, [] { clickHalf(1); });
     const SDL_Point menu = pixelOf(InGameScene::kGameOverScreen, "GameOverMenuButton");
     ASSERT_GT(menu.x, offscreen::kWidth / 2) << "in the right tap area";
     pressAt(
@@ -135,10 +135,7 @@ TEST_F(PlayScreenPresses, TheSaveMeOffersCoinsAreSpentOnlyByATapOnceItStandsStil
     play();
     Settings::get().iCurrentScore(600);
     Settings::get().iCoin(120);
-    crashInto(InGameScene::kSaveMeScreen, [] {
-        SyntheticInput::Click(offscreen::kWidth / 4, offscreen::kHeight * 3 / 4);
-        SyntheticInput::Release(offscreen::kWidth / 4, offscreen::kHeight * 3 / 4);
-    });
+    crashInto(InGameScene::kSaveMeScreen, [] { clickHalf(-1); });
     const SDL_Point coinButton = pixelOf(InGameScene::kSaveMeScreen, "CoinButton");
     int coins = 0;  // before the press (a coin picked up before the crash may still come in)
     if (GameObject::Find("WatchVideoButton")) {
