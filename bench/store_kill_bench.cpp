@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/backend/HeadlessStepper.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"

@@ -18,12 +18,12 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
-#include "platform/backend/WindowRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
