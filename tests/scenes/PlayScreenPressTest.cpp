@@ -9,8 +9,8 @@
 #include <string>
 
 #include "game/HeroScript.h"
-#include "platform/backend/SyntheticInput.h"
-#include "platform/backend/WindowRunner.h"
+#include "platform/window/SyntheticInput.h"
+#include "platform/window/WindowRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UIRoot.h"
 #include "scenes/InGameScene.h"
