@@ -45,11 +45,11 @@ constexpr int kPageWidth = 260;
 
 constexpr float kStatsFirstY = 270, kStatsStep = 40;
 constexpr int kStatsSize = 26;
-constexpr float kStatsNameX = -130, kStatsValueX = 190;
-constexpr int kStatsNameWidth = 380, kStatsValueWidth = 260;
+// The names from the left edge, the values to the right edge, each with the row's width.
+constexpr int kStatsWidth = 640;
 constexpr float kPlotTitleY = -55;
 constexpr Vector3 kPlotPos{0, -212, 0};
-constexpr int kPlotWidth = 620, kPlotHeight = 265, kPlotLabelSize = 28;
+constexpr int kPlotWidth = 620, kPlotHeight = 265, kPlotLabelSize = 28, kPlotValueLabelWidth = 130;
 
 UILabel* column(GameObject& parent, const char* name, const char* text, float x, float y, int size, int width,
                 Color color, TextAlignment alignment = TextAlignment::Center) {
@@ -131,11 +131,11 @@ RecordsScreen* RecordsLook::Build(GameObject& root, int depth, SoundManager* sou
     records->m_Stats = statsBody;
     for (std::size_t i = 0; i < RecordsScreen::kStatsCount; ++i) {
         const float y = kStatsFirstY - kStatsStep * static_cast<float>(i);
-        column(*statsBody, "lbl_StatName", RecordsScreen::kStatsNames[i], kStatsNameX, y, kStatsSize,
-               kStatsNameWidth, SceneLook::kLight, TextAlignment::Left);
+        column(*statsBody, "lbl_StatName", RecordsScreen::kStatsNames[i], 0, y, kStatsSize, kStatsWidth,
+               SceneLook::kLight, TextAlignment::Left);
         records->m_StatsValues.emplace_back(column(*statsBody, ("lbl_Stat" + std::to_string(i + 1)).c_str(),
-                                                   "", kStatsValueX, y, kStatsSize, kStatsValueWidth,
-                                                   SceneLook::kAccent, TextAlignment::Right));
+                                                   "", 0, y, kStatsSize, kStatsWidth, SceneLook::kAccent,
+                                                   TextAlignment::Right));
     }
     records->m_lbl_PlotTitle =
         SceneLook::Text(*statsBody, "lbl_PlotTitle", "", {0, kPlotTitleY, 0}, kStatsSize, SceneLook::kLight);
@@ -145,6 +145,7 @@ RecordsScreen* RecordsLook::Build(GameObject& root, int depth, SoundManager* sou
     plot->style.width = kPlotWidth;
     plot->style.height = kPlotHeight;
     plot->style.labelSize = kPlotLabelSize;
+    plot->style.valueLabelWidth = kPlotValueLabelWidth;
     plot->depth = SceneLook::kContentDepth;
     plot->barColor = Color{0.62f, 0.75f, 0.92f, 1};
     plot->bestColor = SceneLook::kAccent;

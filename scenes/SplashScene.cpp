@@ -69,7 +69,7 @@ constexpr Vector3 kSettingsPos{-220, -370, 0}, kMorePos{0, -370, 0}, kQuitPos{22
 constexpr float kTopY = 580;
 constexpr Vector3 kCoinIconPos{-308, kTopY, 0};
 constexpr int kCoinIconSize = 56, kCoinIconGap = 12;
-constexpr int kTopTextSize = 36, kTopTextWidth = 200;
+constexpr int kTopTextSize = 36, kTopTextWidth = 260;  // "BEST 99999"
 // The balance starts a gap after the icon; the best score ends where the icon begins.
 constexpr Vector3 kCoinCountPos{kCoinIconPos.x + kCoinIconSize / 2.f + kCoinIconGap + kTopTextWidth / 2.f,
                                 kTopY, 0};

@@ -61,7 +61,8 @@ BarPlotLayout BarPlotLayout::Of(const std::vector<std::int32_t>& values, const B
     }
     const Bar& bestBar = layout.bars[static_cast<std::size_t>(best)];
     layout.bestText = std::to_string(bestBar.value);
-    const float textW = style.labelSize * 0.62f * static_cast<float>(layout.bestText.size() + 1);
+    // Wide enough for the digits at the label's size, with room to spare.
+    const float textW = style.labelSize * 0.7f * static_cast<float>(layout.bestText.size() + 1);
     const float centre = std::clamp((bestBar.rect.xMin + bestBar.rect.xMax) / 2, layout.area.xMin + textW / 2,
                                     layout.area.xMax - textW / 2);
     layout.bestLabel =

@@ -158,6 +158,10 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     ASSERT_TRUE(runUntilShown("GameOverScreen"));
     slideUntil("GameOverScreen", 0);
     shoot("game_over", 1);
+    // Records over game over, from the row under its main buttons.
+    tapOnceSettled("GameOverRecordsButton");
+    shoot("game_over_records", 5);
+    EXPECT_TRUE(GameObject::Find("RecordsScreen"));
 }
 
 // The HUD's figures read over whatever passes behind them: a cloud behind the distance, an
