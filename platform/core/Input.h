@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -34,25 +35,37 @@ std::optional<KeyCode> KeyFromName(std::string_view name);
 // The pad buttons' names in scripts: a, back, left, right, up, down.
 std::optional<PadButton> PadButtonFromName(std::string_view name);
 
-// What the backend fed in since the last frame becomes the next frame's input. A tap is a
-// press of the pointer; a drag is where a pointer pressed down moved to while held, the
-// frame's last place (layout units, perhaps beyond the layout area).
+// One frame's input: a tap is a press of the pointer; a drag is where a pointer pressed
+// down moved to while held, the frame's last place (layout units, perhaps beyond the layout
+// area). The services, the replays and the UI take it whole; a new kind of input is a member
+// here, a call of InputSink that feeds it, and a member of its JSON.
 struct InputState {
-    std::set<KeyCode> pendingKeys, frameKeys;
-    std::vector<Vector2> pendingTaps, frameTaps;
-    std::optional<Vector2> pendingDrag, frameDrag;
+    std::set<KeyCode> keys;
+    std::vector<Vector2> taps;
+    std::optional<Vector2> drag;
 
-    void pressKey(KeyCode key) { pendingKeys.insert(key); }
+    bool empty() const { return keys.empty() && taps.empty() && !drag; }
+    // The input as members of a JSON object, only those it holds: {"keys":["left"],
+    // "taps":[[x,y]],"drag":[x,y]} (a replay's frame line carries them among its own).
+    nlohmann::json ToJson() const;
+    // The input held in such an object, whatever else it holds. Throws nlohmann's
+    // json::exception for a member of the wrong kind and std::invalid_argument naming a
+    // value it does not know ("an unknown key 'jump'").
+    static InputState FromJson(const nlohmann::json& object);
+};
+
+// What the window, the headless stepper, the script commands and the bot feed: the input
+// that arrived since the last frame, which becomes the next frame's (Take).
+class InputSink {
+public:
+    void pressKey(KeyCode key) { arrived_.keys.insert(key); }
     void pressPad(PadButton button) { pressKey(KeyOfPadButton(button)); }
-    void tap(Vector2 layoutPoint) { pendingTaps.push_back(layoutPoint); }
-    void drag(Vector2 layoutPoint) { pendingDrag = layoutPoint; }
-    void beginFrame() {
-        frameKeys = std::move(pendingKeys);
-        pendingKeys.clear();
-        frameTaps = std::move(pendingTaps);
-        pendingTaps.clear();
-        frameDrag = std::exchange(pendingDrag, std::nullopt);
-    }
+    void tap(Vector2 layoutPoint) { arrived_.taps.push_back(layoutPoint); }
+    void drag(Vector2 layoutPoint) { arrived_.drag = layoutPoint; }
+    InputState Take() { return std::exchange(arrived_, {}); }
+
+private:
+    InputState arrived_;
 };
 
 class Input {

@@ -70,16 +70,7 @@ replay::Frame readFrame(const json& line) {
     replay::Frame frame;
     if (line.contains("mono")) frame.mono = readings<double>(line["mono"]);
     if (line.contains("wall")) frame.wall = readings<std::int64_t>(line["wall"]);
-    if (line.contains("keys"))
-        for (const json& k : line["keys"]) {
-            auto key = KeyFromName(k.get<std::string>());
-            if (!key) throw std::invalid_argument("unknown key");
-            frame.keys.push_back(*key);
-        }
-    if (line.contains("taps"))
-        for (const json& t : line["taps"]) frame.taps.push_back({t.at(0).get<float>(), t.at(1).get<float>()});
-    if (line.contains("drag"))
-        frame.drag = Vector2{line["drag"].at(0).get<float>(), line["drag"].at(1).get<float>()};
+    frame.input = InputState::FromJson(line);
     if (line.contains("pause")) frame.pauses = line["pause"].get<std::vector<bool>>();
     if (line.contains("act")) frame.actions = line["act"].get<std::vector<std::string>>();
     return frame;
