@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/LatencyStats.h"
+#include "bench/SceneWatch.h"
 #include "game/HeroScript.h"
 #include "game/InGameScript.h"
 #include "game/ParallaxBgScript.h"
@@ -153,19 +154,18 @@ public:
         : world(findComponent<ParallaxBgScript>("ParllexaPlatForm")),
           hero(findComponent<HeroScript>("Hero")),
           screens_(dynamic_cast<DroneGameOverScript*>(hero->_InGameScript->_DroneGameOverScript.get())),
-          engine_(engine),
-          loads_(engine.sceneLoadCount()) {
+          scene_(engine),
+          engine_(engine) {
         if (!screens_) throw std::runtime_error("the in-game scene has no screens controller");
     }
 
     // Throws when the run stopped being the climb; else forgives a crash of this frame
     // before the screens see it (they look in the next frame's Update) and returns 1 for it.
     long Check() {
-        const std::string at = "frame " + std::to_string(engine_.framesRun()) + ": ";
-        if (engine_.sceneLoadCount() != loads_)
-            throw std::runtime_error(at + "the scene changed to \"" + engine_.activeSceneName() + "\"");
+        scene_.Check();
         if (screens_->isShowGameOverScreen)
-            throw std::runtime_error(at + "a crash reached the screens, the run is not a climb");
+            throw std::runtime_error("frame " + std::to_string(engine_.framesRun()) +
+                                     ": a crash reached the screens, the run is not a climb");
         if (!hero->isDeath) return 0;
         hero->isDeath = false;
         hero->m_BoxCollider->setEnabled(true);
@@ -177,8 +177,8 @@ public:
 
 private:
     const Ref<DroneGameOverScript> screens_;
+    const SceneWatch scene_;
     const Engine& engine_;
-    const long loads_;
 };
 
 Figures measure(int height) {
