@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/core/Engine.h"
-#include "platform/system/QuotedText.h"
+#include "platform/system/DecimalText.h"
 
 bool Input::GetKeyDown(KeyCode key) {
     return Engine::current().frameInput().keys.contains(key);
@@ -58,41 +58,63 @@ std::optional<PadButton> PadButtonFromName(std::string_view name) {
     return std::nullopt;
 }
 
+InputState::JsonError::JsonError(std::string member, std::string problem)
+    : std::invalid_argument("\"" + member + "\" " + problem),
+      member_(std::move(member)),
+      problem_(std::move(problem)) {}
+
 namespace {
-nlohmann::json pointJson(Vector2 point) {
+using nlohmann::json;
+
+json pointJson(Vector2 point) {
     return {point.x, point.y};
 }
 
-Vector2 pointFromJson(const nlohmann::json& point) {
-    return {point.at(0).get<float>(), point.at(1).get<float>()};
+const json& listIn(const json& object, const char* member) {
+    const json& list = object[member];
+    if (!list.is_array()) throw InputState::JsonError(member, "must be a list");
+    return list;
+}
+
+float coordinate(const json& value, const char* member) {
+    constexpr double kMax = InputState::kMaxCoordinate;
+    if (!value.is_number() || !(value.get<double>() >= -kMax && value.get<double>() <= kMax))
+        throw InputState::JsonError(member, "must be a number from " + DecimalText::General(-kMax, 15) +
+                                                " to " + DecimalText::General(kMax, 15));
+    return value.get<float>();
+}
+
+Vector2 pointFromJson(const json& point, const char* member) {
+    if (!point.is_array() || point.size() != 2) throw InputState::JsonError(member, "must be an [x, y] pair");
+    return {coordinate(point[0], member), coordinate(point[1], member)};
 }
 }  // namespace
 
-nlohmann::json InputState::ToJson() const {
-    nlohmann::json out = nlohmann::json::object();
+json InputState::ToJson() const {
+    json out = json::object();
     if (!keys.empty()) {
-        auto& names = out["keys"] = nlohmann::json::array();
+        auto& names = out["keys"] = json::array();
         for (KeyCode key : keys) names.push_back(KeyName(key));
     }
     if (!taps.empty()) {
-        auto& points = out["taps"] = nlohmann::json::array();
+        auto& points = out["taps"] = json::array();
         for (Vector2 tap : taps) points.push_back(pointJson(tap));
     }
     if (drag) out["drag"] = pointJson(*drag);
     return out;
 }
 
-InputState InputState::FromJson(const nlohmann::json& object) {
+InputState InputState::FromJson(const json& object) {
     InputState input;
     if (object.contains("keys"))
-        for (const nlohmann::json& name : object["keys"]) {
-            const auto text = name.get<std::string>();
-            const auto key = KeyFromName(text);
-            if (!key) throw std::invalid_argument("an unknown key " + QuotedText::Quote(text));
+        for (const json& name : listIn(object, "keys")) {
+            if (!name.is_string()) throw JsonError("keys", "must be a text");
+            const auto key = KeyFromName(name.get_ref<const std::string&>());
+            if (!key) throw JsonError("keys", "holds the unknown key " + name.dump());
             input.keys.insert(*key);
         }
     if (object.contains("taps"))
-        for (const nlohmann::json& tap : object["taps"]) input.taps.push_back(pointFromJson(tap));
-    if (object.contains("drag")) input.drag = pointFromJson(object["drag"]);
+        for (const json& tap : listIn(object, "taps")) input.taps.push_back(pointFromJson(tap, "taps"));
+    if (object.contains("drag")) input.drag = pointFromJson(object["drag"], "drag");
     return input;
 }

@@ -2,6 +2,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -40,6 +42,21 @@ std::optional<PadButton> PadButtonFromName(std::string_view name);
 // area). The services, the replays and the UI take it whole; a new kind of input is a member
 // here, a call of InputSink that feeds it, and a member of its JSON.
 struct InputState {
+    // Taps and drags are in layout units: a coordinate beyond this is no input.
+    static constexpr double kMaxCoordinate = 1e6;
+
+    // A member of the JSON that cannot be read: member() names it, problem() says why
+    // ("holds the unknown key \"jump\""), and what() says both.
+    class JsonError : public std::invalid_argument {
+    public:
+        JsonError(std::string member, std::string problem);
+        const std::string& member() const { return member_; }
+        const std::string& problem() const { return problem_; }
+
+    private:
+        std::string member_, problem_;
+    };
+
     std::set<KeyCode> keys;
     std::vector<Vector2> taps;
     std::optional<Vector2> drag;
@@ -48,9 +65,8 @@ struct InputState {
     // The input as members of a JSON object, only those it holds: {"keys":["left"],
     // "taps":[[x,y]],"drag":[x,y]} (a replay's frame line carries them among its own).
     nlohmann::json ToJson() const;
-    // The input held in such an object, whatever else it holds. Throws nlohmann's
-    // json::exception for a member of the wrong kind and std::invalid_argument naming a
-    // value it does not know ("an unknown key 'jump'").
+    // The input held in such an object, whatever else it holds; a member of the wrong kind
+    // or out of range is a JsonError.
     static InputState FromJson(const nlohmann::json& object);
 };
 

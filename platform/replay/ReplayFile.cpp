@@ -97,6 +97,8 @@ public:
                 Frame(line.at("f").get<long>(), readFrame(line));
         } catch (const json::exception&) {
             fail("lacks a field or holds a value of the wrong kind");
+        } catch (const InputState::JsonError& e) {
+            fail(e.what());
         } catch (const std::invalid_argument& e) {
             fail(std::string("holds ") + e.what());
         }

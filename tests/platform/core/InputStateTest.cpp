@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+#include <string>
 
 #include "platform/core/Input.h"
 
@@ -42,17 +42,29 @@ TEST(InputState, TheJsonOfAReplayLineGivesItsInputAndLeavesTheRest) {
     EXPECT_FALSE(read.drag);
 }
 
-TEST(InputState, JsonItCannotReadIsRefused) {
-    try {
-        InputState::FromJson(nlohmann::json::parse(R"({"keys":["left","jump"]})"));
-        ADD_FAILURE() << "read an unknown key";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "an unknown key 'jump'");
-    }
-    for (const char* wrong :
-         {R"({"keys":[3]})", R"({"taps":[["a",1]]})", R"({"taps":[[1]]})", R"({"drag":2})"}) {
-        SCOPED_TRACE(wrong);
-        EXPECT_THROW(InputState::FromJson(nlohmann::json::parse(wrong)), nlohmann::json::exception);
+TEST(InputState, JsonItCannotReadIsRefusedNamingTheMember) {
+    const struct {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"keys":["left","jump"]})", R"("keys" holds the unknown key "jump")"},
+        {R"({"keys":"left"})", R"("keys" must be a list)"},
+        {R"({"keys":[3]})", R"("keys" must be a text)"},
+        {R"({"taps":[["a",1]]})", R"("taps" must be a number from -1000000 to 1000000)"},
+        {R"({"taps":[[1e300,0]]})", R"("taps" must be a number from -1000000 to 1000000)"},
+        {R"({"taps":[[1]]})", R"("taps" must be an [x, y] pair)"},
+        {R"({"drag":2})", R"("drag" must be an [x, y] pair)"},
+        {R"({"drag":[0,-2e6]})", R"("drag" must be a number from -1000000 to 1000000)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        try {
+            InputState::FromJson(nlohmann::json::parse(c.json));
+            ADD_FAILURE() << "read";
+        } catch (const InputState::JsonError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ("\"" + e.member() + "\" " + e.problem(), c.message);
+        }
     }
 }
 
