@@ -63,7 +63,8 @@ struct InputState {
 
     bool empty() const { return keys.empty() && taps.empty() && !drag; }
     // The input as members of a JSON object, only those it holds: {"keys":["left"],
-    // "taps":[[x,y]],"drag":[x,y]} (a replay's frame line carries them among its own).
+    // "taps":[[x,y]],"drag":[x,y]}. A replay's frame line carries them among its own
+    // members, so "f", "mono", "wall", "pause", "act", "digest" and "end" are taken.
     nlohmann::json ToJson() const;
     // The input held in such an object, whatever else it holds; a member of the wrong kind
     // or out of range is a JsonError.
