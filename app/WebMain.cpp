@@ -17,6 +17,8 @@
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/cli/NumberOption.h"
+#include "platform/core/GameObject.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
@@ -108,6 +110,18 @@ EMSCRIPTEN_KEEPALIVE const char* drone_scene_name() {
     if (!page) return "";
     const Engine& engine = page->script ? page->script->engine() : page->window->engine();
     return engine.activeSceneName().c_str();
+}
+
+// The stored values, as JSON: what a reload or another visit starts from.
+EMSCRIPTEN_KEEPALIVE const char* drone_prefs() {
+    static std::string json;
+    json = page ? PreferenceStore::shared().ToJson() : "";
+    return json.c_str();
+}
+
+// Whether an object of that name shows (is active in the running scene).
+EMSCRIPTEN_KEEPALIVE int drone_showing(const char* name) {
+    return page && GameObject::Find(name) != nullptr;
 }
 
 // Carries out the commands (one a line); returns the dumps' lines. A fault is left for

@@ -96,6 +96,9 @@ window.droneClimb = {
   stored: function () { return Module.dataStored(); },
   // The name of the scene that plays ("SplashScene", "InGameScene").
   scene: function () { return Module.ccall('drone_scene_name', 'string', [], []); },
+  // The stored values (the preference store's JSON) and whether an object so named shows.
+  prefs: function () { return JSON.parse(Module.ccall('drone_prefs', 'string', [], [])); },
+  showing: function (name) { return !!Module.ccall('drone_showing', 'number', ['string'], [name]); },
   run: function (commands) {
     const dumps = Module.ccall('drone_run_script', 'string', ['string'], [commands]);
     const error = Module.ccall('drone_script_error', 'string', [], []);
