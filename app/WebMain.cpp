@@ -22,7 +22,6 @@
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
-#include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/Device.h"
 #include "platform/system/PlatformLog.h"
@@ -162,7 +161,6 @@ int main() {
         const bool scripted = WebPage::QueryParameter("script") == "1";
         const std::uint32_t seed = seedOfPage();
         DataPaths::overrideDataDir(WebPage::kDataDir);
-        AtomicFile::setCommitObserver([](const std::filesystem::path&) { WebPage::NoteDataCommitted(); });
         useDefaultAdSettings(scripted);
         page = new Page;
         AudioOutput::install(&page->audio);

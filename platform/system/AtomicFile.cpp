@@ -95,17 +95,6 @@ std::size_t AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& targ
     return static_cast<std::size_t>(std::count_if(candidates.begin(), candidates.end(), removeIfAbandoned));
 }
 
-namespace {
-AtomicFile::CommitObserver& commitObserver() {
-    static AtomicFile::CommitObserver observer;
-    return observer;
-}
-}  // namespace
-
-void AtomicFile::setCommitObserver(CommitObserver observer) {
-    commitObserver() = std::move(observer);
-}
-
 void AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes) {
     // A symlink stays: its target is the file replaced.
     std::error_code ec;
@@ -135,5 +124,4 @@ void AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
         ::fsync(dfd);
         ::close(dfd);
     }
-    if (commitObserver()) commitObserver()(target);
 }

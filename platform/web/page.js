@@ -1,57 +1,122 @@
 // The page's side of the game (run before the program): the data directory on the
 // browser's persistent storage, audio after the first tap, the back gesture, the script hook.
-/* global Module, FS, IDBFS, ENV, addRunDependency, removeRunDependency */
+/* global Module, FS, MEMFS, IDBFS, ENV, addRunDependency, removeRunDependency */
+
+// Copies of the data directory to persistent storage (IndexedDB). Whatever changes a file or
+// folder under it (a write, a truncation, a new file or name, a removal, a new mode) is seen
+// by the file system itself, so every store of the game reaches the storage without a call
+// of its own: a copy at most half a second after a change and at once when the page is hidden
+// or closed; one copy at a time, a change during a copy is served by another copy right after
+// it. A crashing tab loses at most the changes of its last second.
+const dataCopies = (function () {
+  const kDelayMs = 500;
+  let changes = 0;        // changes of the data directory so far
+  let storedThrough = 0;  // how many of them the storage holds
+  let copies = 0;         // copies made
+  let copying = false;
+  let again = false;
+  let timer = null;
+  function copy() {
+    if (timer !== null) { clearTimeout(timer); timer = null; }
+    if (copying) { again = true; return; }
+    copying = true;
+    const through = changes;
+    FS.syncfs(false, function (error) {
+      copying = false;
+      if (error) {
+        console.error('drone-climb: cannot store the data: ' + error + '; trying again with the next change');
+      } else {
+        storedThrough = through;
+        copies++;
+      }
+      if (again) { again = false; storeNow(); }
+    });
+  }
+  function storeNow() {
+    if (storedThrough !== changes) copy();
+  }
+  function changed() {
+    changes++;
+    if (timer === null) timer = setTimeout(function () { timer = null; storeNow(); }, kDelayMs);
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') storeNow();
+  });
+  window.addEventListener('pagehide', storeNow);
+  window.addEventListener('beforeunload', storeNow);
+  return {
+    changed: changed,
+    storeNow: storeNow,
+    copies: function () { return copies; },
+    copying: function () { return copying; },
+    stored: function () { return storedThrough === changes; },
+  };
+})();
+Module.storeNow = dataCopies.storeNow;
+Module.dataCopies = dataCopies.copies;
+Module.dataCopying = dataCopies.copying;
+Module.dataStored = dataCopies.stored;
+
+// Calls onChange after every change under the mount (a MEMFS one, as IDBFS is). MEMFS shares
+// its node and stream operations among all its folders, so the wrappers look at the node's
+// mount. Each change gives its file or folder a modification time no earlier change of the
+// mount had: the copy compares those times with the stored ones, and two changes in one
+// millisecond (or under a clock set back) would otherwise look like none.
+function watchMount(mount, onChange) {
+  function newest(node) {
+    let time = node.timestamp;
+    if (FS.isDir(node.mode)) for (const name in node.contents) time = Math.max(time, newest(node.contents[name]));
+    return time;
+  }
+  let lastStamp = newest(mount.root);
+  function stamp(node) {
+    lastStamp = Math.max(Date.now(), lastStamp + 1);
+    node.timestamp = lastStamp;
+  }
+  // changedNode(args, result): the node the operation changed, or null for a removal.
+  function watch(ops, name, changedNode, inMount) {
+    const operation = ops[name];
+    if (!operation) return;
+    ops[name] = function () {
+      const result = operation.apply(this, arguments);
+      if (inMount(arguments).mount === mount) {
+        const node = changedNode(arguments, result);
+        if (node) stamp(node);
+        onChange();
+      }
+      return result;
+    };
+  }
+  const first = function (args) { return args[0]; };
+  const streamNode = function (args) { return args[0].node; };
+  const tables = MEMFS.ops_table;
+  for (const op of ['write', 'allocate', 'msync']) watch(tables.file.stream, op, streamNode, streamNode);
+  watch(tables.dir.node, 'mknod', function (args, node) { return node; }, first);
+  watch(tables.dir.node, 'symlink', function (args, node) { return node; }, first);
+  watch(tables.dir.node, 'rename', first, first);
+  for (const op of ['unlink', 'rmdir']) watch(tables.dir.node, op, function () { return null; }, first);
+  // A change of size or mode is the file's own; a new time alone (utime) is kept as given.
+  const setattrNode = function (args) {
+    return args[1].size !== undefined || args[1].mode !== undefined ? args[0] : null;
+  };
+  for (const kind of ['dir', 'file', 'link', 'chrdev']) watch(tables[kind].node, 'setattr', setattrNode, first);
+}
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function mountDataDir() {
   // The shipped data, packaged with the page.
   ENV.DRONE_ASSET_DIR = '/assets';
   ENV.DRONE_SOUND_DIR = '/sounds';
   FS.mkdir('/data');
-  FS.mount(IDBFS, {}, '/data');
-  // The program starts once the stored data is in place.
+  const mount = FS.mount(IDBFS, {}, '/data').mount;
+  // The program starts once the stored data is in place; from then on its changes are copied.
   addRunDependency('stored data');
   FS.syncfs(true, function (error) {
     if (error) console.error('drone-climb: cannot read the stored data: ' + error + '; starting without it');
+    watchMount(mount, dataCopies.changed);
     removeRunDependency('stored data');
   });
 });
-
-// Copies of the data directory to persistent storage: at most a second after a commit and at
-// once when the page is hidden or closed; one at a time, a request during a copy is served
-// by another copy right after it. A crashing tab loses at most the commits of the last second
-// (and of a copy under way).
-(function () {
-  const kDelayMs = 1000;
-  let timer = null;
-  let copying = false;
-  let again = false;
-  let copies = 0;
-  function copy() {
-    if (timer !== null) { clearTimeout(timer); timer = null; }
-    if (copying) { again = true; return; }
-    copying = true;
-    FS.syncfs(false, function (error) {
-      copying = false;
-      copies++;
-      if (error) console.error('drone-climb: cannot store the data: ' + error + '; trying again with the next commit');
-      if (again) { again = false; copy(); }
-    });
-  }
-  let pending = false;
-  Module.dataCommitted = function () {
-    pending = true;
-    if (timer === null) timer = setTimeout(function () { pending = false; copy(); }, kDelayMs);
-  };
-  Module.storeNow = function () {
-    if (pending || timer !== null) { pending = false; copy(); }
-  };
-  Module.dataCopies = function () { return copies; };
-  Module.dataStored = function () { return !pending && timer === null && !copying; };
-  document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') Module.storeNow();
-  });
-  window.addEventListener('pagehide', function () { Module.storeNow(); });
-})();
 
 // Browsers start sound only after the player's first gesture.
 (function () {
