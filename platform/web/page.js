@@ -10,6 +10,8 @@
 // it. A crashing tab loses at most the changes of its last second.
 const dataCopies = (function () {
   const kDelayMs = 500;
+  let mount = null;
+  let stored = null;      // what the storage holds: path -> modification time (null: unknown)
   let changes = 0;        // changes of the data directory so far
   let storedThrough = 0;  // how many of them the storage holds
   let copies = 0;         // copies made
@@ -21,8 +23,9 @@ const dataCopies = (function () {
     if (copying) { again = true; return; }
     copying = true;
     const through = changes;
-    FS.syncfs(false, function (error) {
+    copyToStorage(mount, stored, function (error, nowStored) {
       copying = false;
+      stored = nowStored;
       if (error) {
         console.error('drone-climb: cannot store the data: ' + error + '; trying again with the next change');
       } else {
@@ -45,13 +48,82 @@ const dataCopies = (function () {
   window.addEventListener('pagehide', storeNow);
   window.addEventListener('beforeunload', storeNow);
   return {
-    changed: changed,
+    // The data directory's mount, once the stored data is in it (loaded: without an error).
+    start: function (dataMount, loaded) {
+      mount = dataMount;
+      try {
+        stored = loaded ? localTimes(mount) : null;
+      } catch (error) {
+        stored = null;  // the first copy compares with the storage itself
+      }
+      watchMount(mount, changed);
+    },
     storeNow: storeNow,
     copies: function () { return copies; },
     copying: function () { return copying; },
     stored: function () { return storedThrough === changes; },
   };
 })();
+
+// The mount's files and folders: path -> modification time.
+function localTimes(mount) {
+  const times = {};
+  IDBFS.getLocalSet(mount, function (error, local) {
+    if (error) throw error;
+    for (const path in local.entries) times[path] = local.entries[path].timestamp.getTime();
+  });
+  return times;
+}
+
+// One copy of the mount to the storage, its transaction begun before this returns (a page
+// being closed may run no later callback): the entries whose time differs from `stored`, and
+// the removal of those gone. done(error, stored) follows with what the storage holds then. An
+// entry that cannot be read is left as the storage had it (and reported); with `stored`
+// unknown, IDBFS first reads what the storage holds.
+function copyToStorage(mount, stored, done) {
+  let times;
+  try {
+    times = localTimes(mount);
+  } catch (error) {
+    done(error, stored);
+    return;
+  }
+  const db = IDBFS.dbs[mount.mountpoint];
+  if (stored === null || !db) {
+    FS.syncfs(false, function (error) { done(error, error ? stored : times); });
+    return;
+  }
+  let transaction, files;
+  try {
+    transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    files = transaction.objectStore(IDBFS.DB_STORE_NAME);
+  } catch (error) {
+    done(error, stored);
+    return;
+  }
+  const now = {};
+  let unreadable = null;
+  for (const path in times) {
+    if (stored[path] === times[path]) {
+      now[path] = times[path];
+      continue;
+    }
+    IDBFS.loadLocalEntry(path, function (error, entry) {
+      try {
+        if (error) throw error;
+        files.put(entry, path);
+        now[path] = times[path];
+      } catch (e) {
+        unreadable = path + ': ' + e;
+        if (path in stored) now[path] = stored[path];
+      }
+    });
+  }
+  for (const path in stored) if (!(path in times)) files.delete(path);
+  transaction.oncomplete = function () { done(unreadable, now); };
+  transaction.onabort = function () { done(transaction.error || 'the copy was cut short', stored); };
+}
+
 Module.storeNow = dataCopies.storeNow;
 Module.dataCopies = dataCopies.copies;
 Module.dataCopying = dataCopies.copying;
@@ -113,7 +185,7 @@ Module.preRun.push(function mountDataDir() {
   addRunDependency('stored data');
   FS.syncfs(true, function (error) {
     if (error) console.error('drone-climb: cannot read the stored data: ' + error + '; starting without it');
-    watchMount(mount, dataCopies.changed);
+    dataCopies.start(mount, !error);
     removeRunDependency('stored data');
   });
 });

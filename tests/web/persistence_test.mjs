@@ -174,10 +174,12 @@ test('any file written in the data directory reaches the storage by itself', { t
     files = await storedFiles(browser);
     assert.equal(files['/data/history/runs.db'], 'RUN 3 of a still clock', 'a change in the same millisecond is stored');
 
+    // A change just before a reload: the copy begins as the page goes.
+    await browser.evaluate(`FS.writeFile('/data/history/runs.db', 'run 4')`);
     await browser.reload();
     await started(browser);
-    assert.equal(await browser.evaluate(`FS.readFile('/data/history/runs.db', { encoding: 'utf8' })`),
-      'RUN 3 of a still clock', 'a reload starts from it');
+    assert.equal(await browser.evaluate(`FS.readFile('/data/history/runs.db', { encoding: 'utf8' })`), 'run 4',
+      'a reload starts from what was written just before it');
     assert.deepEqual(pageErrors(browser), [], 'no error in the page');
   } finally {
     await browser.close();
