@@ -118,6 +118,12 @@ EMSCRIPTEN_KEEPALIVE const char* drone_prefs() {
     return json.c_str();
 }
 
+// Before each copy of the data directory to the page's storage. The preference store has no
+// thread in a page: its sync (which empties the spare log for the next turn) runs here.
+EMSCRIPTEN_KEEPALIVE void drone_flush_stores() {
+    if (page) PreferenceStore::shared().Flush();
+}
+
 // Whether an object of that name shows (is active in the running scene).
 EMSCRIPTEN_KEEPALIVE int drone_showing(const char* name) {
     return page && GameObject::Find(name) != nullptr;

@@ -22,6 +22,7 @@ const dataCopies = (function () {
     if (timer !== null) { clearTimeout(timer); timer = null; }
     if (copying) { again = true; return; }
     copying = true;
+    Module._drone_flush_stores();
     const through = changes;
     copyToStorage(mount, stored, function (error, nowStored) {
       copying = false;
