@@ -273,6 +273,12 @@ std::optional<UIRect> SdlCanvas::TextRect(const std::string& text, int fontSize,
     return PlaceText(w, h, fontSize, pixelSize, box, alignment);
 }
 
+std::optional<float> SdlCanvas::TextWidth(const std::string& text, int fontSize, const UIBasis& basis) {
+    const auto rect = TextRect(text, fontSize, basis, {}, TextAlignment::Left);
+    if (!rect) return std::nullopt;
+    return rect->xMax - rect->xMin;
+}
+
 void SdlCanvas::DrawText(const std::string& text, int fontSize, const UIBasis& basis, const UIRect& box,
                          TextAlignment alignment, Color color) {
     const int pixelSize = TextPixelSize(fontSize, basis);

@@ -67,6 +67,7 @@ public:
                     Color color) override;
     void DrawText(const std::string& text, int fontSize, const UIBasis& basis, const UIRect& box,
                   TextAlignment alignment, Color color) override;
+    std::optional<float> TextWidth(const std::string& text, int fontSize, const UIBasis& basis) override;
 
 private:
     // A quad of layout space in the output's pixels: its corners, whether it is an upright

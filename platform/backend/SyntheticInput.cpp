@@ -72,6 +72,9 @@ void SyntheticInput::Press(Key key, bool ctrl) {
         case Key::F3:
             e.key.keysym.sym = SDLK_F3;
             break;
+        case Key::Enter:
+            e.key.keysym.sym = SDLK_RETURN;
+            break;
     }
     push(e);
 }

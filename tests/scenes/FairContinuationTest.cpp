@@ -60,7 +60,10 @@ public:
             stepper_.runFrames(10);
         }
         ASSERT_TRUE(hero_->isDeath) << "no crash";
-        for (long i = 0; i < 5 * kFrameRate && !GameObject::Find("CoinButton"); ++i) stepper_.runFrames(1);
+        for (long i = 0;
+             i < 5 * kFrameRate && !(GameObject::Find("CoinButton") && driver_.takesPresses("CoinButton"));
+             ++i)
+            stepper_.runFrames(1);
         ASSERT_TRUE(driver_.tap("CoinButton"));
     }
 
