@@ -22,7 +22,11 @@ const dataCopies = (function () {
     if (timer !== null) { clearTimeout(timer); timer = null; }
     if (copying) { again = true; return; }
     copying = true;
-    Module._drone_flush_stores();
+    try {
+      Module._drone_flush_stores();
+    } catch (error) {
+      // The program has stopped (a crash): its files are copied as they are.
+    }
     const through = changes;
     copyToStorage(mount, stored, function (error, nowStored) {
       copying = false;
