@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bot/BotPolicy.h"
-#include "platform/backend/FrameDriver.h"
 #include "platform/core/Clock.h"
+#include "platform/core/FrameDriver.h"
 #include "platform/system/ScratchDir.h"
 
 class DroneGameOverScript;

@@ -4,8 +4,8 @@
 
 #include "ads/AdController.h"
 #include "game/HeroScript.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/Time.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/ui/UILabel.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/SdlCanvas.h"
-#include "platform/backend/WindowRunner.h"
+#include "platform/render/SdlCanvas.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIViewport.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"
 #include "screens/DroneGameOverScript.h"

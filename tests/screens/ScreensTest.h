@@ -6,8 +6,8 @@
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/audio/HeadlessAudioBackend.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/system/PlatformLog.h"
 
 // The base of the screen tests: a headless engine with the two scenes registered, the
