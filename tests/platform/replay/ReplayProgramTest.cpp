@@ -8,9 +8,11 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system/ScratchDir.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/support/ProgramPipes.h"
 #include "tests/support/ReplayLines.h"
 
@@ -114,6 +116,56 @@ TEST_F(ReplayProgram, AWindowRunRecordsItsRealClockAndPlaysBackHeadlessOrWatched
     ProgramPipes watched(DRONE_APP, {"--replay", replay.string(), "--watch"});
     EXPECT_EQ(watched.wait(), 2);
     EXPECT_NE(watched.errors().find("plays back headless only"), std::string::npos) << watched.errors();
+}
+
+// Real key presses (XTest, through xdotool) to the window on the focused desktop.
+void pressKeys(const std::vector<std::string>& keys) {
+    std::vector<std::string> args{"xdotool", "key", "--delay", "150"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    ProgramPipes xdotool("/usr/bin/env", args);
+    ASSERT_EQ(xdotool.wait(), 0) << xdotool.errors();
+}
+
+// Waits until the recording's last digest (written once a second) says `what`.
+void awaitDigest(const std::filesystem::path& replay, const std::function<bool(const std::string&)>& what) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        const auto lines = ReplayLines::Read(replay);
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            if (line->find("\"digest\"") != std::string::npos) {
+                if (what(*line)) return;
+                break;
+            }
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the recording's digests never showed it";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// A player's window run, through the menu with real key presses on a desktop of the
+// test's own: Enter on the privacy notice, Enter on Play, a few hops, Ctrl+Q. Its
+// playback headless repeats it to its end, although the headless run draws nothing (the
+// window's draw, which shows the buttons' pressed look, reads no clock).
+TEST_F(ReplayProgram, AWindowRunThroughTheMenuPlaysBackHeadless) {
+    PrivateDesktop desktop;
+    ProgramPipes window(
+        DRONE_APP, {"--data-dir", (dir.path() / "data").string(), "--seed", "3", "--record", replay.string()},
+        ProgramPipes::EnvironmentWith({{"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}}));
+    awaitDigest(replay, [](const std::string& d) { return d.find("PrivacyContainer") != std::string::npos; });
+    pressKeys({"Return"});
+    awaitDigest(replay, [](const std::string& d) { return d.find("PrivacyContainer") == std::string::npos; });
+    pressKeys({"Return"});
+    awaitDigest(replay, [](const std::string& d) {
+        return d.find("\"scene\":\"InGameScene\"") != std::string::npos;
+    });
+    pressKeys({"Left", "Right", "Left"});
+    pressKeys({"ctrl+q"});
+    ASSERT_EQ(window.wait(), 0) << window.errors();
+    const auto lines = ReplayLines::Read(replay);
+    EXPECT_NE(lines.back().find("\"scene\":\"InGameScene\""), std::string::npos) << lines.back();
+
+    const Played played = Play();
+    EXPECT_EQ(played.status, 0) << played.errors;
+    EXPECT_NE(played.out.find("replayed "), std::string::npos) << played.out;
 }
 
 TEST_F(ReplayProgram, AnInputMovedByAFrameIsNamedAtTheFrameItShowsIn) {
