@@ -219,8 +219,8 @@ TEST_F(ReplayProgram, DamageAnywhereButAtTheEndIsRefused) {
         {"the end at 2000000000",
          [](Lines& l) { l.back().replace(0, l.back().find(','), "{\"end\":2000000000"); }, true, 2,
          "skips the digest of frame 420"},
-        {"the end at -5", [](Lines& l) { l.back().replace(0, l.back().find(','), "{\"end\":-5"); }, true, 2,
-         "ends the run at frame -5, before its last frame"},
+        {"the end at 5", [](Lines& l) { l.back().replace(0, l.back().find(','), "{\"end\":5"); }, true, 2,
+         "ends the run at frame 5, before its last frame"},
         // Between the last digest and the next, only the state at the end tells (here the
         // game-over screen, where nothing moves but the clock).
         {"the end 6 frames later", [](Lines& l) { moveEnd(l, 6); }, true, 1,
@@ -235,7 +235,7 @@ TEST_F(ReplayProgram, DamageAnywhereButAtTheEndIsRefused) {
         {"a line after the end", [](Lines& l) { l.push_back(l[1]); }, true, 2, "follows the end of the run"},
         {"an unknown mode",
          [](Lines& l) { l[0].replace(l[0].find("\"mode\":\"script\""), 15, "\"mode\":\"bogus\""); }, true, 2,
-         "its mode is none of headless, script or window"},
+         "line 1: \"mode\" must be headless, script or window"},
         {"a digest that differs",
          [](Lines& l) {
              auto& digest = l[lineStarting(l, "{\"digest\"", "\"f\":180}")];
@@ -284,7 +284,8 @@ TEST_F(ReplayProgram, ACutReplayPlaysToItsCutAndADamagedOneIsRefused) {
     ReplayLines::Write(replay, {"{\"replay\":\"drone-climb\",\"format\":1,\"seed\":5}"});
     played = Play();
     EXPECT_EQ(played.status, 2);
-    EXPECT_NE(played.errors.find("is not a readable replay: its header lacks a field"), std::string::npos)
+    EXPECT_NE(played.errors.find("is not a readable replay: line 1: \"version\" is missing"),
+              std::string::npos)
         << played.errors;
 
     ReplayLines::Write(replay, {"{\"replay\":\"drone-climb\",\"format\":7}"});
