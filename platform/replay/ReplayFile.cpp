@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
+#include <variant>
 
 namespace {
 using nlohmann::json;
@@ -77,8 +78,9 @@ const json& list(const json& value, const char* name) {
     return value;
 }
 
-// A line as JSON, or nothing when it is none or nests deeper than a replay does.
-std::optional<json> parse(const std::string& line) {
+// A line as a JSON object; a line that is none, or nests deeper than a replay's lines,
+// gives what is wrong with it.
+std::variant<json, std::string> parse(const std::string& line) {
     bool tooDeep = false;
     json value = json::parse(
         line,
@@ -87,7 +89,8 @@ std::optional<json> parse(const std::string& line) {
             return !tooDeep;
         },
         false);
-    if (tooDeep || value.is_discarded() || !value.is_object()) return std::nullopt;
+    if (tooDeep) return "nests deeper than " + std::to_string(kMaxDepth) + " levels";
+    if (value.is_discarded() || !value.is_object()) return std::string("is not a JSON object");
     return value;
 }
 
@@ -215,8 +218,10 @@ ReplayFile::ReplayFile(const std::filesystem::path& path, Checks checks)
     };
     if (nextLine() != Read::Line)
         throw notReadable(bytesRead_ == 0 ? "it is empty" : "it ends inside its header");
-    const std::optional<json> line = parse(text_);
-    if (!line) throw notReadable("its first line is not a JSON object");
+    const auto parsed = parse(text_);
+    if (const auto* problem = std::get_if<std::string>(&parsed))
+        throw notReadable("its first line " + *problem);
+    const json* line = &std::get<json>(parsed);
     if (!line->contains("replay")) throw notReadable("it has no replay header");
     try {
         if ((*line)["replay"] != replay::kMagic)
@@ -270,8 +275,9 @@ std::optional<ReplayFile::Entry> ReplayFile::Next() {
 }
 
 ReplayFile::Entry ReplayFile::entry(const std::string& text) {
-    const std::optional<json> line = parse(text);
-    if (!line) fail("is not a JSON object");
+    const auto parsed = parse(text);
+    if (const auto* problem = std::get_if<std::string>(&parsed)) fail(*problem);
+    const json* line = &std::get<json>(parsed);
     Entry out;
     try {
         if (line->contains("end")) {

@@ -268,6 +268,118 @@ TEST_F(ReplayProgram, DamageAnywhereButAtTheEndIsRefused) {
     }
 }
 
+// Every field of the header and the lines is checked for its type and range, and refused
+// in our words naming the line and the field; so are actions a recording does not write.
+TEST_F(ReplayProgram, AFieldOfTheWrongKindOrRangeIsRefusedNamingItsLineAndField) {
+    Record();
+    const std::vector<std::string> recorded = ReplayLines::Read(replay);
+    const struct {
+        std::string from, to;  // in the first line that holds `from`
+        std::string message;   // after "line N: " for a field, "line N " for the whole line
+    } cases[] = {
+        {"\"replay\":\"drone-climb\"", "\"replay\":[\"drone-climb\"]",
+         "\"replay\" must be the text \"drone-climb\""},
+        {"\"seed\":5", "\"seed\":-1", "\"seed\" must be a whole number from 0 to 4294967295"},
+        {"\"seed\":5", "\"seed\":5.5", "\"seed\" must be a whole number from 0 to 4294967295"},
+        {"\"format\":1", "\"format\":1e300", "\"format\" must be a whole number from 1 to 2147483647"},
+        {"\"frameLength\":", "\"frameLength\":-1,\"x\":",
+         "\"frameLength\" must be a number above 0 and at most 1"},
+        {"\"clockBase\":{\"mono\":", "\"clockBase\":{\"mono\":1e300,\"x\":",
+         "\"clockBase.mono\" must be a number from -1000000000 to 1000000000"},
+        {"\"prefs\":null", "\"prefs\":\"{\\\"COINS\\\":{\\\"int\\\":\"", "\"prefs\" is damaged: "},
+        {"\"ads\":{", "\"ads\":[],\"x\":{", "\"ads\" must be an object"},
+        {"\"f\":2,", "\"f\":5000000000000000000,", "\"f\" must be a whole number from 0 to 1099511627776"},
+        {"\"f\":2,", "\"f\":2.5,", "\"f\" must be a whole number from 0 to 1099511627776"},
+        {"\"mono\":[[", "\"mono\":[[0.0,0],[", "\"mono\" must be a whole number from 1 to 2147483647"},
+        {"\"mono\":[[", "\"wall\":[[1e300,1]],\"mono\":[[",
+         "\"wall\" must be a whole number from -4611686018427387904 to 4611686018427387904"},
+        {"\"taps\":[[", "\"taps\":[[1e300,0],[", "\"taps\" must be a number from -1000000 to 1000000"},
+        {"\"taps\":", "\"keys\":[\"jump\"],\"taps\":", "\"keys\" holds the unknown key \"jump\""},
+        {"\"taps\":", "\"pause\":[1],\"taps\":", "\"pause\" must be a list of true and false"},
+        {"\"taps\":", "\"deep\":[[[[[[[[[[1]]]]]]]]]],\"taps\":", "nests deeper than 8 levels"},
+        {"\"ads rewarded fail\"", "\"frames 2147483647\"",
+         "\"act\" holds \"frames 2147483647\", which is refused: a recording notes only the ads and dialog "
+         "commands there"},
+        {"\"ads rewarded fail\"", "\"ads rewarded maybe\"",
+         "\"act\" holds \"ads rewarded maybe\", which is refused: 'maybe' is neither fill nor fail"},
+        {"\"digest\":{", "\"digest\":{\"n\":1,", "\"digest\" must be an object of texts"},
+        {"{\"end\":", "{\"end\":1e20,\"x\":", "\"end\" must be a whole number from 0 to 1099511627776"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::vector<std::string> lines = recorded;
+        size_t at = 0;
+        while (at < lines.size() && lines[at].find(c.from) == std::string::npos) ++at;
+        ASSERT_LT(at, lines.size());
+        lines[at].replace(lines[at].find(c.from), c.from.size(), c.to);
+        ReplayLines::Write(replay, lines);
+        const Played played = Play();
+        EXPECT_EQ(played.status, 2) << played.errors;
+        const std::string where = replay.string() + (at == 0 ? " is not a readable replay" : " is damaged") +
+                                  ": line " + std::to_string(at + 1) +
+                                  (c.message.starts_with("\"") ? ": " : " ");
+        EXPECT_NE(played.errors.find(where + c.message), std::string::npos) << played.errors;
+        EXPECT_EQ(played.errors.find("json."), std::string::npos) << played.errors;
+        EXPECT_EQ(played.out, "");
+    }
+}
+
+// An action the playback cannot carry out says why, and the playback fails.
+TEST_F(ReplayProgram, AFailingActionIsNamedWithWhyItFailed) {
+    Record();
+    std::vector<std::string> lines = ReplayLines::Read(replay);
+    std::string& act = lines[lineStarting(lines, "{\"act\":[\"ads rewarded fail\"]")];
+    act.replace(act.find("ads rewarded fail"), 17, "ads close");
+    ReplayLines::Write(replay, lines);
+    const Played played = Play();
+    EXPECT_EQ(played.status, 1);
+    EXPECT_NE(
+        played.errors.find("the replay's action 'ads close' after frame 2: no full-screen ad is showing"),
+        std::string::npos)
+        << played.errors;
+}
+
+// The replay is read as it plays: under a memory limit well below what the whole file
+// takes once read, a large one plays, and one beyond 64 MiB is refused unread.
+TEST_F(ReplayProgram, AReplayIsReadAsItPlaysAndOneOver64MiBIsRefused) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ProgramPipes window(DRONE_APP, {"--data-dir", (dir.path() / "data").string(), "--seed", "3", "--scene",
+                                    "InGameScene", "--frames", "90", "--record", replay.string()});
+    ASSERT_EQ(window.wait(), 0) << window.errors();
+    // Each frame's clock readings grow by copies of their last one, which the playback,
+    // reading past the recorded ones, would be handed anyway: some 56 MiB in all.
+    std::vector<std::string> lines = ReplayLines::Read(replay);
+    for (std::string& line : lines) {
+        const size_t mono = line.find("\"mono\":[[");
+        if (mono == std::string::npos) continue;
+        const size_t last = line.rfind("],[", line.find("]]", mono));
+        const size_t from = last == std::string::npos || last < mono ? mono + 8 : last + 2;
+        const std::string copy = "," + line.substr(from, line.find("]]", mono) + 1 - from);
+        std::string pad;
+        while (pad.size() < 620 * 1024) pad += copy;
+        line.insert(line.find("]]", mono) + 1, pad);
+    }
+    ReplayLines::Write(replay, lines);
+    ASSERT_GT(std::filesystem::file_size(replay), std::uintmax_t{50} << 20);
+    auto playLimited = [&](const std::filesystem::path& file) {
+        ProgramPipes program(
+            "/bin/sh", {"-c", "ulimit -d 98304; exec \"$0\" \"$@\"", DRONE_APP, "--replay", file.string()});
+        const int status = program.wait();
+        return Played{status, program.rest(), program.errors()};
+    };
+    Played played = playLimited(replay);
+    EXPECT_EQ(played.status, 0) << played.errors;
+    EXPECT_NE(played.out.find("replayed 90 frames: "), std::string::npos) << played.out;
+
+    std::filesystem::resize_file(replay, (std::uintmax_t{64} << 20) + 1);  // the header stays
+    played = playLimited(replay);
+    EXPECT_EQ(played.status, 2);
+    EXPECT_NE(played.errors.find(replay.string() + " is larger than 64 MiB, more than a replay may hold"),
+              std::string::npos)
+        << played.errors;
+}
+
 TEST_F(ReplayProgram, ACutReplayPlaysToItsCutAndADamagedOneIsRefused) {
     Record();
     auto lines = ReplayLines::Read(replay);
