@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "platform/system/ScratchDir.h"
+#include "tests/support/DesktopKeys.h"
 #include "tests/support/PrivateDesktop.h"
 #include "tests/support/ProgramPipes.h"
 #include "tests/support/ReplayLines.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace {
 // A short game: past the privacy notice, into the game, a few hops, a pause and a resume,
@@ -118,14 +120,6 @@ TEST_F(ReplayProgram, AWindowRunRecordsItsRealClockAndPlaysBackHeadlessOrWatched
     EXPECT_NE(watched.errors().find("plays back headless only"), std::string::npos) << watched.errors();
 }
 
-// Real key presses (XTest, through xdotool) to the window on the focused desktop.
-void pressKeys(const std::vector<std::string>& keys) {
-    std::vector<std::string> args{"xdotool", "key", "--delay", "150"};
-    args.insert(args.end(), keys.begin(), keys.end());
-    ProgramPipes xdotool("/usr/bin/env", args);
-    ASSERT_EQ(xdotool.wait(), 0) << xdotool.errors();
-}
-
 // Waits until the recording's last digest (written once a second) says `what`.
 void awaitDigest(const std::filesystem::path& replay, const std::function<bool(const std::string&)>& what) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -142,7 +136,7 @@ void awaitDigest(const std::filesystem::path& replay, const std::function<bool(c
 }
 
 // A player's window run, through the menu with real key presses on a desktop of the
-// test's own: Enter on the privacy notice, Enter on Play, a few hops, Ctrl+Q. Its
+// test's own (XTest): Enter on the privacy notice, Enter on Play, a few hops, Ctrl+Q. Its
 // playback headless repeats it to its end, although the headless run draws nothing (the
 // window's draw, which shows the buttons' pressed look, reads no clock).
 TEST_F(ReplayProgram, AWindowRunThroughTheMenuPlaysBackHeadless) {
@@ -151,14 +145,17 @@ TEST_F(ReplayProgram, AWindowRunThroughTheMenuPlaysBackHeadless) {
         DRONE_APP, {"--data-dir", (dir.path() / "data").string(), "--seed", "3", "--record", replay.string()},
         ProgramPipes::EnvironmentWith({{"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}}));
     awaitDigest(replay, [](const std::string& d) { return d.find("PrivacyContainer") != std::string::npos; });
-    pressKeys({"Return"});
+    DesktopKeys::Press("Return");
     awaitDigest(replay, [](const std::string& d) { return d.find("PrivacyContainer") == std::string::npos; });
-    pressKeys({"Return"});
+    DesktopKeys::Press("Return");
     awaitDigest(replay, [](const std::string& d) {
         return d.find("\"scene\":\"InGameScene\"") != std::string::npos;
     });
-    pressKeys({"Left", "Right", "Left"});
-    pressKeys({"ctrl+q"});
+    for (const char* key : {"Left", "Right", "Left"}) {
+        DesktopKeys::Press(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    DesktopKeys::Press("q", true);
     ASSERT_EQ(window.wait(), 0) << window.errors();
     const auto lines = ReplayLines::Read(replay);
     EXPECT_NE(lines.back().find("\"scene\":\"InGameScene\""), std::string::npos) << lines.back();
@@ -258,8 +255,12 @@ TEST_F(ReplayProgram, DamageAnywhereButAtTheEndIsRefused) {
 
     // What is no file is refused at once.
     ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero");
-    for (const char* name : {"fifo", "zero"}) {
+    std::vector<std::string> names{"fifo"};
+    if (SpecialFiles::MakeZeroDevice(dir.path() / "device")) {
+        std::filesystem::create_symlink(dir.path() / "device", dir.path() / "zero");
+        names.push_back("zero");
+    }
+    for (const std::string& name : names) {
         const Played played = Play(dir.path() / name);
         EXPECT_EQ(played.status, 2) << name;
         EXPECT_NE(played.errors.find("cannot read the replay " + (dir.path() / name).string() + ": it is a"),
