@@ -9,10 +9,10 @@
 #include <string>
 
 #include "game/HeroScript.h"
-#include "platform/window/SyntheticInput.h"
-#include "platform/window/WindowRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/window/SyntheticInput.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"
 #include "screens/DroneGameOverScript.h"
