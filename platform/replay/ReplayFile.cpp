@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-
-#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
