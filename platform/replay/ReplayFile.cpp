@@ -152,6 +152,14 @@ replay::Header headerOf(const json& line, const ReplayFile::Checks& checks) {
                           ", newer than this program reads (" + std::to_string(replay::kFormat) +
                           "); use a newer drone-climb");
     header.version = text(field(line, "version"), "version");
+    header.simulation =
+        line.contains("simulation")
+            ? static_cast<int>(whole(line["simulation"], "simulation", 1, std::numeric_limits<int>::max()))
+            : 1;
+    if (checks.simulation && header.simulation != *checks.simulation)
+        throw ReplayError("a replay of version " + std::to_string(header.simulation) +
+                          " of the game's simulation; this drone-climb plays version " +
+                          std::to_string(*checks.simulation) + " only, so it is not played");
     header.seed = static_cast<std::uint32_t>(
         whole(field(line, "seed"), "seed", 0, std::numeric_limits<std::uint32_t>::max()));
     header.scene = text(field(line, "scene"), "scene");
