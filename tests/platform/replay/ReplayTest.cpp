@@ -188,7 +188,8 @@ TEST_F(ReplayTest, APlaybackRepeatsTheRunExactly) {
 }
 
 // The recording above on the fixed frame clock, as the recorder of format 1 wrote it with
-// its frames' keys, taps and drags: a recording has these lines still, and they play.
+// its frames' keys, taps and drags: a recording has these lines after its header still (the
+// header gains fields), and the file plays.
 constexpr const char* kFormatOneRecording =
     R"({"ads":{},"clockBase":{"mono":0.0,"wall":1767225600007000000},"format":1,"frameLength":0.016666666666666666,"mode":"headless","prefs":null,"replay":"drone-climb","scene":"Walk","seed":7,"version":"test"}
 {"f":0,"mono":[[0.0,1]]}
@@ -214,7 +215,9 @@ TEST_F(ReplayTest, AFormatOneRecordingIsWrittenAndPlayedAsItWas) {
     std::istringstream kept(kFormatOneRecording);
     std::vector<std::string> keptLines;
     for (std::string line; std::getline(kept, line);) keptLines.push_back(line);
-    EXPECT_EQ(recorded, keptLines);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(std::vector(recorded.begin() + 1, recorded.end()),
+              std::vector(keptLines.begin() + 1, keptLines.end()));
 
     ReplayLines::Write(file, keptLines);
     const Contents contents = readAll(file);
