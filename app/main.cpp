@@ -42,7 +42,6 @@
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
-#include "screens/RecordsActions.h"
 #include "screens/RunRecording.h"
 
 namespace {
@@ -532,7 +531,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     RunRecording::setProgramVersions(DRONE_VERSION, replay::kFormat);
-    RecordsActions::setSimulationVersion(replay::kFormat);
     if (options.daily) DailyCourse::PlayAlways(CourseDate::Parse(*options.daily));
     if (options.replay) {
         try {

@@ -1,10 +1,10 @@
 #include "screens/RecordsActions.h"
 
+#include "game/Simulation.h"
 #include "platform/ui/UIToast.h"
 
 namespace {
 std::shared_ptr<RecordsActions> installed;
-std::int32_t simulation = 0;
 }  // namespace
 
 void RecordsActions::install(std::shared_ptr<RecordsActions> actions) {
@@ -18,12 +18,8 @@ void RecordsActions::WatchRecord(const RunRecord& record) {
         UIToast::Show({kNotAvailableText});
 }
 
-void RecordsActions::setSimulationVersion(std::int32_t version) {
-    simulation = version;
-}
-
 std::optional<std::string> RecordsActions::WhyNotWatchable(const RunRecord& record) {
     if (record.replayName.empty()) return kNoReplayText;
-    if (record.simulationVersion != simulation) return kOtherVersionText;
+    if (record.simulationVersion != Simulation::kVersion) return kOtherVersionText;
     return std::nullopt;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +22,7 @@ public:
     // The installed actions' Watch, or the toast.
     static void WatchRecord(const RunRecord& record);
 
-    // The simulation version of this program's replays; the rows of another cannot be watched.
-    static void setSimulationVersion(std::int32_t version);
-    // Why the record's replay cannot be watched (kNoReplayText, kOtherVersionText); nothing
-    // when it can.
+    // Why the record's replay cannot be watched (kNoReplayText, kOtherVersionText: made by
+    // another simulation version than this program's, game/Simulation.h); nothing when it can.
     static std::optional<std::string> WhyNotWatchable(const RunRecord& record);
 };

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "game/DailyCourse.h"
+#include "game/Simulation.h"
 #include "history/RunHistory.h"
 #include "history/RunRecord.h"
 
 // Runs put into the run history of the test's data folder, as the game records them.
 namespace records_test {
-constexpr std::int32_t kSimulation = 7;  // the program's, for these tests
+constexpr std::int32_t kSimulation = Simulation::kVersion;
 
 struct PastRun {
     std::int32_t score;

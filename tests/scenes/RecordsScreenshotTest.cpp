@@ -8,7 +8,6 @@
 #include "platform/ui/UIViewport.h"
 #include "platform/window/WindowRunner.h"
 #include "scenes/SplashScene.h"
-#include "screens/RecordsActions.h"
 #include "tests/scenes/RecordsFixture.h"
 #include "tests/scenes/SceneDriver.h"
 #include "tests/support/OffscreenWindow.h"
@@ -35,7 +34,6 @@ protected:
         driver = std::make_unique<scenes_test::SceneDriver>(runner->engine());
         if (!size.width) runner->ToggleFullScreen();
         std::filesystem::create_directories(DRONE_SCREENSHOT_DIR);
-        RecordsActions::setSimulationVersion(records_test::kSimulation);
     }
     void TearDown() override {
         if (runner) runner->End();

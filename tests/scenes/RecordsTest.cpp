@@ -35,7 +35,6 @@ using records_test::PastRun;
 class Records : public ::testing::Test {
 protected:
     void SetUp() override {
-        RecordsActions::setSimulationVersion(records_test::kSimulation);
         stepper.engine().LoadScene(SplashScene::kName);
         stepper.runFrames(2);
         if (GameObject::Find("PrivacyOkButton")) tap("PrivacyOkButton");

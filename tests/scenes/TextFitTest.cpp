@@ -17,7 +17,6 @@
 #include "scenes/SplashScene.h"
 #include "screens/DroneGameOverScript.h"
 #include "screens/DroneSplashScene.h"
-#include "screens/RecordsActions.h"
 #include "screens/RecordsScreen.h"
 #include "screens/SaveProblemNotice.h"
 #include "storage/Settings.h"
@@ -139,7 +138,6 @@ TEST_P(TextFit, EveryTextOfTheGameFitsItsLabel) {
 // with wide figures and a plot up to six-digit ticks.
 TEST_P(TextFit, EveryTextOfRecordsFitsItsLabel) {
     using records_test::PastRun;
-    RecordsActions::setSimulationVersion(records_test::kSimulation);
     runner->engine().LoadScene(SplashScene::kName);
     runner->RunFrames(2);
     const std::string today = records_test::daysAgo(0);
