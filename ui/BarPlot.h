@@ -35,8 +35,8 @@ struct BarPlotLayout {
     };
     struct Tick {
         float y = 0;
-        std::int32_t value = 0;
-        UIRect label;  // right-aligned text
+        std::int64_t value = 0;  // up to a round value above the largest score
+        UIRect label;            // right-aligned text
     };
     UIRect area;  // where the bars may stand: from the axis's 0 to its top
     std::vector<Bar> bars;
