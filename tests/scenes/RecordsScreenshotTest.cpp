@@ -70,6 +70,13 @@ TEST_P(RecordsScreenshots, TheBoardsAndTheStatsWithThePlot) {
     shoot("records_daily");
     tap("StatsTab");
     shoot("records_stats");
+    // With the keys: the back key leaves Stats for the daily board, the focus ring shows at
+    // the first key and moves at the next ones.
+    for (KeyCode key : {KeyCode::Escape, KeyCode::Tab, KeyCode::Tab, KeyCode::Tab}) {
+        runner->engine().input().pressKey(key);
+        runner->RunFrames(1);
+    }
+    shoot("records_keys");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RecordsScreenshots,
