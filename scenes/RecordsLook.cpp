@@ -71,10 +71,9 @@ RecordsScreen::Row buildRow(GameObject& board, std::size_t index) {
     r.date = column(row, "lbl_Date", "", kDateX, kLineY, 28, 190, SceneLook::kLight);
     r.mark = column(row, "lbl_Continued", "", kMarkX, kLineY, 40, 40, SceneLook::kAccent);
     r.reason = column(row, "lbl_WhyNoWatch", "", kReasonX, kReasonY, kReasonSize, 470, SceneLook::kLight);
-    const Button watch = SceneLook::PlateButton(row, ("WatchButton" + n).c_str(), "", "Watch",
-                                                {kWatchX, 0, 0}, kWatchWidth, kRowHeight);
-    r.watch = watch.object;
-    r.watchLabel = watch.label;
+    r.watch = SceneLook::PlateButton(row, ("WatchButton" + n).c_str(), "", "Watch", {kWatchX, 0, 0},
+                                     kWatchWidth, kRowHeight)
+                  .object;
     return r;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,6 @@ public:
         Ref<GameObject> object;
         Ref<UILabel> rank, score, date, mark, reason;
         Ref<GameObject> watch;
-        Ref<UILabel> watchLabel;
     };
 
     // Scene-wired.
