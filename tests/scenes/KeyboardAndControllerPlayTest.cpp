@@ -188,6 +188,27 @@ TEST(Volumes, WhatThePlayerSetOutlivesARestart) {
     EXPECT_EQ(dump["prefs"]["MUSIC_VOLUME"], 80);
 }
 
+// Records and its tabs store nothing: a first start that goes through them
+// stores the same preferences as one that does not.
+TEST(Records, GoingThroughThemStoresNothing) {
+    const auto prefsAfter = [](const std::string& script) {
+        ScratchDir data;
+        ProgramPipes program(DRONE_APP, {"--headless", "--seed", "3", "--data-dir",
+                                         (data.path() / "data").string(), "--script", "-"});
+        program.write("frames 2\ntap PrivacyOkButton\nframes 2\n" + script + "dump\n");
+        program.closeInput();
+        const std::string line = program.readLine();
+        EXPECT_EQ(program.wait(), 0) << program.errors();
+        return json::parse(line)["prefs"];
+    };
+    const json untouched = prefsAfter("");
+    const json visited = prefsAfter(
+        "tap RecordsButton\nframes 2\ntap DailyTab\nframes 1\n"
+        "tap StatsTab\nframes 1\nkey back\nframes 1\nkey back\nframes 2\n");
+    EXPECT_FALSE(untouched.empty());
+    EXPECT_EQ(visited, untouched);
+}
+
 INSTANTIATE_TEST_SUITE_P(Players, PlayWith,
                          ::testing::Values(Controls{"Keyboard", "key enter", "key tab", "key shift+tab",
                                                     "key back", "key left", "key right"},
