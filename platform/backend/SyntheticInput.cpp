@@ -72,6 +72,15 @@ void SyntheticInput::Press(Key key, bool ctrl) {
         case Key::F3:
             e.key.keysym.sym = SDLK_F3;
             break;
+        case Key::Enter:
+            e.key.keysym.sym = SDLK_RETURN;
+            break;
+        case Key::Space:
+            e.key.keysym.sym = SDLK_SPACE;
+            break;
+        case Key::Tab:
+            e.key.keysym.sym = SDLK_TAB;
+            break;
     }
     push(e);
 }

@@ -8,8 +8,10 @@
 #include "game/HeroScript.h"
 #include "game/ParallaxBgScript.h"
 #include "platform/backend/Screenshot.h"
+#include "platform/backend/SyntheticInput.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/system/Application.h"
+#include "platform/ui/UIFocus.h"
 #include "platform/ui/UIToast.h"
 #include "platform/ui/UITweener.h"
 #include "platform/ui/UIViewport.h"
@@ -153,6 +155,37 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     ASSERT_TRUE(runUntilShown("GameOverScreen"));
     slideUntil("GameOverScreen", 0);
     shoot("game_over", 1);
+}
+
+// After the mouse, the keyboard goes on at once: Enter, Space and a controller's "A" press
+// the focused (main) button, while Tab and the arrows first show where the focus is.
+TEST_F(SceneScreenshots, AfterAClickEnterPressesTheFocusedButtonAndTabOnlyShowsTheFocus) {
+    runner->engine().LoadScene(SplashScene::kName);
+    runner->RunFrames(30);
+    ASSERT_NE(GameObject::Find("PrivacyOkButton"), nullptr) << "the first launch's notice";
+    const auto clickTheSky = [&] {
+        const Vector2 sky = UIViewport(kWidth, kHeight).ToPixels({-300, -560});
+        SyntheticInput::Click(static_cast<int>(sky.x), static_cast<int>(sky.y));
+        SyntheticInput::Release(static_cast<int>(sky.x), static_cast<int>(sky.y));
+        runner->RunFrames(2);
+        EXPECT_EQ(UIFocus::RingTarget(), nullptr) << "the click hides the ring";
+    };
+    clickTheSky();
+    SyntheticInput::Press(SyntheticInput::Key::Enter);
+    runner->RunFrames(30);
+    EXPECT_EQ(GameObject::Find("PrivacyOkButton"), nullptr) << "the notice's OK, pressed";
+
+    clickTheSky();
+    SyntheticInput::Press(SyntheticInput::Key::Tab);
+    runner->RunFrames(2);
+    ASSERT_NE(UIFocus::RingTarget(), nullptr);
+    EXPECT_EQ(UIFocus::RingTarget()->name(), "PlayButton") << "shown where it was, not moved";
+    shoot("menu_focus_after_tab", 1);
+    clickTheSky();
+    SyntheticInput::Press(SyntheticInput::Key::Space);
+    for (int i = 0; i < 120 && runner->engine().activeSceneName() != InGameScene::kName; ++i)
+        runner->RunFrames(1);
+    EXPECT_EQ(runner->engine().activeSceneName(), InGameScene::kName) << "Play, pressed at once";
 }
 
 // The HUD's figures read over whatever passes behind them: a cloud behind the distance, an
