@@ -327,7 +327,8 @@ GameOverScreen buildGameOverScreen(GameObject& root) {
                         SceneLook::kAccent),
         newBest(body),
         SceneLook::IconButton(body, "PlayButton", "Button_Play", "Play again", kPlayAgainPos, kPlayAgainSize),
-        SceneLook::IconButton(body, "GameOverMenuButton", "Button_Home", "Menu", kGameOverMenuPos)};
+        SceneLook::IconButton(body, "GameOverMenuButton", "Button_Home", "Menu", kGameOverMenuPos, 120,
+                              kPlayAgainSize)};
 }
 
 // ---- The controllers, on objects of their own that are never hidden: their routines

@@ -59,7 +59,8 @@ void buildSky(GameObject& root) {
 // ---- The main screen's buttons, clear of the banner along the bottom 100 units.
 constexpr Vector3 kPlayPos{0, -60, 0};
 constexpr int kPlaySize = 200;
-constexpr Vector3 kSettingsPos{-220, -370, 0}, kMorePos{0, -370, 0}, kQuitPos{220, -370, 0};
+// The icon row stays clear of the overlays above it (the settings, the privacy notice).
+constexpr Vector3 kSettingsPos{-220, -390, 0}, kMorePos{0, -390, 0}, kQuitPos{220, -390, 0};
 // Along the top: the coin balance at the left, the best score at the right, as in the game.
 constexpr float kTopY = 580;
 constexpr Vector3 kCoinIconPos{-308, kTopY, 0};
@@ -120,9 +121,9 @@ PrivacyNotice buildPrivacyNotice(GameObject& root) {
 
 // ---- The settings screen: a row per switch with its state at the right, under each its
 // volume slider with the percentage at the right, then rating and the way back side by side.
-constexpr int kSettingsWidth = 620, kSettingsHeight = 640;  // below the tagline, which it does not cut
+constexpr int kSettingsWidth = 620, kSettingsHeight = 620;  // between the tagline and the icon row
 constexpr float kSwitchX = -70, kStateX = 200;
-constexpr float kMusicY = 160, kMusicVolumeY = 82, kSoundY = -4, kSoundVolumeY = -82, kLastRowY = -220;
+constexpr float kMusicY = 150, kMusicVolumeY = 72, kSoundY = -14, kSoundVolumeY = -92, kLastRowY = -230;
 constexpr float kSliderX = -60, kRateUsX = -135, kSettingsBackX = 135;
 constexpr int kSliderWidth = 380;
 constexpr int kStateSize = 44;

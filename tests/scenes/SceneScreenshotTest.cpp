@@ -121,9 +121,15 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     tap("SettingsButton");
     tap("FXButton");
     const Screenshot settings = shoot("settings", 5);
-    EXPECT_GT(distance(textColourAlong(settings, 160, 140, 260), textColourAlong(settings, -4, 140, 260)), 60)
+    EXPECT_GT(distance(textColourAlong(settings, 150, 140, 260), textColourAlong(settings, -14, 140, 260)),
+              60)
         << "ON and OFF look apart";
     tap("FXButton");
+    tap("MusicButton");
+    const Screenshot musicOff = shoot("settings_music_off", 5);
+    EXPECT_GT(distance(rgbAt(settings, {-200, 72}), rgbAt(musicOff, {-200, 72})), 60)
+        << "the music's slider greyed with its switch";
+    tap("MusicButton");
     tap("SettingBackButton");
 
     // The quit dialog in the game's look, over the menu; the back key closes it.
@@ -303,6 +309,7 @@ TEST_F(SceneScreenshots, ALinkThatCannotOpenShowsItsAddress) {
     tap("MoreButton");
     const Screenshot shot = shoot("link_toast", 10);
     EXPECT_EQ(UIToast::Showing().at(1), Constants::MORE_APP_URL);
-    EXPECT_GT(distance(rgbAt(shot, {0, 600}), rgbAt(shot, {0, 300})), 20) << "the toast's box over the sky";
+    EXPECT_GT(distance(rgbAt(shot, {-300, 400}), rgbAt(shot, {-300, -300})), 20)
+        << "the toast's box over the sky";
 }
 }  // namespace
