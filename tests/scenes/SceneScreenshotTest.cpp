@@ -11,7 +11,9 @@
 #include "platform/backend/SyntheticInput.h"
 #include "platform/backend/WindowRunner.h"
 #include "platform/system/Application.h"
+#include "platform/ui/TweenPosition.h"
 #include "platform/ui/UIFocus.h"
+#include "platform/ui/UISprite.h"
 #include "platform/ui/UIToast.h"
 #include "platform/ui/UITweener.h"
 #include "platform/ui/UIViewport.h"
@@ -301,6 +303,59 @@ TEST_F(SceneScreenshots, FullScreenShowsTheSkyBeyondTheLayout) {
     runner->ToggleFullScreen();
     EXPECT_FALSE(runner->fullScreen());
 }
+// In a window wider than the layout (a browser tab, a desktop in full screen) the bars
+// beside the layout are sky too: a touch there hides the focus ring as one on the layout
+// does, in a run a tap there hops to its side, and a cloud at the layout's edge goes on
+// over them.
+TEST_F(SceneScreenshots, InFullScreenTheBarsBesideTheLayoutTakeTapsAndShowTheClouds) {
+    runner->ToggleFullScreen();
+    runner->engine().LoadScene(SplashScene::kName);
+    runner->RunFrames(30);
+    ASSERT_NE(UIFocus::RingTarget(), nullptr) << "shown on the first screen";
+    SyntheticInput::Touch(0.01f, 0.5f);
+    runner->RunFrames(2);
+    EXPECT_EQ(UIFocus::RingTarget(), nullptr) << "hidden by a touch in the bar";
+    ASSERT_NE(GameObject::Find("PrivacyOkButton"), nullptr) << "which pressed nothing";
+
+    runner->engine().LoadScene(InGameScene::kName);
+    runner->RunFrames(30);
+    ASSERT_TRUE(runner->fullScreen());
+    const Screenshot start = runner->RunAndCapture(1);
+    ASSERT_GT(start.width(), start.height());
+    const UIViewport viewport(start.width(), start.height());
+    ASSERT_GT(viewport.left(), 40) << "bars beside the layout";
+    const Transform& drone = GameObject::Find("Hero")->transform();
+    const struct {
+        float x, y;  // the window's pixel, as fractions of its size
+        float side;
+    } taps[] = {{0.01f, 0.2f, -1}, {0.99f, 0.9f, 1}, {0.02f, 0.9f, -1}};
+    for (const auto& tap : taps) {
+        const float before = drone.localPosition().x;
+        SyntheticInput::Click(static_cast<int>(tap.x * start.width()),
+                              static_cast<int>(tap.y * start.height()));
+        runner->RunFrames(12);
+        EXPECT_GT((drone.localPosition().x - before) * tap.side, 5) << tap.x << ", " << tap.y;
+    }
+
+    // The course's nearest cloud moved across the layout's left edge.
+    GameObject* cloud = nullptr;
+    for (GameObject* c : scenes_test::objectsNamed(runner->engine(), "Clouds1"))
+        if (c->activeInHierarchy()) cloud = c;
+    ASSERT_NE(cloud, nullptr);
+    cloud->transform().setLocalPosition({-360, 0, 0});
+    if (auto* drift = cloud->GetComponent<TweenPosition>()) drift->setEnabled(false);
+    const Screenshot shot = shoot("play_full_screen_cloud", 1);
+    const Vector2 centre =
+        *UIRoot::Collect().CentreOf(cloud->GetComponentInChildren<UISprite>()->gameObject());
+    const Vector2 inBar = UIViewport(shot.width(), shot.height()).ToPixels({-375, centre.y});
+    const Vector2 sky = UIViewport(shot.width(), shot.height()).ToPixels({-375, centre.y + 150});
+    EXPECT_GT(distance(shot.pixel(static_cast<int>(inBar.x), static_cast<int>(inBar.y)) & 0xFFFFFF,
+                       shot.pixel(static_cast<int>(sky.x), static_cast<int>(sky.y)) & 0xFFFFFF),
+              60)
+        << "the cloud goes on into the bar";
+    runner->ToggleFullScreen();
+}
+
 TEST_F(SceneScreenshots, ALinkThatCannotOpenShowsItsAddress) {
     runner->engine().LoadScene(SplashScene::kName);
     runner->RunFrames(30);
