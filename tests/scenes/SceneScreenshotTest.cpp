@@ -7,9 +7,7 @@
 
 #include "game/HeroScript.h"
 #include "game/ParallaxBgScript.h"
-#include "platform/backend/Screenshot.h"
-#include "platform/backend/SyntheticInput.h"
-#include "platform/backend/WindowRunner.h"
+#include "platform/render/Screenshot.h"
 #include "platform/system/Application.h"
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/UIFocus.h"
@@ -17,6 +15,8 @@
 #include "platform/ui/UIToast.h"
 #include "platform/ui/UITweener.h"
 #include "platform/ui/UIViewport.h"
+#include "platform/window/SyntheticInput.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"
 #include "storage/Constants.h"
@@ -81,6 +81,11 @@ protected:
         ASSERT_TRUE(driver->tap(name));
         runner->RunFrames(1);
     }
+    // A tap on a button of a screen of play once the screen takes presses.
+    void tapOnceSettled(const std::string& name) {
+        for (int i = 0; i < 120 && !driver->takesPresses(name); ++i) runner->RunFrames(1);
+        tap(name);
+    }
     // Hops left again and again until the drone drifting left meets an obstacle.
     void crashDriftingLeft(const HeroScript& hero) {
         for (int i = 0; i < 200 && !hero.isDeath; ++i) {
@@ -123,13 +128,13 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     tap("SettingsButton");
     tap("FXButton");
     const Screenshot settings = shoot("settings", 5);
-    EXPECT_GT(distance(textColourAlong(settings, 150, 140, 260), textColourAlong(settings, -14, 140, 260)),
+    EXPECT_GT(distance(textColourAlong(settings, 142, 140, 260), textColourAlong(settings, -22, 140, 260)),
               60)
         << "ON and OFF look apart";
     tap("FXButton");
     tap("MusicButton");
     const Screenshot musicOff = shoot("settings_music_off", 5);
-    EXPECT_GT(distance(rgbAt(settings, {-200, 72}), rgbAt(musicOff, {-200, 72})), 60)
+    EXPECT_GT(distance(rgbAt(settings, {-200, 64}), rgbAt(musicOff, {-200, 64})), 60)
         << "the music's slider greyed with its switch";
     tap("MusicButton");
     tap("SettingBackButton");
@@ -152,7 +157,7 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
 
     tap("PauseButton");
     shoot("pause", 5);
-    tap("ResumeButton");
+    tapOnceSettled("ResumeButton");
     shoot("resume_countdown", 10);
     runner->RunFrames(130);
 
@@ -267,7 +272,7 @@ TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
     EXPECT_TRUE(GameObject::Find("CoinButton"));
     EXPECT_FALSE(GameObject::Find("WatchVideoButton"));
 
-    tap("CoinButton");
+    tapOnceSettled("CoinButton");
     ASSERT_TRUE(runUntilShown("lbl_ReplayCountDown"));
     shoot("continuation_countdown", 5);
     EXPECT_EQ(Settings::get().iCoin(), 120 - 49);  // 50 paid, one given back by the coin display

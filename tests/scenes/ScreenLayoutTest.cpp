@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/HeadlessStepper.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIToast.h"
@@ -77,6 +77,16 @@ TEST_F(ScreenLayout, TheMenusOverlaysStayClearOfItsIconRow) {
         for (const char* icon : {"SettingsButton", "MoreButton", "QuitButton"})
             EXPECT_GE(verticalGap(panel, rect(only(icon))), kClearance) << screen << " over " << icon;
     }
+}
+
+// The save notice's two lines above the banner leave the icon row's captions in sight.
+TEST_F(ScreenLayout, TheMenusIconRowLeavesRoomForTheSaveNotice) {
+    stepper.engine().LoadScene(SplashScene::kName);
+    stepper.runFrames(2);
+    show("lbl_SaveProblem", true);  // as the notice shows it, without waiting for a failure
+    const UIRect notice = rect(only("lbl_SaveProblem"));
+    for (const char* icon : {"SettingsButton", "MoreButton", "QuitButton"})
+        EXPECT_GE(verticalGap(rect(child(only(icon), "Caption")), notice), 0) << icon;
 }
 
 // The captions of a row of icon buttons sit in one line, whatever the buttons' sizes.

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIColorRect.h"
 #include "platform/ui/UIDrawList.h"
