@@ -254,9 +254,9 @@ void AdSimulator::HandleCoveredInput(const InputState& input) {
     // tap lands on the ad.
     InputState covered = input;
     if (cover_) UIFocus::current().TakeInput(covered);
-    for (Vector2 tap : covered.frameTaps)
+    for (Vector2 tap : covered.taps)
         if (cover_) UIRoot::DispatchTap(tap);
-    if (cover_ && input.frameKeys.contains(KeyCode::Escape)) CloseAd();
+    if (cover_ && input.keys.contains(KeyCode::Escape)) CloseAd();
     showOverlay();
 }
 
