@@ -112,6 +112,7 @@ void RunHistory::open() {
             sqlite3_step(query) == SQLITE_ROW)
             version = sqlite3_column_int(query, 0);
         sqlite3_finalize(query);
+        query = nullptr;
         std::string check;
         if (version >= 0 && sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &query, nullptr) == SQLITE_OK &&
             sqlite3_step(query) == SQLITE_ROW)
