@@ -73,8 +73,16 @@ RunHistory::~RunHistory() {
 }
 
 RunHistory& RunHistory::shared() {
-    if (!sharedHistory) sharedHistory = std::make_unique<RunHistory>(DataPaths::dataDir() / kFileName);
+    const std::filesystem::path file = DataPaths::dataDir() / kFileName;
+    if (!sharedHistory || sharedHistory->file() != file) {
+        sharedHistory.reset();
+        sharedHistory = std::make_unique<RunHistory>(file);
+    }
     return *sharedHistory;
+}
+
+RunHistory* RunHistory::sharedIfOpen() {
+    return sharedHistory.get();
 }
 
 void RunHistory::resetShared() {

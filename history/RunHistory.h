@@ -45,8 +45,11 @@ public:
     RunHistory(const RunHistory&) = delete;
     RunHistory& operator=(const RunHistory&) = delete;
 
-    // The history of the data folder, opened at the first call.
+    // The history of the data folder, opened at the first call (and again once the data
+    // folder is another).
     static RunHistory& shared();
+    // The shared history when it is open; nothing before the first shared().
+    static RunHistory* sharedIfOpen();
     // Closes the shared history, so the next shared() opens the data folder's again (tests).
     static void resetShared();
 

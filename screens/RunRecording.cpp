@@ -73,6 +73,12 @@ void RunRecording::Retry() {
     }
 }
 
+std::optional<std::string> RunRecording::saveProblem() {
+    const RunHistory* history = RunHistory::sharedIfOpen();
+    if (!history || history->queued() == 0 || history->readOnly()) return std::nullopt;
+    return history->problem();
+}
+
 void RunRecording::setProgramVersions(std::string version, std::int32_t simulation) {
     programVersion = std::move(version);
     simulationVersion = simulation;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -116,6 +117,34 @@ TEST(HistoryProgram, ThreeRunsAreListedAndTheStatsAndCsvMatchThem) {
         }
         EXPECT_FALSE(std::getline(rows, line));
     }
+}
+
+// A disk that refuses the history's writes: the runs play on, their end is saved in the
+// preferences, and the save notice tells why the records wait in memory.
+TEST(HistoryProgram, AHistoryThatCannotBeWrittenShowsTheSaveNotice) {
+    const ScratchDir scratch("drone-history-full");
+    std::string script = threeRuns();
+    for (std::size_t at = 0; (at = script.find("dump GameOverScreen", at)) != std::string::npos; at += 20)
+        script.replace(at, 19, "dump GameOverScreen lbl_SaveProblem");
+    const Finished played =
+        runProgram(DRONE_APP,
+                   {"--headless", "--scene", "InGameScene", "--data-dir", scratch.path().string(), "--seed",
+                    "5", "--script", "-"},
+                   script,
+                   ProgramPipes::EnvironmentWith(
+                       {{"LD_PRELOAD", DRONE_FAILING_WRITES}, {"DRONE_FAIL_WRITES", "history.sqlite"}}));
+    EXPECT_EQ(played.status, 0) << played.errors;
+    const std::vector<int> scores = scoresAtGameOver(played.output);
+    ASSERT_EQ(scores.size(), 3u);
+    EXPECT_NE(played.output.find("\"BEST_SCORE\":" +
+                                 std::to_string(*std::max_element(scores.begin(), scores.end()))),
+              std::string::npos)
+        << "the preferences are saved";
+    const std::regex notice(
+        "\"name\":\"lbl_SaveProblem\",[^}]*\"active\":true,[^}]*\"text\":\"Cannot save your progress: "
+        "[^\"]*run "
+        "history");
+    EXPECT_TRUE(std::regex_search(played.output, notice)) << "the save notice shows";
 }
 
 TEST(HistoryProgram, BadDailyDatesAreRefused) {
