@@ -12,7 +12,7 @@
 
 // A replay is a file of JSON lines, flushed line by line while the run goes on:
 //
-//   {"replay":"drone-climb","format":1,"version":..,"seed":..,"scene":..,"mode":..,
+//   {"replay":"drone-climb","format":1,"version":..,"simulation":..,"seed":..,"scene":..,"mode":..,
 //    "frameLength":..,"clockBase":{"mono":..,"wall":..},"ads":{..},"prefs":".."|null}
 //   {"f":N,"mono":[[seconds,reads],..],"wall":[[nanoseconds,reads],..],
 //    "keys":["left"],"taps":[[x,y]],"drag":[x,y],"pause":[true],"act":[".."]}
@@ -37,6 +37,9 @@ using Digest = std::map<std::string, std::string>;
 struct Header {
     int format = kFormat;
     std::string version;
+    // The game's simulation version: which rules turned the input into the run. A replay of
+    // one version cannot be played by another; replays made before the field was written are 1.
+    int simulation = 1;
     std::uint32_t seed = 0;
     std::string scene;  // the first scene
     std::string mode;   // "headless", "script" or "window"

@@ -36,6 +36,7 @@ ReplayRecorder::ReplayRecorder(const std::filesystem::path& file, replay::Header
         {"replay", replay::kMagic},
         {"format", header.format},
         {"version", header.version},
+        {"simulation", header.simulation},
         {"seed", header.seed},
         {"scene", header.scene},
         {"mode", header.mode},
