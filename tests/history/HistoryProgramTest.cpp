@@ -147,6 +147,26 @@ TEST(HistoryProgram, AHistoryThatCannotBeWrittenShowsTheSaveNotice) {
     EXPECT_TRUE(std::regex_search(played.output, notice)) << "the save notice shows";
 }
 
+// A recorded daily run names its date in the replay's header and repeats when played back.
+TEST(HistoryProgram, ARecordedDailyRunRepeats) {
+    const ScratchDir scratch("drone-history-daily-replay");
+    const fs::path replay = scratch.path() / "daily.replay";
+    for (const char* seed : {"5", "6"}) {
+        const Finished recorded =
+            runProgram(DRONE_APP,
+                       {"--headless", "--scene", "InGameScene", "--seed", seed, "--daily", "2027-01-05",
+                        "--record", replay.string(), "--script", "-"},
+                       threeRuns());
+        ASSERT_EQ(recorded.status, 0) << recorded.errors;
+        std::ifstream file(replay);
+        std::string header;
+        std::getline(file, header);
+        EXPECT_NE(header.find("\"daily\":\"2027-01-05\""), std::string::npos) << header;
+        const Finished played = runProgram(DRONE_APP, {"--replay", replay.string()});
+        EXPECT_EQ(played.status, 0) << "seed " << seed << ": " << played.output << played.errors;
+    }
+}
+
 TEST(HistoryProgram, BadDailyDatesAreRefused) {
     for (const char* date : {"2023-02-29", "2027-1-5", "20270105", "2027-13-01", "yyyy-mm-dd"}) {
         const Finished run = runProgram(DRONE_APP, {"--headless", "--frames", "1", "--daily", date});
