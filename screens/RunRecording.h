@@ -19,6 +19,8 @@ public:
     static void Record(ParallaxBgScript& course, bool abandoned);
     // Writes the records waiting in memory once the preferences are on the disk.
     static void Retry();
+    // Whether records wait for the preferences to reach the disk: Retry() once they do.
+    static bool waitsForPreferences();
     // Why records wait in memory (a full disk); nothing while they are written.
     static std::optional<std::string> saveProblem();
 

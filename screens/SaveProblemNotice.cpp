@@ -24,6 +24,7 @@ void SaveProblemNotice::Update() {
     Settings& settings = Settings::get();
     // The preferences first: a run's record waits for them.
     auto problem = settings.saveProblem();
+    if (!problem && RunRecording::waitsForPreferences()) RunRecording::Retry();
     if (!problem) problem = RunRecording::saveProblem();
     const bool setAside =
         !problem && m_TellsOfSetAside && settings.savedProgressSetAside() && !settings.isSetAsideNoticeSeen;
