@@ -21,13 +21,13 @@
 #include "app/RunDrivers.h"
 #include "bot/BotRunner.h"
 #include "game/DailyCourse.h"
+#include "game/Simulation.h"
 #include "history/RunHistory.h"
 #include "history/RunStats.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/cli/NumberOption.h"
 #include "platform/headless/HeadlessStepper.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/replay/ReplayFormat.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/AtomicFile.h"
@@ -540,7 +540,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "drone-climb: %s\n", missing->c_str());
         return 2;
     }
-    RunRecording::setProgramVersions(DRONE_VERSION, replay::kFormat);
+    RunRecording::setProgramVersions(DRONE_VERSION, Simulation::kVersion);
     if (options.daily) DailyCourse::PlayAlways(CourseDate::Parse(*options.daily));
     if (options.replay) {
         try {

@@ -73,8 +73,16 @@ RunHistory::~RunHistory() {
 }
 
 RunHistory& RunHistory::shared() {
-    if (!sharedHistory) sharedHistory = std::make_unique<RunHistory>(DataPaths::dataDir() / kFileName);
+    const std::filesystem::path file = DataPaths::dataDir() / kFileName;
+    if (!sharedHistory || sharedHistory->file() != file) {
+        sharedHistory.reset();
+        sharedHistory = std::make_unique<RunHistory>(file);
+    }
     return *sharedHistory;
+}
+
+RunHistory* RunHistory::sharedIfOpen() {
+    return sharedHistory.get();
 }
 
 void RunHistory::resetShared() {
@@ -112,6 +120,7 @@ void RunHistory::open() {
             sqlite3_step(query) == SQLITE_ROW)
             version = sqlite3_column_int(query, 0);
         sqlite3_finalize(query);
+        query = nullptr;
         std::string check;
         if (version >= 0 && sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &query, nullptr) == SQLITE_OK &&
             sqlite3_step(query) == SQLITE_ROW)
@@ -208,6 +217,17 @@ void RunHistory::load() {
     if (!records_.empty()) nextId_ = records_.back().id + 1;
 }
 
+void RunHistory::reopen() {
+    close();
+    std::vector<RunRecord> waiting = std::move(queued_);
+    records_.clear();
+    queued_.clear();
+    nextId_ = 1;
+    problem_.reset();
+    open();
+    for (RunRecord& record : waiting) Keep(std::move(record));
+}
+
 void RunHistory::Keep(RunRecord record) {
     record.id = nextId_++;
     records_.push_back(record);
@@ -248,6 +268,7 @@ void RunHistory::insert(RunRecord& r) {
 bool RunHistory::Flush() {
     if (queued_.empty()) return true;
     if (readOnly_) return false;
+    if (!db_ || !statements_ || !statements_->insert) reopen();
     if (!db_ || !statements_ || !statements_->insert) {
         problem_ = "the run history cannot be opened";
         return false;
