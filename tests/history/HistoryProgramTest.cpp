@@ -167,6 +167,24 @@ TEST(HistoryProgram, ARecordedDailyRunRepeats) {
     }
 }
 
+// A run left through the pause screen's Menu is recorded as abandoned; one left before it
+// climbed leaves no record.
+TEST(HistoryProgram, ARunLeftThroughThePauseScreenIsAbandoned) {
+    const ScratchDir scratch("drone-history-abandoned");
+    std::string climb;  // eight hops: the drone climbs above its start, short of the first row
+    for (int hop = 0; hop < 8; ++hop) climb += hop % 2 ? "key left\nframes 6\n" : "key right\nframes 6\n";
+    const std::string leave =
+        "tap PauseButton\nframes 30\ntap ExitButton\nframes 2\ntap PlayButton\nframes 2\n";
+    const Finished played = runProgram(
+        DRONE_APP, {"--headless", "--data-dir", scratch.path().string(), "--seed", "5", "--script", "-"},
+        "frames 61\ntap PrivacyOkButton\nframes 1\ntap PlayButton\nframes 2\n" + leave + climb + leave);
+    ASSERT_EQ(played.status, 0) << played.errors;
+    const RunHistory history(scratch.path() / RunHistory::kFileName);
+    ASSERT_EQ(history.records().size(), 1u);
+    EXPECT_TRUE(history.records()[0].abandoned);
+    EXPECT_GT(history.records()[0].score, 0);
+}
+
 TEST(HistoryProgram, BadDailyDatesAreRefused) {
     for (const char* date : {"2023-02-29", "2027-1-5", "20270105", "2027-13-01", "yyyy-mm-dd"}) {
         const Finished run = runProgram(DRONE_APP, {"--headless", "--frames", "1", "--daily", date});
