@@ -85,8 +85,11 @@ protected:
         throw std::logic_error("no such component");
     }
     // Every screen of the menu at once (the check looks at covered labels too), the
-    // switches' longer state, the widest volume, and the quit dialog.
+    // switches' longer state, the widest volume, long figures along the top, and the quit
+    // dialog.
     void showEveryMenuScreen() {
+        Settings::get().iBestScore(99999);
+        Settings::get().iCoin(9999);
         runner->engine().LoadScene(SplashScene::kName);
         runner->RunFrames(2);
         for (const char* screen : {SplashScene::kPrivacyScreen, SplashScene::kSettingsScreen,
