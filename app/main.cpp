@@ -27,6 +27,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/DataFolderLock.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/QuotedText.h"
@@ -112,14 +113,19 @@ void useDataDir(const Options& options) {
                      checked.unwritable->c_str());
 }
 
-// A file the run writes (--record, --csv), checked before anything runs: its folder must
-// be there and writable, and it must be neither a folder nor a special file, nor one in a
-// data folder (the one in effect and the player's own), whose files are the game's (a
-// replay written over the preferences would lose them).
+// A file the run writes (--record, --csv), checked before anything runs where its links
+// lead: its folder must be there and writable, and it must be neither a folder nor a special
+// file, nor one of a data folder (the one in effect and the player's own), whose files are
+// the game's (a replay written over the preferences would lose them).
 void checkOutputFile(const std::string& option, const std::filesystem::path& file) {
     auto refuse = [&](const std::string& why) { throw std::runtime_error(option + ": " + why); };
     if (file.empty()) refuse("the path is empty");
-    const std::filesystem::path target = std::filesystem::absolute(file);
+    std::filesystem::path target;
+    try {
+        target = AtomicFile::ResolveTarget(std::filesystem::absolute(file));
+    } catch (const std::system_error& e) {
+        refuse(e.what());
+    }
     std::error_code ec;
     const auto status = std::filesystem::status(target, ec);
     if (std::filesystem::is_directory(status)) refuse(target.string() + " is a directory");
@@ -135,9 +141,17 @@ void checkOutputFile(const std::string& option, const std::filesystem::path& fil
         } catch (const std::exception&) {  // there is none: nothing of the game's to lose
             continue;
         }
+        // Compared as the files they are, wherever the names lead.
         if (std::filesystem::equivalent(folder, dir, ec))
             refuse(target.string() +
                    " is in the data folder, which holds the game's own files: write it elsewhere");
+        if (!std::filesystem::exists(status)) continue;
+        std::error_code listing, same;
+        for (std::filesystem::directory_iterator it(dir, listing), end; !listing && it != end;
+             it.increment(listing))
+            if (std::filesystem::equivalent(it->path(), target, same))
+                refuse(target.string() + " is a file of the data folder (" + it->path().string() +
+                       ", under another name): write it elsewhere");
     }
     if (const auto why = unwritable(folder)) refuse(*why);
 }

@@ -1,5 +1,8 @@
 #include "game/ParallaxBgScript.h"
 
+#include <array>
+#include <limits>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/ui/TweenScale.h"
@@ -9,7 +12,6 @@
 #include "storage/SaturatingCount.h"
 #include "storage/Settings.h"
 #include "ui/TweenLabelCounter.h"
-#include "util/UtilSequence.h"
 
 namespace {
 constexpr float kScoreCountTime = 0.3f;
@@ -22,6 +24,7 @@ void ParallaxBgScript::Start() {
     TweenLabelCounter::Begin(m_lbl_LevelCount->gameObject(), 0, 0);
     TweenLabelCounter::Begin(m_lbl_HeightScoreCount->gameObject(), 0, Settings::get().iBestScore());
     fWidth = static_cast<float>(m_Widget->width);
+    courseSeed_ = static_cast<std::uint32_t>(Random::Range(0, std::numeric_limits<int>::max()));
     band_ = std::make_unique<CourseBand>(
         CourseBand::Parts{&gameObject(), m_LevelObjectParent.get(), m_pfb_LevelObject, m_pfb_Coin,
                           m_pfb_Clouds1, m_pfb_Clouds2, [this](int y) { return GetScaleValue(y); }});
@@ -91,18 +94,23 @@ void ParallaxBgScript::CheckLevelObject(int d) {
     m_tex_TopRepeatBg->height = SaturatingCount::Add(d, iIntDistance);
 }
 
-void ParallaxBgScript::AddObjectAt(int y) {
-    const int b = static_cast<int>(fWidth * 0.5f * 0.66f);
-    const std::vector<int> lanes = Util::Shuffle(std::vector<int>{-b, 0, b});
-    for (int i = 0; i < 2; ++i) {
-        const int pick = Random::Range(0, static_cast<int>(m_pfb_LevelObject.size()));
-        band_->AddObstacle(lanes[i], y, pick);
-    }
-    AddCoins(lanes[2], y);
+SeededRandom ParallaxBgScript::drawsOf(CourseStream stream, int index) const {
+    return SeededRandom{courseSeed_, static_cast<std::uint32_t>(stream), static_cast<std::uint32_t>(index)};
 }
 
-void ParallaxBgScript::AddCoins(int x, int y) {
-    const int r = Random::Range(1, 100);
+void ParallaxBgScript::AddObjectAt(int y) {
+    SeededRandom draws = drawsOf(CourseStream::Rows, iLevel);
+    const int b = static_cast<int>(fWidth * 0.5f * 0.66f);
+    std::array<int, 3> lanes{-b, 0, b};
+    draws.Shuffle(lanes);
+    for (int i = 0; i < 2; ++i) {
+        const int pick = draws.Range(0, static_cast<int>(m_pfb_LevelObject.size()));
+        band_->AddObstacle(lanes[i], y, pick);
+    }
+    AddCoins(draws.Range(1, 100), lanes[2], y);
+}
+
+void ParallaxBgScript::AddCoins(int r, int x, int y) {
     std::vector<int> heights{y};
     if (r % 6 == 0)
         heights = {y - 2 * kCoinGap, y, y + 2 * kCoinGap};
@@ -117,10 +125,11 @@ Vector3 ParallaxBgScript::GetScaleValue(int y) const {
 }
 
 void ParallaxBgScript::AddCloudsAt(int y) {
+    SeededRandom draws = drawsOf(CourseStream::Clouds, iCloudLevel);
     const int h = static_cast<int>(fWidth * 0.5f * 0.8f);
-    const bool secondLook = Random::Range(0, 2) != 0;
-    const int x = Random::Range(-h, h);
-    const int dy = Random::Range(-50, 50);
+    const bool secondLook = draws.Range(0, 2) != 0;
+    const int x = draws.Range(-h, h);
+    const int dy = draws.Range(-50, 50);
     band_->AddCloud(x, y + dy, secondLook, dy % 2 == 0);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Random.h"
 
 class GameObject;
 class Template;
@@ -18,7 +20,9 @@ class UIWidget;
 // lazily 1000 units ahead (a row of two obstacles and a coin group every 350 units, a
 // drifting cloud every 230) and keeps the score. Nothing placed is ever lost: the pieces
 // far from the screen are held as records and made again when the screen comes back to
-// them (CourseBand), so the course reads as if all of them were there.
+// them (CourseBand), so the course reads as if all of them were there. What a row or a cloud
+// is drawn from depends only on the course's seed and the row's (the cloud's) number, so a
+// course is the same however fast, or how often, it is climbed.
 class ParallaxBgScript : public Component {
 public:
     // Scene-wired.
@@ -40,20 +44,27 @@ public:
     void UpdateScore(int n);
     void CheckLevelObject(int d);
     void AddObjectAt(int y);
-    void AddCoins(int x, int y);
+    // A group of coins at (x, y), of one, two or three coins by a number drawn in [1, 100).
+    void AddCoins(int r, int x, int y);
     Vector3 GetScaleValue(int y) const;
     void AddCloudsAt(int y);
     void Reset();
 
     const CourseBand& band() const { return *band_; }
+    // Drawn from the engine's random source when the scene starts: every run of the scene
+    // climbs this one course.
+    std::uint32_t courseSeed() const { return courseSeed_; }
     // Whether this run has climbed past the best score it began with (a best above 0): the
     // best's label pulsed once when it did.
     bool passedStartingBest() const { return passedStartingBest_; }
 
 private:
+    enum class CourseStream : std::uint32_t { Rows = 1, Clouds = 2 };
+    SeededRandom drawsOf(CourseStream stream, int index) const;
     void celebrateNewBest();
 
     std::unique_ptr<CourseBand> band_;
+    std::uint32_t courseSeed_ = 0;
     int startingBest_ = 0;
     bool passedStartingBest_ = false;
     float fWidth = 0;

@@ -77,10 +77,7 @@ unsigned ShuffleSeed();
 template <class T>
 void ShuffleInPlace(std::span<T> items) {
     std::mt19937 generator(ShuffleSeed());
-    for (std::size_t n = items.size(); n > 1; --n) {
-        const std::size_t k = RandomDraw::Below(generator, static_cast<std::uint32_t>(n));
-        std::ranges::swap(items[k], items[n - 1]);
-    }
+    RandomDraw::Shuffle(generator, items);
 }
 }  // namespace detail
 

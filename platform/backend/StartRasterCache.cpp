@@ -133,7 +133,10 @@ void StartRasterCache::Save() {
         // A whole new file under another name, then renamed: a reader sees the old or the new.
         std::filesystem::path temporary = file_;
         temporary += ".new";
+        // Whatever stands at the temporary's name goes first, a link there with it: the
+        // write goes into a file of its own, never through a link left at that name.
         std::error_code ec;
+        std::filesystem::remove(temporary, ec);
         {
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
             out << header << body;

@@ -4,10 +4,7 @@
 #include "platform/system/RandomDraw.h"
 
 int Random::Range(int min, int maxExclusive) {
-    if (maxExclusive <= min) return min;
-    const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) - min);
-    return static_cast<int>(min +
-                            static_cast<std::int64_t>(RandomDraw::Below(Engine::current().random(), span)));
+    return RandomDraw::Range(Engine::current().random(), min, maxExclusive);
 }
 
 float Random::Range(float min, float maxInclusive) {
@@ -20,4 +17,17 @@ float Random::value() {
 
 void Random::InitState(std::uint32_t seed) {
     Engine::current().random().seed(seed);
+}
+
+SeededRandom::SeededRandom(std::initializer_list<std::uint32_t> seeds) {
+    std::seed_seq sequence(seeds);
+    engine_.seed(sequence);
+}
+
+int SeededRandom::Range(int min, int maxExclusive) {
+    return RandomDraw::Range(engine_, min, maxExclusive);
+}
+
+void SeededRandom::Shuffle(std::span<int> items) {
+    RandomDraw::Shuffle(engine_, items);
 }

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/system/FileText.h"
+
 // A temporary file is named ".NAME.XXXXXX" beside its target NAME, the six characters being
 // mkstemp's letters and digits. Its writer holds an exclusive lock on it from its creation
 // until the rename is done; the kernel drops the lock when the writer dies, so a temporary
@@ -18,6 +20,7 @@
 
 namespace {
 constexpr std::size_t kRandomPart = 6;
+constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
 
 [[noreturn]] void fail(const std::string& what, const std::filesystem::path& path) {
     throw std::system_error(errno, std::generic_category(), what + " " + path.string());
@@ -106,14 +109,29 @@ void AtomicFile::setCommitObserver(CommitObserver observer) {
     commitObserver() = std::move(observer);
 }
 
-void AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes) {
-    // A symlink stays: its target is the file replaced.
-    std::error_code ec;
+std::filesystem::path AtomicFile::ResolveTarget(const std::filesystem::path& path) {
     std::filesystem::path target = path;
-    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, ec); ++hops) {
+    for (int hops = 0;; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(target, ec)) return target;
+        if (hops == kMaxLinks) {
+            errno = ELOOP;
+            fail("cannot write", path);
+        }
         const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
-        if (ec) break;
+        if (ec) throw std::system_error(ec, "cannot write " + path.string());
+        // Relative to the link's folder as named: the kernel resolves the rest of the path.
         target = link.is_absolute() ? link : directoryOf(target) / link;
+    }
+}
+
+void AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes) {
+    // A symlink stays: its target is the file replaced, when there is none or a regular one.
+    const std::filesystem::path target = ResolveTarget(path);
+    struct stat standing {};
+    if (::lstat(target.c_str(), &standing) == 0) {
+        if (const std::error_code why = FileText::NotRegular(standing))
+            throw std::system_error(why, "cannot write " + target.string());
     }
     RemoveStaleTemporaries(target);
     std::filesystem::path tmp;

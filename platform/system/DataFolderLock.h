@@ -14,10 +14,16 @@ public:
     struct InUse : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
+    // What stands at the lock file's name is no file to lock (a folder, a symbolic link, a
+    // FIFO, ...): a second copy could not be kept out.
+    struct Unlockable : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
 
-    // Throws InUse when another process holds the lock. A folder where the lock file can be
-    // neither made nor opened (read-only, and never locked before) is used without the lock,
-    // with a log line: nothing can be saved there anyway.
+    // Throws InUse when another process holds the lock, Unlockable when the lock file is no
+    // regular file. A folder where the lock file can be neither made nor opened (read-only,
+    // and never locked before) is used without the lock, with a log line: nothing can be
+    // saved there anyway.
     explicit DataFolderLock(const std::filesystem::path& folder);
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;

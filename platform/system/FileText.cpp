@@ -9,25 +9,43 @@
 
 namespace {
 // Why a file that is there cannot be read as one: the kind of file it is.
-enum class NotRegular { Directory = 1, Fifo, Device, Socket, Other };
+enum class Kind { Directory = 1, Fifo, Device, Socket, Other, SymbolicLink };
+
+Kind kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return Kind::Directory;
+    if (S_ISFIFO(mode)) return Kind::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return Kind::Device;
+    if (S_ISSOCK(mode)) return Kind::Socket;
+    if (S_ISLNK(mode)) return Kind::SymbolicLink;
+    return Kind::Other;
+}
+
+std::string kindName(Kind kind) {
+    switch (kind) {
+        case Kind::Directory:
+            return "a directory";
+        case Kind::Fifo:
+            return "a FIFO (named pipe)";
+        case Kind::Device:
+            return "a device";
+        case Kind::Socket:
+            return "a socket";
+        case Kind::SymbolicLink:
+            return "a symbolic link";
+        case Kind::Other:
+            break;
+    }
+    return "an unknown kind of file";
+}
 
 class NotRegularCategory final : public std::error_category {
 public:
     const char* name() const noexcept override { return "not a regular file"; }
     std::string message(int kind) const override {
-        switch (static_cast<NotRegular>(kind)) {
-            case NotRegular::Directory:
-                return "it is a directory, not a file";
-            case NotRegular::Fifo:
-                return "it is a FIFO (named pipe), not a regular file";
-            case NotRegular::Device:
-                return "it is a device, not a regular file";
-            case NotRegular::Socket:
-                return "it is a socket, not a regular file";
-            case NotRegular::Other:
-                break;
-        }
-        return "it is not a regular file";
+        const auto what = static_cast<Kind>(kind);
+        if (what == Kind::Other) return "it is not a regular file";
+        return "it is " + kindName(what) +
+               (what == Kind::Directory ? ", not a file" : ", not a regular file");
     }
 };
 
@@ -52,17 +70,7 @@ const TooLargeCategory g_tooLarge;
 }
 
 void requireRegular(const struct stat& info, const std::filesystem::path& file) {
-    if (S_ISREG(info.st_mode)) return;
-    NotRegular kind = NotRegular::Other;
-    if (S_ISDIR(info.st_mode))
-        kind = NotRegular::Directory;
-    else if (S_ISFIFO(info.st_mode))
-        kind = NotRegular::Fifo;
-    else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        kind = NotRegular::Device;
-    else if (S_ISSOCK(info.st_mode))
-        kind = NotRegular::Socket;
-    refuse({static_cast<int>(kind), g_notRegular}, file);
+    if (const std::error_code why = FileText::NotRegular(info)) refuse(why, file);
 }
 
 // The open file, or -1 for a missing one when absentWhenMissing. The kind is checked
@@ -130,6 +138,15 @@ std::optional<std::string> FileText::ReadIfExists(const std::filesystem::path& f
 
 FileText::Handle FileText::Open(const std::filesystem::path& file) {
     return Handle(openRegular(file, false));
+}
+
+std::string FileText::KindName(const struct stat& info) {
+    return S_ISREG(info.st_mode) ? "a regular file" : kindName(kindOf(info.st_mode));
+}
+
+std::error_code FileText::NotRegular(const struct stat& info) {
+    if (S_ISREG(info.st_mode)) return {};
+    return {static_cast<int>(kindOf(info.st_mode)), g_notRegular};
 }
 
 std::string FileText::SizeText(std::size_t bytes) {

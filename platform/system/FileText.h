@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+
+struct stat;
 
 // Reads the files the program is given or keeps. Each must be a regular file (a symbolic
 // link to one is followed) and is opened without blocking: a folder, a FIFO, a device or a
@@ -36,6 +39,13 @@ public:
         int fd_;
     };
     static Handle Open(const std::filesystem::path& file);
+
+    // What a file of this kind is, as a message names it: "a directory", "a symbolic link",
+    // "a FIFO (named pipe)", "a device", "a socket"; "a regular file" for one.
+    static std::string KindName(const struct stat& info);
+    // Why a file of this kind is no file to read or to replace, as the code's message says it
+    // ("it is a FIFO (named pipe), not a regular file"); no error for a regular file.
+    static std::error_code NotRegular(const struct stat& info);
 
     // "64 KiB", "1 MiB", "512 bytes": a limit as a message states it.
     static std::string SizeText(std::size_t bytes);

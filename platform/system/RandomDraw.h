@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <utility>
 
 // Numbers in a range drawn from a standard random engine whose words are 32 bits wide
 // (std::mt19937). The standard fixes each engine's words, but not how its distributions
@@ -24,6 +26,23 @@ std::uint32_t Below(Engine& engine, std::uint32_t bound) {
     for (;;) {
         const std::uint64_t word = engine();
         if (word < limit) return static_cast<std::uint32_t>(word % bound);
+    }
+}
+
+// A whole number in [min, maxExclusive), every one equally likely; min when the range is empty.
+template <class Engine>
+int Range(Engine& engine, int min, int maxExclusive) {
+    if (maxExclusive <= min) return min;
+    const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(maxExclusive) - min);
+    return static_cast<int>(min + static_cast<std::int64_t>(Below(engine, span)));
+}
+
+// Puts the items in an order drawn from the engine, every order equally likely.
+template <class Engine, class T>
+void Shuffle(Engine& engine, std::span<T> items) {
+    for (std::size_t n = items.size(); n > 1; --n) {
+        const std::size_t k = Below(engine, static_cast<std::uint32_t>(n));
+        std::swap(items[k], items[n - 1]);
     }
 }
 

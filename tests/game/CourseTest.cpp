@@ -133,12 +133,6 @@ TEST(CourseScale, ObstaclesGrowWithHeightAndWithThePlayArea) {
 
 TEST_F(Course, TheRandomDrawDecidesTheSizeOfACoinGroup) {
     // Seeds of the engine's random source whose first draw from 1 to 99 is r.
-    auto seedFor = [](int r) {
-        for (std::uint32_t seed = 1;; ++seed) {
-            Random::InitState(seed);
-            if (Random::Range(1, 100) == r) return seed;
-        }
-    };
     struct Case {
         int r;
         std::vector<float> heights;
@@ -151,8 +145,7 @@ TEST_F(Course, TheRandomDrawDecidesTheSizeOfACoinGroup) {
     float x = 1000;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "r = " << c.r);
-        Random::InitState(seedFor(c.r));
-        f.world->AddCoins(static_cast<int>(x), 500);
+        f.world->AddCoins(c.r, static_cast<int>(x), 500);
         EXPECT_EQ(coinHeightsAt(x), c.heights);
         // The coins of a group spin one after another.
         float delay = 0;

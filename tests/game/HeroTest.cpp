@@ -28,6 +28,7 @@ constexpr float kCoinHalfSize = CourseLayout::kCoinColliderSize.y / 2;
 
 class Hero : public ::testing::Test {
 protected:
+    explicit Hero(std::uint32_t seed = 1) : f(GameFixture::Options{.seed = seed}) {}
     void SetUp() override { f.runFrames(2); }
 
     // An obstacle of the course moved into the drone's way, `above` units over its top.
@@ -192,6 +193,8 @@ TEST(HeroStart, AContinuationFlagLeftByAnEndedRunStartsAFreshRun) {
 // the first half second.
 class Continuation : public Hero {
 protected:
+    // A course whose first rows put obstacles both within and beyond a hop of the clearing zone.
+    Continuation() : Hero(2) {}
     void SetUp() override {
         Hero::SetUp();
         for (float y = -10; y >= -1000; y -= 10) f.world->updatePos({0, y, 0});  // the climb

@@ -23,7 +23,7 @@ protected:
     ScratchDir data;
     ProgramPipes program{
         DRONE_APP,
-        {"--headless", "--seed", "1", "--data-dir", (data.path() / "data").string(), "--script", "-"}};
+        {"--headless", "--seed", "6", "--data-dir", (data.path() / "data").string(), "--script", "-"}};
 
     // Sends the command, lets a few frames pass and reads the dump that follows.
     json step(const std::string& command, int frames = 2) {

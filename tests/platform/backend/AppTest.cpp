@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "platform/backend/Screenshot.h"
 #include "platform/system/ScratchDir.h"
 #include "tests/support/ProgramPipes.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace {
 using Env = std::map<std::string, std::string>;
@@ -143,6 +145,42 @@ TEST(App, AScreenshotThatCannotBeSavedFailsWithTheReasonAndKeepsTheOldFile) {
     }
     EXPECT_EQ(slurp(existing), "the earlier picture");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "no temporary file left";
+}
+
+// A screenshot named by a link is written at the link's end, and only over a regular file:
+// a FIFO or a device there stays, and the run fails saying why.
+TEST(App, AScreenshotThroughALinkReplacesOnlyARegularFile) {
+    const ScratchDir dir;
+    const auto link = dir.path() / "shot.png", target = dir.path() / "target";
+    const struct {
+        std::function<bool()> make;
+        const char* reason;  // none: saved
+    } cases[] = {
+        {[&] { return SpecialFiles::MakeFifo(target); }, "it is a FIFO (named pipe), not a regular file"},
+        {[&] { return SpecialFiles::MakeZeroDevice(target); }, "it is a device, not a regular file"},
+        {[&] { return static_cast<bool>(std::ofstream(target) << "the earlier picture"); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(target);
+        std::filesystem::remove(link);
+        if (!c.make()) continue;  // no device node where the test may not make one
+        std::filesystem::create_symlink("target", link);
+        const auto kind = std::filesystem::status(target).type();
+        Program program({"--screenshot", link.string(), "--frames", "2", "--seed", "1"}, kOffscreen);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        if (!c.reason) {
+            EXPECT_EQ(program.Wait(), 0) << program.err();
+            EXPECT_GT(Screenshot::LoadPng(link).width(), 0);
+            continue;
+        }
+        EXPECT_EQ(program.Wait(), 1);
+        EXPECT_TRUE(contains(program.err(),
+                             "cannot save the screenshot: cannot write " + target.string() + ": " + c.reason))
+            << program.err();
+        EXPECT_EQ(std::filesystem::status(target).type(), kind) << c.reason;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
         << "no temporary file left";
 }
 
@@ -350,6 +388,49 @@ TEST(App, ASecondCopyOnTheSameDataFolderIsRefusedWhileTheFirstRuns) {
     EXPECT_EQ(runProgram(headless({"--data-dir", data, "--frames", "3"})), 0) << "the folder is free again";
 }
 
+// A lock file that cannot be locked (a folder or a link in its place) would let a second
+// copy in: the folder is refused as one in use is, saying what stands there.
+TEST(App, AFolderWhoseLockIsNoFileIsRefused) {
+    const ScratchDir dir;
+    const auto data = dir.path() / "data", lock = data / ".lock";
+    const struct {
+        std::function<bool()> make;
+        const char* kind;
+    } cases[] = {
+        {[&] { return std::filesystem::create_directory(lock); }, "a directory"},
+        {[&] {
+             std::ofstream(dir.path() / "elsewhere");
+             std::filesystem::create_symlink(dir.path() / "elsewhere", lock);
+             return true;
+         },
+         "a symbolic link"},
+        {[&] {
+             std::filesystem::create_symlink("nowhere", lock);
+             return true;
+         },
+         "a symbolic link"},
+        {[&] { return SpecialFiles::MakeFifo(lock); }, "a FIFO (named pipe)"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directory(data);
+        ASSERT_TRUE(c.make());
+        for (const auto& args : {headless({"--data-dir", data, "--frames", "3"}),
+                                 std::vector<std::string>{"--data-dir", data, "--frames", "3"}}) {
+            Program program(args, kOffscreen);
+            EXPECT_EQ(program.Wait(), 2) << c.kind;
+            EXPECT_TRUE(contains(program.err(), "the data folder " +
+                                                    std::filesystem::canonical(data).string() +
+                                                    " cannot be locked against another copy of the game: its "
+                                                    ".lock is " +
+                                                    c.kind))
+                << program.err();
+            EXPECT_EQ(program.out(), "") << "nothing ran";
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data), {}), 1) << "nothing was saved";
+    }
+}
+
 TEST(App, AHeadlessRunWithoutADataFolderLeavesThePlayersDataAlone) {
     const ScratchDir dir;
     const auto home = dir.path() / "home", temp = dir.path() / "tmp";
@@ -424,13 +505,22 @@ TEST(App, MeaninglessCombinationsAreRefusedSayingWhy) {
 }
 
 // The files a run writes are checked before it starts (exit 2, with the reason), and
-// never one of the data folder's own.
+// never one of the data folder's own, whatever link leads there.
 TEST(App, OutputFilesAreCheckedBeforeTheRun) {
     const ScratchDir dir;
     const auto data = dir.path() / "data";
     std::filesystem::create_directories(data);
     const auto preferences = data / "preferences.json";
     std::ofstream(preferences) << "{\"kept\":1}";
+    const auto linked = dir.path() / "linked.replay", unborn = dir.path() / "unborn.replay",
+               hardLinked = dir.path() / "hard.replay", folderLink = dir.path() / "folder";
+    std::filesystem::create_symlink(preferences, linked);
+    std::filesystem::create_symlink("data/new.replay", unborn);
+    std::filesystem::create_hard_link(preferences, hardLinked);
+    std::filesystem::create_directory_symlink("data", folderLink);
+    const auto fifo = dir.path() / "fifo", fifoLink = dir.path() / "fifo.replay";
+    ASSERT_TRUE(SpecialFiles::MakeFifo(fifo));
+    std::filesystem::create_symlink("fifo", fifoLink);
     const struct {
         std::vector<std::string> args;
         std::string message;
@@ -448,6 +538,19 @@ TEST(App, OutputFilesAreCheckedBeforeTheRun) {
          "--record: " + preferences.string() + " is in the data folder"},
         {{"--bot", "1", "--data-dir", data, "--csv", (data / "runs.csv").string()}, "--csv: "},
         {{"--bot", "1", "--csv", (dir.path() / "no" / "runs.csv").string()}, "--csv: cannot write"},
+        {{"--headless", "--frames", "1", "--data-dir", data, "--record", linked},
+         "--record: " + preferences.string() + " is in the data folder"},
+        {{"--bot", "1", "--until", "1", "--data-dir", data, "--csv", linked},
+         "--csv: " + preferences.string() + " is in the data"},
+        {{"--headless", "--frames", "1", "--data-dir", data, "--record", unborn},
+         "--record: " + (data / "new.replay").string() + " is in the data folder"},
+        {{"--headless", "--frames", "1", "--data-dir", data, "--record",
+          (folderLink / "run.replay").string()},
+         "is in the data folder"},
+        {{"--headless", "--frames", "1", "--data-dir", data, "--record", hardLinked},
+         "--record: " + hardLinked.string() + " is a file of the data folder"},
+        {{"--headless", "--frames", "1", "--record", fifoLink},
+         "--record: " + fifo.string() + " is not a regular file"},
     };
     for (const auto& c : cases) {
         Program program(c.args);
@@ -455,8 +558,8 @@ TEST(App, OutputFilesAreCheckedBeforeTheRun) {
         EXPECT_TRUE(contains(program.err(), c.message)) << program.err();
         EXPECT_EQ(program.out(), "") << "nothing ran";
     }
-    std::ifstream in(preferences);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"kept\":1}");
+    EXPECT_EQ(slurp(preferences), "{\"kept\":1}");
+    EXPECT_FALSE(std::filesystem::exists(data / "new.replay"));
 }
 
 // On a full disk the table is not written, and what the file held stays; the reason is

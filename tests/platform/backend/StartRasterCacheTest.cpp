@@ -126,6 +126,17 @@ TEST(StartRasterCache, ADamagedOrUnwritableFileCostsOnlyTheRasterising) {
     EXPECT_EQ(blocked.found, std::vector<bool>{false});
     EXPECT_TRUE(logged(log, "cannot keep the first frame's rasters"));
     EXPECT_TRUE(std::filesystem::is_directory(blocked.file / "inside")) << "nothing of it is removed";
+    // A link left at the temporary's name is not written through.
+    Start linked{dir.path() / "linked", {}};
+    std::ofstream(dir.path() / "elsewhere") << "kept";
+    std::filesystem::create_symlink(dir.path() / "elsewhere", dir.path() / "linked.new");
+    linked.Run({{kCoinSvg, coin.get()}});
+    linked.Run({{kCoinSvg, coin.get()}});
+    EXPECT_EQ(linked.found, std::vector<bool>{true});
+    {
+        std::ifstream in(dir.path() / "elsewhere");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+    }
     // A FIFO where the file should be is not waited on.
     Start fifo{dir.path() / "fifo", {}};
     ASSERT_EQ(::mkfifo(fifo.file.c_str(), 0600), 0);

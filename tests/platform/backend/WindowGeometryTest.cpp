@@ -10,6 +10,7 @@
 #include "platform/backend/WindowGeometry.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/ScratchDir.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace {
 using Rect = WindowGeometry::Rect;
@@ -83,11 +84,17 @@ TEST(WindowGeometry, WhatIsNoFileIsIgnoredWithItsReason) {
         {[&] { std::filesystem::create_directory(file); }, "it is a directory, not a file"},
         {[&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
          "it is a FIFO (named pipe), not a regular file"},
-        {[&] { std::filesystem::create_symlink("/dev/zero", file); }, "it is a device, not a regular file"},
+        {[&] {
+             const auto device = dir.path() / "zero";
+             if (!SpecialFiles::MakeZeroDevice(device)) GTEST_SKIP() << "no device can be made here";
+             std::filesystem::create_symlink(device, file);
+         },
+         "it is a device, not a regular file"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(file);
         c.make();
+        if (::testing::Test::IsSkipped()) return;
         PlatformLog::Capture log;
         EXPECT_EQ(WindowGeometry::Load(file, kDisplays, kMinW, kMinH), std::nullopt) << c.why;
         const auto lines = log.lines(PlatformLog::Level::Warning);
@@ -104,6 +111,42 @@ TEST(WindowGeometry, ASaveThatCannotBeWrittenIsLoggedNotThrown) {
     const auto lines = log.lines(PlatformLog::Level::Warning);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("cannot save the window geometry: ", 0), 0u) << lines[0];
+}
+
+// A window.json that leads to what is no file (a link to a FIFO or a device) is left as it
+// is, with the reason in the log; one that leads to a file elsewhere writes that file.
+TEST(WindowGeometry, ASaveThroughALinkWritesOnlyARegularFile) {
+    ScratchDir dir;
+    const auto file = dir.path() / WindowGeometry::kFileName;
+    const auto target = dir.path() / "target";
+    const struct {
+        std::function<bool()> make;
+        std::string why;  // empty: saved
+    } cases[] = {
+        {[&] { return SpecialFiles::MakeFifo(target); }, "it is a FIFO (named pipe), not a regular file"},
+        {[&] { return SpecialFiles::MakeZeroDevice(target); }, "it is a device, not a regular file"},
+        {[&] { return static_cast<bool>(std::ofstream(target) << "{}"); }, ""},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(target);
+        std::filesystem::remove(file);
+        if (!c.make()) continue;  // no device node where the test may not make one
+        std::filesystem::create_symlink("target", file);
+        const auto kind = std::filesystem::status(target).type();
+        PlatformLog::Capture log;
+        WindowGeometry::Save(file, {100, 50, 405, 720});
+        EXPECT_TRUE(std::filesystem::is_symlink(file)) << c.why;
+        EXPECT_EQ(std::filesystem::status(target).type(), kind) << c.why;
+        const auto lines = log.lines(PlatformLog::Level::Warning);
+        if (c.why.empty()) {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(WindowGeometry::Load(file, kDisplays, kMinW, kMinH), (Rect{100, 50, 405, 720}));
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << c.why;
+        EXPECT_NE(lines[0].find(c.why), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(target.string()), std::string::npos) << lines[0];
+    }
 }
 
 TEST(PausableClock, LeavesOutTheSpansItWasStoppedFor) {

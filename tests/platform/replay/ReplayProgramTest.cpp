@@ -13,6 +13,7 @@
 #include "platform/system/ScratchDir.h"
 #include "tests/support/ProgramPipes.h"
 #include "tests/support/ReplayLines.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace {
 // A short game: past the privacy notice, into the game, a few hops, a pause and a resume,
@@ -206,8 +207,12 @@ TEST_F(ReplayProgram, DamageAnywhereButAtTheEndIsRefused) {
 
     // What is no file is refused at once.
     ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero");
-    for (const char* name : {"fifo", "zero"}) {
+    std::vector<std::string> names{"fifo"};
+    if (SpecialFiles::MakeZeroDevice(dir.path() / "device")) {
+        std::filesystem::create_symlink(dir.path() / "device", dir.path() / "zero");
+        names.push_back("zero");
+    }
+    for (const std::string& name : names) {
         const Played played = Play(dir.path() / name);
         EXPECT_EQ(played.status, 2) << name;
         EXPECT_NE(played.errors.find("cannot read the replay " + (dir.path() / name).string() + ": it is a"),

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 
@@ -15,6 +16,7 @@
 #include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/ScratchDir.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace {
 // The system services on a scratch folder of the test's own.
@@ -76,6 +78,67 @@ TEST_F(TempDir, AnAtomicWriteThroughASymlinkReplacesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(read(dir / "elsewhere" / "save.json"), "second");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "elsewhere"), {}), 1)
         << "no temporary file left behind";
+}
+
+// A write lands at the end of the target's links, and only where a regular file or nothing
+// stands there: a FIFO, a device or a folder is refused with its path and its kind, and
+// stays as it was.
+TEST_F(TempDir, AnAtomicWriteReplacesOnlyARegularFileOrNothingAtTheEndOfItsLinks) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "elsewhere");
+    const auto at = [&](const char* name) { return dir / "elsewhere" / name; };
+    ASSERT_TRUE(SpecialFiles::MakeFifo(at("fifo")));
+    const bool device = SpecialFiles::MakeZeroDevice(at("zero"));
+    fs::create_directory(at("folder"));
+    fs::create_symlink("loop-b", at("loop-a"));
+    fs::create_symlink("loop-a", at("loop-b"));
+    struct Case {
+        const char* name;
+        fs::path link;  // what the written path leads to; empty: the name itself is written
+        std::string reason;
+        bool namesTheLink = false;  // rather than the target
+    };
+    const Case refused[] = {
+        {"fifo", {}, "it is a FIFO (named pipe), not a regular file"},
+        {"fifo", "elsewhere/fifo", "it is a FIFO (named pipe), not a regular file"},
+        {"zero", "elsewhere/zero", "it is a device, not a regular file"},
+        {"folder", {}, "it is a directory, not a file"},
+        {"folder", at("folder"), "it is a directory, not a file"},
+        {"loop-a", "elsewhere/loop-a", "Too many levels of symbolic links", true},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::string(c.name) + " through " + c.link.string());
+        if (std::string(c.name) == "zero" && !device) continue;
+        const fs::path written = c.link.empty() ? at(c.name) : dir / "link";
+        if (!c.link.empty()) fs::create_symlink(c.link, written);
+        struct stat before {};
+        ASSERT_EQ(::lstat(at(c.name).c_str(), &before), 0);
+        try {
+            AtomicFile::Write(written, "bytes");
+            ADD_FAILURE() << "written";
+        } catch (const std::system_error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+            EXPECT_NE(message.find((c.namesTheLink ? written : at(c.name)).string()), std::string::npos)
+                << message;
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(at(c.name).c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the target stays";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (!c.link.empty()) {
+            EXPECT_TRUE(fs::is_symlink(written)) << "the link stays";
+        }
+        fs::remove(dir / "link");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "elsewhere"), {}), device ? 5 : 4)
+        << "no temporary file left behind";
+
+    // A link to nothing yet makes the file it leads to.
+    fs::create_symlink("elsewhere/new.json", dir / "link");
+    AtomicFile::Write(dir / "link", "new");
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(read(at("new.json")), "new");
 }
 
 TEST_F(TempDir, AWriteOrALoadRemovesTheTemporariesThatDeadWritersLeft) {
