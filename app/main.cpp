@@ -335,6 +335,12 @@ int runWindowed(const Options& options) {
     return runner.engine().uncaughtErrors().empty() ? 0 : 1;
 }
 
+// A run that failed: why, and its exit status (2 for a window that would draw nowhere).
+int failed(const std::exception& e) {
+    std::fprintf(stderr, "drone-climb: %s\n", e.what());
+    return dynamic_cast<const DisplayCheck::NoDisplay*>(&e) ? 2 : 1;
+}
+
 // Why options given together mean nothing, or nothing when they do.
 std::string meaninglessCombination(const Options& options, const AdOptions& ads) {
     if (options.botRuns) {
@@ -474,9 +480,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "drone-climb: %s\n", missing->c_str());
         return 2;
     }
-    if (options.replay)
-        return ReplayModes::Play(*options.replay, options.watch, gameHitboxes(options.showHitboxes),
-                                 &Scenes::RegisterAll);
+    if (options.replay) {
+        try {
+            return ReplayModes::Play(*options.replay, options.watch, gameHitboxes(options.showHitboxes),
+                                     &Scenes::RegisterAll);
+        } catch (const std::exception& e) {
+            return failed(e);
+        }
+    }
     // A headless run leaves the player's data alone unless told otherwise (the bot keeps a
     // scratch folder of its own).
     std::optional<ScratchDir> scratch;
@@ -498,8 +509,7 @@ int main(int argc, char** argv) {
     try {
         if (options.botRuns) return runBot(options);
         return options.headless ? runHeadless(options) : runWindowed(options);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "drone-climb: %s\n", e.what());
-        return 1;
+    } catch (const std::exception& e) {  // the data folder's lock goes as main returns
+        return failed(e);
     }
 }

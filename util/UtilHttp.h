@@ -15,7 +15,8 @@ namespace Util {
 // The callback may be empty: the request is still made. A routine that is stopped while
 // it waits (StopRoutine, or the end of its component) cancels its request and calls
 // nothing. HTTP failures are not inspected: the callback reads the request's error().
-// The request limits are HttpRequest's defaults (connect 10 s, 1 byte/s over 20 s, 60 s).
+// The request limits are HttpRequest's defaults (connect 10 s, 1 byte/s over 20 s, 60 s,
+// 16 MiB of body).
 using HttpCallback = std::function<void(const HttpRequest*)>;
 
 // POSTs the UTF-8 bytes of data with "Content-Type: application/json".

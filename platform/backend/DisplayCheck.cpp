@@ -3,18 +3,37 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/system/QuotedText.h"
+
 namespace {
-bool isSet(const char* name) {
+const char* setValue(const char* name) {
     const char* value = std::getenv(name);
-    return value && *value;
+    return value && *value ? value : nullptr;
 }
+
+std::string noDisplay(const std::string& why) {
+    return "there is no display to open the window on (" + why +
+           "); run with --headless to play without a window";
+}
+
+constexpr const char* kNoVariable = "neither DISPLAY nor WAYLAND_DISPLAY is set";
 }  // namespace
 
 std::optional<std::string> DisplayCheck::Missing() {
-    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return std::nullopt;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && *driver && std::string_view(driver) != "x11" && std::string_view(driver) != "wayland")
+    if (setValue("DISPLAY") || setValue("WAYLAND_DISPLAY")) return std::nullopt;
+    const char* driver = setValue("SDL_VIDEODRIVER");
+    if (driver && std::string_view(driver) != "x11" && std::string_view(driver) != "wayland")
         return std::nullopt;
-    return "there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-           "run with --headless to play without a window";
+    return noDisplay(kNoVariable);
+}
+
+void DisplayCheck::RefuseFallback(const char* driver) {
+    if (setValue("SDL_VIDEODRIVER") || !driver) return;
+    if (std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy") return;
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = setValue(variable))
+            named += (named.empty() ? "" : " nor at ") + std::string(variable) + "=" +
+                     QuotedText::Printable(value, QuotedText::kLimit);
+    throw NoDisplay(noDisplay(named.empty() ? kNoVariable : "no display server answers at " + named));
 }

@@ -59,7 +59,31 @@ std::optional<WindowGeometry::Rect> WindowGeometry::Load(const std::filesystem::
         PlatformLog::Warning("ignoring the saved window geometry in " + file.string() + ": " + problem);
         return std::nullopt;
     }
-    return rect;
+    const Rect fitted = Fitted(rect, displays, minWidth, minHeight);
+    if (fitted != rect)
+        PlatformLog::Info("the saved window of " + std::to_string(rect.width) + " x " +
+                          std::to_string(rect.height) + " is larger than its display: it opens at " +
+                          std::to_string(fitted.width) + " x " + std::to_string(fitted.height));
+    return fitted;
+}
+
+WindowGeometry::Rect WindowGeometry::Fitted(const Rect& rect, const std::vector<Rect>& displays, int minWidth,
+                                            int minHeight) {
+    const auto shown = [&](const Rect& d) {
+        return static_cast<long long>(overlap(rect.x, rect.width, d.x, d.width)) *
+               overlap(rect.y, rect.height, d.y, d.height);
+    };
+    const Rect& display = *std::max_element(
+        displays.begin(), displays.end(), [&](const Rect& a, const Rect& b) { return shown(a) < shown(b); });
+    const auto fit = [](int& from, int& length, int displayFrom, int displayLength, int minLength) {
+        if (length <= displayLength) return;
+        length = std::max(displayLength, minLength);
+        from = displayFrom;
+    };
+    Rect fitted = rect;
+    fit(fitted.x, fitted.width, display.x, display.width, minWidth);
+    fit(fitted.y, fitted.height, display.y, display.height, minHeight);
+    return fitted;
 }
 
 std::string WindowGeometry::Problem(const Rect& rect, const std::vector<Rect>& displays, int minWidth,

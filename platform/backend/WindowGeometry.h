@@ -25,8 +25,11 @@ public:
     };
 
     // The remembered rectangle, if the file holds one at least minWidth x minHeight that
-    // shows a fair part of itself on one of the displays. None when the file is missing
-    // (quietly) or damaged or absurd (with an information line in the platform log).
+    // shows a fair part of itself on one of the displays (their usable areas). None when the
+    // file is missing (quietly) or damaged or absurd (with a line in the platform log). A
+    // side longer than the display's that the rectangle shows most on is cut to the
+    // display's (not below the minimum) and placed at its start, with an information line:
+    // the window opens, and is kept at its close, within that display.
     static std::optional<Rect> Load(const std::filesystem::path& file, const std::vector<Rect>& displays,
                                     int minWidth, int minHeight);
     // Replaces the file; a failure is logged, not thrown (it happens as the program ends).
@@ -36,4 +39,6 @@ private:
     // Why the rectangle cannot be used, or empty when it can.
     static std::string Problem(const Rect& rect, const std::vector<Rect>& displays, int minWidth,
                                int minHeight);
+    // The rectangle cut to fit the display it shows most on.
+    static Rect Fitted(const Rect& rect, const std::vector<Rect>& displays, int minWidth, int minHeight);
 };

@@ -9,7 +9,10 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
+#include "platform/backend/DesktopWindowSize.h"
+#include "platform/backend/DisplayCheck.h"
 #include "platform/backend/FontLocator.h"
 #include "platform/backend/FramePacer.h"
 #include "platform/backend/RendererChoice.h"
@@ -107,16 +110,30 @@ std::optional<PadButton> padButton(int button) {
 constexpr Uint32 kHiddenWaitMs = 100;
 #endif
 
+#ifndef __EMSCRIPTEN__
+// Whether the window's size on the desktop is, or soon becomes, `size`: a window manager
+// answers a request a moment later.
+bool becomes(SDL_Window* window, DesktopWindowSize::Size size) {
+    constexpr Uint32 kWaitMs = 300;
+    const Uint32 giveUp = SDL_GetTicks() + kWaitMs;
+    for (;;) {
+        if (DesktopWindowSize::Of(window) == size) return true;
+        if (SDL_TICKS_PASSED(SDL_GetTicks(), giveUp)) return false;
+        SDL_Delay(10);
+    }
+}
+#endif
+
 std::filesystem::path geometryFile() {
     return DataPaths::dataDir() / WindowGeometry::kFileName;
 }
 
-// The last run's window, if it is still usable on these displays.
+// The last run's window, if it is still usable on these displays, cut to fit the one it is on.
 std::optional<WindowGeometry::Rect> rememberedGeometry() {
     std::vector<WindowGeometry::Rect> displays;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect d;
-        if (SDL_GetDisplayBounds(i, &d) == 0) displays.push_back({d.x, d.y, d.w, d.h});
+        if (SDL_GetDisplayUsableBounds(i, &d) == 0) displays.push_back({d.x, d.y, d.w, d.h});
     }
     try {
         return WindowGeometry::Load(geometryFile(), displays, WindowRunner::kMinWidth,
@@ -141,6 +158,12 @@ WindowRunner::Subsystems::Subsystems() {
         const int status = SDL_InitSubSystem(SDL_INIT_VIDEO);
         if (ownComposeFile) ::unsetenv("XCOMPOSEFILE");
         if (status != 0) failWith("cannot open a window");
+    }
+    try {
+        DisplayCheck::RefuseFallback(SDL_GetCurrentVideoDriver());
+    } catch (...) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw;
     }
     StartupTrace::Mark("video");
     if (TTF_Init() != 0) {
@@ -268,6 +291,8 @@ bool WindowRunner::Step(std::optional<Screenshot>* picture) {
 #endif
     if (Stopping()) return false;
     for (const std::string& url : Application::TakeFailedUrls()) ShowUnopenedLink(url);
+    if (std::exchange(fullScreenRefused_, false))
+        UIToast::Show({"Full screen is not available", "on this desktop"});
     if (fixedFrameClock_) frameClock_.advance(1 / kFramesPerSecond);
     engine_->Frame();
     if (framesShown_ == 0) StartupTrace::Mark("first-update");
@@ -429,14 +454,70 @@ void WindowRunner::ShowUnopenedLink(const std::string& url) {
 }
 
 void WindowRunner::ToggleFullScreen() {
-    const bool full = !fullScreen();
-    if (full) windowedGeometry_ = NormalGeometry();
-    if (SDL_SetWindowFullscreen(window_.get(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (fullScreen()) {
+        LeaveFullScreen();
+        return;
+    }
+    windowedGeometry_ = NormalGeometry();
+#ifdef __EMSCRIPTEN__
+    // The browser's full screen comes later, if the page may have it at all.
+    if (SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         PlatformLog::Warning(std::string("cannot switch full screen: ") + SDL_GetError());
+#else
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &display) != 0) {
+        PlatformLog::Warning(std::string("cannot switch full screen: ") + SDL_GetError());
+        return;
+    }
+    const DesktopWindowSize::Size displaySize{display.w, display.h};
+    if (!desktopDeclinesFullScreen_) {
+        if (SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 &&
+            becomes(window_.get(), displaySize))
+            return;
+        // No window manager carried it out (and SDL lays out for the display all the same).
+        desktopDeclinesFullScreen_ = true;
+        SDL_SetWindowFullscreen(window_.get(), 0);
+    }
+    // The window is given the display's place and size itself, as a desktop without a
+    // window manager does at once.
+    SDL_SetWindowPosition(window_.get(), display.x, display.y);
+    SDL_SetWindowSize(window_.get(), display.w, display.h);
+    if (becomes(window_.get(), displaySize)) {
+        ownFullScreen_ = true;
+        // Nobody else gives it the keyboard: keys go where the pointer is, or nowhere.
+        SDL_RaiseWindow(window_.get());
+        SDL_SetWindowInputFocus(window_.get());
+        return;
+    }
+    PlatformLog::Warning("cannot switch full screen: the desktop keeps the window's size");
+    RestoreWindowed();
+    fullScreenRefused_ = true;
+#endif
+}
+
+void WindowRunner::LeaveFullScreen() {
+    if (!ownFullScreen_) {
+        if (SDL_SetWindowFullscreen(window_.get(), 0) != 0)
+            PlatformLog::Warning(std::string("cannot leave full screen: ") + SDL_GetError());
+        return;
+    }
+    ownFullScreen_ = false;
+    RestoreWindowed();
+}
+
+void WindowRunner::RestoreWindowed() {
+    if (!windowedGeometry_) {
+        const SDL_Point size = fittedSize();
+        SDL_SetWindowSize(window_.get(), size.x, size.y);
+        SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
+    }
+    SDL_SetWindowSize(window_.get(), windowedGeometry_->width, windowedGeometry_->height);
+    SDL_SetWindowPosition(window_.get(), windowedGeometry_->x, windowedGeometry_->y);
 }
 
 bool WindowRunner::fullScreen() const {
-    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+    return ownFullScreen_ || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void WindowRunner::SetFocus(bool focused) {
@@ -484,7 +565,7 @@ void WindowRunner::End() {
 std::optional<WindowGeometry::Rect> WindowRunner::NormalGeometry() const {
     // A minimised, maximised or full-screen window's rectangle is not the one to open with.
     constexpr Uint32 kNotNormal = SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN;
-    if (hidden_ || (SDL_GetWindowFlags(window_.get()) & kNotNormal)) return std::nullopt;
+    if (hidden_ || ownFullScreen_ || (SDL_GetWindowFlags(window_.get()) & kNotNormal)) return std::nullopt;
     WindowGeometry::Rect rect;
     SDL_GetWindowPosition(window_.get(), &rect.x, &rect.y);
     SDL_GetWindowSize(window_.get(), &rect.width, &rect.height);

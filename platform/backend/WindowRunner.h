@@ -49,8 +49,9 @@ class FramePacer;
 // kept between runs (WindowGeometry, in the data directory).
 //
 // Any SDL video driver works (x11, wayland, or offscreen and dummy for machines without a
-// display); SDL_VIDEODRIVER chooses. The renderer is RendererChoice's: SDL's software one
-// on a machine without a GPU, SDL_RENDER_DRIVER forces one.
+// display); SDL_VIDEODRIVER chooses. Offscreen or dummy picked by SDL itself, as it does when
+// the display named has no server, is refused with DisplayCheck::NoDisplay. The renderer is RendererChoice's:
+// SDL's software one on a machine without a GPU, SDL_RENDER_DRIVER forces one.
 class WindowRunner final : public FrameDriver {
 public:
     static constexpr double kFramesPerSecond = 60;
@@ -110,7 +111,10 @@ public:
     SDL_Window* window() { return window_.get(); }
     HitboxOverlay& hitboxes() { return hitboxes_; }
     size_t openControllers() const { return controllers_.size(); }
-    // F11 and Alt+Enter switch it: the desktop's full screen, at the display's size.
+    // F11 and Alt+Enter switch it: the desktop's full screen, at the display's size. Where
+    // the desktop does not carry that out (X without a window manager), the window is given
+    // the display's place and size itself; where even that does not take, it stays as it
+    // was and a toast says "Full screen is not available" "on this desktop".
     void ToggleFullScreen();
     // A link the desktop could not open: a toast with its address, which goes to the
     // clipboard too.
@@ -136,6 +140,9 @@ private:
     void SetHidden(bool hidden);
     void UpdatePause();
     bool Stopping() const;
+    void LeaveFullScreen();
+    // Back to the rectangle from before full screen (or the first run's).
+    void RestoreWindowed();
     void SaveGeometry();
     // The window's own rectangle, when it is neither hidden, minimised, maximised nor full screen.
     std::optional<WindowGeometry::Rect> NormalGeometry() const;
@@ -178,6 +185,9 @@ private:
     bool closeRequested_ = false;
     bool pointerHeld_ = false;                              // down since a press in the layout area
     std::optional<WindowGeometry::Rect> windowedGeometry_;  // before full screen
+    bool ownFullScreen_ = false;                            // the display's size given by the runner itself
+    bool desktopDeclinesFullScreen_ = false;                // it did not carry out SDL's full screen once
+    bool fullScreenRefused_ = false;                        // neither took: the next frame shows the toast
     bool ended_ = false;
     long framesShown_ = 0;
 };

@@ -60,6 +60,9 @@ void HttpRequest::configure() {
     setOption(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
     setOption(easy, CURLOPT_LOW_SPEED_LIMIT, limits_.lowSpeedBytesPerSecond);
     setOption(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits_.lowSpeedTime.count()));
+    // A body announced larger than the limit is refused before it comes; onBody ends one
+    // that grows past it.
+    setOption(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBodyBytes));
     setOption(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
     setOption(easy, CURLOPT_WRITEDATA, this);
     setOption(easy, CURLOPT_HEADERFUNCTION, &HttpRequest::onHeader);
@@ -136,7 +139,10 @@ bool HttpRequest::isDone() {
 void HttpRequest::finish(int code) {
     done_ = true;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status_);
-    if (code != CURLE_OK) {
+    if (outOfMemory_ || bodyTooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
+        error_ = outOfMemory_ ? "there is not enough memory for the response" : bodyTooLarge();
+        body_ = {};
+    } else if (code != CURLE_OK) {
         const std::string detail = errorBuffer_.c_str();
         error_ = detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(code)) : detail;
         if (code == CURLE_OPERATION_TIMEDOUT) error_ = "ended by " + limitReached() + ": " + error_;
@@ -160,30 +166,51 @@ std::string HttpRequest::limitReached() const {
            std::to_string(limits_.lowSpeedTime.count()) + " s";
 }
 
+// Returning less than it was given ends the transfer (CURLE_WRITE_ERROR); no exception may
+// pass through libcurl.
 std::size_t HttpRequest::onBody(char* data, std::size_t size, std::size_t count, void* self) {
-    static_cast<HttpRequest*>(self)->body_.append(data, size * count);
-    return size * count;
+    auto& r = *static_cast<HttpRequest*>(self);
+    const std::size_t length = size * count;
+    if (length > r.limits_.maxBodyBytes - r.body_.size()) {
+        r.bodyTooLarge_ = true;
+        return 0;
+    }
+    try {
+        r.body_.append(data, length);
+    } catch (const std::bad_alloc&) {
+        r.outOfMemory_ = true;
+        return 0;
+    }
+    return length;
 }
 
 std::size_t HttpRequest::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto& r = *static_cast<HttpRequest*>(self);
-    const std::string_view line(data, size * count);
+    try {
+        r.takeHeader({data, size * count});
+    } catch (const std::bad_alloc&) {
+        r.outOfMemory_ = true;
+        return 0;
+    }
+    return size * count;
+}
+
+void HttpRequest::takeHeader(std::string_view line) {
     if (line.starts_with("HTTP/")) {
         // A new response begins (after a redirect or an interim "100 Continue"): only the
         // last one's headers count.
-        r.responseHeaders_.clear();
+        responseHeaders_.clear();
         const auto codeStart = line.find(' ');
         const auto reasonStart =
             codeStart == std::string_view::npos ? codeStart : line.find(' ', codeStart + 1);
-        r.reason_ =
+        reason_ =
             reasonStart == std::string_view::npos ? "" : std::string(trim(line.substr(reasonStart + 1)));
-        return line.size();
+        return;
     }
     const auto colon = line.find(':');
-    if (colon == std::string_view::npos) return line.size();
+    if (colon == std::string_view::npos) return;
     const std::string name(trim(line.substr(0, colon)));
     const std::string_view value = trim(line.substr(colon + 1));
-    auto [it, inserted] = r.responseHeaders_.try_emplace(name, value);
+    auto [it, inserted] = responseHeaders_.try_emplace(name, value);
     if (!inserted) it->second.append(", ").append(value);
-    return line.size();
 }

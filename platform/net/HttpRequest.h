@@ -18,8 +18,11 @@ struct curl_slist;
 //   connect    10 s to set up the connection (name lookup, TCP and TLS handshakes)
 //   low speed  less than 1 byte per second over 20 s ends the transfer (a peer gone quiet)
 //   total      60 s for the whole transfer, redirects included
-// A request ended by a limit is done, with the error text "ended by the connect limit of
-// 10000 ms: " (or the total or low-speed limit) followed by the transport's own message.
+//   body       16 MiB of response body
+// A request ended by a time limit is done, with the error text "ended by the connect limit
+// of 10000 ms: " (or the total or low-speed limit) followed by the transport's own message;
+// one whose body (announced or arriving) passes the body limit is ended at once, with the
+// error text "the response is larger than 16 MiB" (or the limit given) and an empty body.
 //
 // Only http and https URLs are fetched, redirects (at most 10) are followed within those
 // schemes, TLS peers and host names are verified against the system's certificates, and
@@ -32,6 +35,7 @@ public:
         std::chrono::milliseconds total{60'000};
         long lowSpeedBytesPerSecond = 1;
         std::chrono::seconds lowSpeedTime{20};
+        std::size_t maxBodyBytes = 16 * 1024 * 1024;
     };
 
     // Header names compare without regard to case, as HTTP defines them.
@@ -63,7 +67,9 @@ public:
     long status() const { return status_; }
     // Empty on success. Otherwise why the request failed: the transport's message (no
     // connection, a limit reached, a certificate refused) or, for a status of 400 and up,
-    // "HTTP error " followed by the status code and its reason phrase.
+    // "HTTP error " followed by the status code and its reason phrase. A response that does
+    // not fit in the memory left ends the request with "there is not enough memory for the
+    // response".
     const std::string& error() const { return error_; }
     // The response body: the bytes as received, and the same bytes read as UTF-8 text.
     const std::string& text() const { return body_; }
@@ -81,8 +87,11 @@ private:
 #endif
     void finish(int code);
     std::string limitReached() const;
+    // The error text of a body past the body limit.
+    std::string bodyTooLarge() const;
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    void takeHeader(std::string_view line);
 
     std::string url_;
     Limits limits_;
@@ -94,6 +103,8 @@ private:
     std::string errorBuffer_;
 
     bool done_ = false;
+    bool bodyTooLarge_ = false;  // the body limit ended the transfer
+    bool outOfMemory_ = false;   // so did a failed allocation for the response
     long status_ = 0;
     std::string reason_;
     std::string error_;

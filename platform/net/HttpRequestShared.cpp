@@ -39,6 +39,18 @@ std::unique_ptr<HttpRequest> HttpRequest::Post(std::string url, std::vector<std:
     return Post(std::move(url), std::move(body), headers, Limits{});
 }
 
+// The limit in the largest binary unit that it is a whole number of: "16 MiB", "1500 bytes".
+std::string HttpRequest::bodyTooLarge() const {
+    std::size_t amount = limits_.maxBodyBytes;
+    const char* unit = "bytes";
+    for (const char* larger : {"KiB", "MiB", "GiB"}) {
+        if (amount == 0 || amount % 1024 != 0) break;
+        amount /= 1024;
+        unit = larger;
+    }
+    return "the response is larger than " + std::to_string(amount) + " " + unit;
+}
+
 std::span<const std::uint8_t> HttpRequest::bytes() const {
     return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
 }

@@ -1,9 +1,11 @@
 // HttpRequest in the browser: the page's own fetch (emscripten's Fetch API) carries the
 // request, so the browser's rules hold: other sites answer only where they allow this page
 // (CORS), and the page's TLS and redirects are the browser's. The connect and low-speed
-// limits have no counterpart there; the total limit ends the transfer.
+// limits have no counterpart there; the total limit ends the transfer, and the body limit
+// aborts it once the body announced or arrived so far passes it.
 #include <emscripten/fetch.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -67,6 +69,15 @@ void HttpRequest::startFetch(const char* method, const Headers& headers) {
     attr.onsuccess = attr.onerror = [](emscripten_fetch_t* fetch) {
         static_cast<HttpRequest*>(fetch->userData)->finish(0);
     };
+    attr.onprogress = [](emscripten_fetch_t* fetch) {
+        auto& r = *static_cast<HttpRequest*>(fetch->userData);
+        if (std::max(fetch->totalBytes, fetch->dataOffset + fetch->numBytes) <= r.limits_.maxBodyBytes)
+            return;
+        r.bodyTooLarge_ = true;
+        // Closing a running fetch calls its error handler (finish) and frees it.
+        r.easy_ = nullptr;
+        emscripten_fetch_close(fetch);
+    };
     startedAt_ = std::chrono::steady_clock::now();
     easy_ = emscripten_fetch(&attr, url_.c_str());
     if (!easy_) {
@@ -82,6 +93,10 @@ bool HttpRequest::isDone() {
 void HttpRequest::finish(int) {
     emscripten_fetch_t* fetch = fetchOf(easy_);
     done_ = true;
+    if (bodyTooLarge_ || (fetch && fetch->numBytes > limits_.maxBodyBytes)) {
+        error_ = bodyTooLarge();
+        return;
+    }
     if (!fetch) return;
     status_ = fetch->status;
     reason_ = fetch->statusText;

@@ -19,12 +19,15 @@ std::string timestamp() {
     return buf;
 }
 
-// A copy is "<file>.damaged-<time>" or, when that name was taken, "<file>.damaged-<time>-<n>".
+// A copy is "<file>.damaged-<time>-<n>", n counting the copies of the file as they are made
+// ("<file>.damaged-<time>" is the first). The clock may be set back between two copies, so
+// their order is n's, and the time only orders copies of equal n (made by former versions,
+// which counted per second).
 struct Copy {
     std::string time;
     long n;
     std::filesystem::path path;
-    bool operator<(const Copy& other) const { return std::tie(time, n) < std::tie(other.time, other.n); }
+    bool operator<(const Copy& other) const { return std::tie(n, time) < std::tie(other.n, other.time); }
 };
 
 std::vector<Copy> copiesOf(const std::filesystem::path& file) {
@@ -48,9 +51,8 @@ std::vector<Copy> copiesOf(const std::filesystem::path& file) {
 
 std::filesystem::path DamagedFile::MoveAside(const std::filesystem::path& file) {
     const std::string time = timestamp();
-    long n = 1;
-    for (const Copy& copy : copiesOf(file))
-        if (copy.time == time) n = std::max(n, copy.n + 1);
+    const auto before = copiesOf(file);
+    const long n = before.empty() ? 1 : before.back().n + 1;
     const std::filesystem::path aside =
         file.string() + ".damaged-" + time + (n > 1 ? "-" + std::to_string(n) : std::string());
     std::error_code ec;

@@ -53,18 +53,42 @@ std::uint64_t getU64(const char* in) {
 std::uint64_t alignUp(std::uint64_t offset) {
     return (offset + kSector - 1) / kSector * kSector;
 }
+std::uint64_t alignDown(std::uint64_t offset) {
+    return offset / kSector * kSector;
+}
+
+// Sequence numbers compare as serial numbers: b is newer than a when b - a, modulo 2^64, lies
+// in [1, 2^63). A store's records span far fewer numbers than that, so its newest record is
+// well defined, and the successor of 2^64-1 is 0, which is newer: a whole record numbered
+// 2^64-1 (a hostile or damaged file) is taken as the newest at load, and the next commit
+// wins over it as over any other.
+bool newer(std::uint64_t b, std::uint64_t a) {
+    return static_cast<std::int64_t>(b - a) > 0;
+}
+
+std::string makeRecord(std::uint64_t seq, std::string_view payload) {
+    std::string record(kHeaderBytes + payload.size(), '\0');
+    std::memcpy(record.data(), kMagic, 4);
+    putU32(record.data() + 4, static_cast<std::uint32_t>(payload.size()));
+    putU64(record.data() + 8, seq);
+    std::memcpy(record.data() + kHeaderBytes, payload.data(), payload.size());
+    putU32(record.data() + 16, crc32(payload, crc32({record.data() + 4, 12})));
+    return record;
+}
 
 struct Found {
     std::uint64_t seq = 0;
-    std::string payload;
-    std::uint64_t end = 0;
+    std::string record;
+    std::uint64_t start = 0;
 };
 
-// The newest whole record of a log's bytes. Records follow each other, or start at the next
-// sector boundary after a sync or a damaged stretch.
+// The newest whole record of a log's bytes. Records follow each other, or start at a later
+// sector boundary after a sync; past a damaged stretch, reading goes on at the next place
+// that starts like a record, wherever it is.
 std::optional<Found> newestRecord(const std::string& bytes) {
+    const std::string_view magic(kMagic, 4);
     std::optional<Found> newest;
-    std::uint64_t at = 0;
+    std::size_t at = 0;
     while (at + kHeaderBytes <= bytes.size()) {
         const char* head = bytes.data() + at;
         const std::uint32_t length = getU32(head + 4);
@@ -73,19 +97,38 @@ std::optional<Found> newestRecord(const std::string& bytes) {
             at + kHeaderBytes + length <= bytes.size() &&
             crc32(std::string_view(head + kHeaderBytes, length), crc32({head + 4, 12})) == getU32(head + 16);
         if (!whole) {
-            at = alignUp(at + 1);
+            at = bytes.find(magic, at + 1);
+            if (at == std::string::npos) break;
             continue;
         }
         const std::uint64_t seq = getU64(head + 8);
-        const std::uint64_t end = at + kHeaderBytes + length;
-        if (!newest || seq > newest->seq) newest = Found{seq, std::string(head + kHeaderBytes, length), end};
-        at = end;
+        if (!newest || newer(seq, newest->seq))
+            newest = Found{seq, bytes.substr(at, kHeaderBytes + length), at};
+        at += kHeaderBytes + length;
     }
     return newest;
 }
 
 std::string reasonOf(int error) {
     return std::strerror(error);
+}
+
+std::string readAll(int fd, std::size_t size) {
+    std::string bytes(size, '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+std::uint64_t sizeOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 // The sync thread takes the lock by polling, never by waiting for it: a waiter would make the
@@ -126,28 +169,47 @@ std::filesystem::path PreferenceLog::path(int log) const {
     return directory_ / (stem_ + "-" + std::to_string(log + 1) + ".log");
 }
 
-void PreferenceLog::openFiles() {
-    for (int i = 0; i < 2; ++i) {
-        File& f = files_[i];
-        const auto file = path(i);
-        struct stat before {};
-        const bool existed = ::stat(file.c_str(), &before) == 0;
-        // Opened through a symlink, a log is written in the link's target.
-        f.fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-        f.writable = f.fd >= 0;
-        if (f.fd < 0) {
-            fail(reasonOf(errno), 0);
-            f.fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        }
-        f.created = f.writable && !existed;
-        if (f.created) directoryUnsynced_ = true;
-        struct stat st {};
-        if (f.fd >= 0 && (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(f.fd);
-            f = File{};
-            fail(file.filename().string() + " is not a regular file", 0);
-        }
+// Opened through a symlink, a log is written in the link's target. Anything but a regular
+// file at the name is not opened at all: a FIFO would block, a device would be written.
+PreferenceLog::File PreferenceLog::openLog(int log) {
+    const auto file = path(log);
+    const std::string notRegular = file.filename().string() + " is not a regular file";
+    File f;
+    struct stat st {};
+    const bool existed = ::stat(file.c_str(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode)) {
+        f.unusable = notRegular;
+        return f;
     }
+    f.fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    f.writable = f.fd >= 0;
+    if (f.fd < 0) {
+        f.unusable = file.filename().string() + ": " + reasonOf(errno);
+        f.fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (f.fd >= 0 && (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(f.fd);
+        return File{-1, false, 0, 0, notRegular};
+    }
+    if (f.fd >= 0) {
+        f.device = st.st_dev;
+        f.inode = st.st_ino;
+    }
+    if (f.writable && !existed) directoryUnsynced_ = true;
+    const File& other = files_[log ^ 1];
+    if (f.fd >= 0 && other.fd >= 0 && other.device == f.device && other.inode == f.inode) {
+        // A link of the other log: emptying it would empty both.
+        ::close(f.fd);
+        return File{-1, false, 0, 0,
+                    file.filename().string() + " is the same file as " + path(log ^ 1).filename().string()};
+    }
+    return f;
+}
+
+void PreferenceLog::openFiles() {
+    for (int i = 0; i < 2; ++i) files_[i] = openLog(i);
+    if (!files_[current_].writable && files_[current_ ^ 1].writable) current_ ^= 1;
+    updateNotice();
 }
 
 void PreferenceLog::closeFiles() {
@@ -157,46 +219,50 @@ void PreferenceLog::closeFiles() {
     }
 }
 
+void PreferenceLog::updateNotice() {
+    notice_.reset();
+    for (int i = 0; i < 2; ++i)
+        if (!files_[i].writable && files_[i ^ 1].writable)
+            notice_ = files_[i].unusable + "; the preferences are kept in " +
+                      path(i ^ 1).filename().string() + " alone";
+}
+
 PreferenceLog::Loaded PreferenceLog::Open() {
     std::lock_guard lock(mutex_);
-    openFiles();
+    for (int i = 0; i < 2; ++i) files_[i] = openLog(i);
     Loaded loaded;
     std::optional<Found> newest;
+    int newestLog = 0;
+    std::uint64_t sizes[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         const File& f = files_[i];
         if (f.fd < 0) continue;
-        struct stat st {};
-        std::string bytes;
-        if (::fstat(f.fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= kMaxLogBytes) {
-            bytes.resize(static_cast<std::size_t>(st.st_size));
-            std::size_t got = 0;
-            while (got < bytes.size()) {
-                const ssize_t n =
-                    ::pread(f.fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                got += static_cast<std::size_t>(n);
-            }
-            bytes.resize(got);
-        } else {
-            bytes.assign(1, '\1');  // too large to be ours: damaged
-        }
+        sizes[i] = sizeOf(f.fd);
+        // A larger file than a log in use is not one of ours: damaged.
+        const std::string bytes = sizes[i] <= kMaxLogBytes ? readAll(f.fd, sizes[i]) : std::string(1, '\1');
         auto found = newestRecord(bytes);
-        const bool blank = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
-        if (!found && !blank) loaded.damaged.push_back(path(i));
-        if (found && (!newest || found->seq > newest->seq)) {
-            current_ = i;
-            offset_ = alignUp(bytes.size());
+        if (!found && !bytes.empty()) loaded.damaged.push_back(path(i));
+        if (found && (!newest || newer(found->seq, newest->seq))) {
+            newestLog = i;
             newest = std::move(found);
         }
     }
+    current_ = newestLog;
     if (newest) {
-        loaded.payload = std::move(newest->payload);
+        loaded.payload = newest->record.substr(kHeaderBytes);
         loaded.damaged.clear();  // the other log is only an older one, cut short
         firstSeq_ = newest->seq;
+        // Commits go on after the newest record: the bytes after it are older or damaged.
+        lastSpan_ = syncedSpan_ = Span{current_, newest->start, newest->start + newest->record.size()};
+        offset_ = alignUp(syncedSpan_.end);
+        end_ = sizes[current_];
+        lastRecord_ = std::move(newest->record);
     }
-    appendedSeq_ = syncedSeq_ = firstSeq_;
-    if (syncing_ == Syncing::Background && !syncer_.joinable()) syncer_ = std::thread([this] { syncLoop(); });
+    if (!files_[current_].writable && files_[current_ ^ 1].writable) {
+        current_ ^= 1;
+        offset_ = end_ = alignUp(sizes[current_]);
+    }
+    updateNotice();
     return loaded;
 }
 
@@ -210,91 +276,174 @@ std::vector<std::filesystem::path> PreferenceLog::MoveAside() {
             aside.push_back(DamagedFile::MoveAside(path(i)));
     }
     current_ = 0;
-    offset_ = 0;
+    offset_ = end_ = 0;
     spareReady_ = false;
-    currentFirstSeq_ = 0;
+    currentHasCommit_ = false;
+    lastRecord_.clear();
+    lastSpan_ = syncedSpan_ = Span{};
     openFiles();
     return aside;
 }
 
-bool PreferenceLog::reopenForWriting() {
+bool PreferenceLog::atItsName(int log) const {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(files_[log].fd, &open) == 0 && open.st_nlink > 0 &&
+           ::stat(path(log).c_str(), &named) == 0 && named.st_dev == open.st_dev &&
+           named.st_ino == open.st_ino;
+}
+
+bool PreferenceLog::checkFiles() {
+    if (syncerBusy_) return false;
+    bool changed = false;
+    bool currentLost = false;
     for (int i = 0; i < 2; ++i) {
         File& f = files_[i];
-        if (f.writable) continue;
-        const int fd = ::open(path(i).c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            if (i == current_)
-                fail(fd < 0 ? reasonOf(errno) : path(i).filename().string() + " is not a regular file",
-                     appendedSeq_);
-            if (fd >= 0) ::close(fd);
+        if (f.writable && atItsName(i)) continue;
+        // Gone from its name, replaced there, or not writable when last tried: what is at the
+        // name now.
+        File now = openLog(i);
+        if (!f.writable && !now.writable) {
+            if (now.fd >= 0) ::close(now.fd);
+            f.unusable = now.unusable;
             continue;
         }
         if (f.fd >= 0) ::close(f.fd);
-        f = File{fd, true, true};
-        directoryUnsynced_ = true;
+        f = std::move(now);
+        changed = true;
+        if (i != current_) {
+            spareReady_ = false;
+        } else if (f.writable) {
+            end_ = sizeOf(f.fd);
+            offset_ = alignUp(end_);
+            writeAnew();
+        } else {
+            currentLost = true;
+        }
     }
-    return files_[current_].writable;
+    if (!files_[current_].writable && files_[current_ ^ 1].writable) {
+        current_ ^= 1;
+        end_ = sizeOf(files_[current_].fd);
+        offset_ = alignUp(end_);
+        spareReady_ = false;
+        writeAnew();
+    } else if (currentLost && !lastRecord_.empty()) {
+        // The commits were in a file that is gone, and neither name can take them again.
+        anewUnsynced_ = true;
+        fail(files_[current_].unusable, appended_);
+    }
+    if (changed) updateNotice();
+    return true;
 }
 
-bool PreferenceLog::Append(std::string_view payload) {
-    if (payload.size() > kMaxRecordBytes) {
-        const auto lock = gameLock();
-        fail("the preferences are larger than 1 MiB", appendedSeq_);
-        return false;
+// The current log is a file that holds none of this store's commits: the newest record goes
+// there again, so that nothing committed rests in a file that is gone.
+void PreferenceLog::writeAnew() {
+    syncedSpan_ = Span{};
+    currentHasCommit_ = false;
+    anewUnsynced_ = false;
+    if (lastRecord_.empty()) return;
+    if (offset_ + lastRecord_.size() > kMaxLogBytes) {
+        fail("the store's log is full", appended_);
+        return;
     }
-    const std::uint64_t seq = appendedSeq_.load() + 1;
-    std::string record(kHeaderBytes + payload.size(), '\0');
-    std::memcpy(record.data(), kMagic, 4);
-    putU32(record.data() + 4, static_cast<std::uint32_t>(payload.size()));
-    putU64(record.data() + 8, seq);
-    std::memcpy(record.data() + kHeaderBytes, payload.data(), payload.size());
-    putU32(record.data() + 16, crc32(payload, crc32({record.data() + 4, 12})));
+    if (!writeRecord(lastRecord_)) return;
+    currentHasCommit_ = true;
+    currentFirst_ = appended_;
+    anewUnsynced_ = true;
+}
 
-    const auto lock = gameLock();
-    if (!files_[current_].writable && !reopenForWriting()) return false;
-    if (syncStarts_ != syncStartsSeen_) {
-        offset_ = alignUp(offset_);
-        syncStartsSeen_ = syncStarts_;
-    }
-    if (offset_ + record.size() > kRotateAt && spareReady_) {
+// The current log is full: commits go on in the emptied spare, or, with no spare to use,
+// in this log again from its start.
+void PreferenceLog::turn() {
+    if (!checkFiles()) return;
+    if (spareReady_) {
         current_ ^= 1;
-        offset_ = 0;
+        offset_ = end_ = 0;
         spareReady_ = false;
-        currentFirstSeq_ = 0;
+        currentHasCommit_ = false;
+        return;
     }
-    if (offset_ + record.size() > kMaxLogBytes) {
-        fail("the store's log is full", appendedSeq_);
-        return false;
-    }
-    // One call writes the record unless the disk refuses part of it; the rest is tried once
-    // more, for the refusal's reason. A cut record stays behind, which the next commit
-    // overwrites.
+    if (!files_[current_ ^ 1].writable) offset_ = 0;
+}
+
+// A write may touch neither a sector of the newest synced record (the disk could tear it)
+// nor a byte of the newest record (a kill could cut the write short).
+bool PreferenceLog::overlapsKept(std::uint64_t at, std::size_t size) const {
+    const bool inSyncedSectors = syncedSpan_.log == current_ &&
+                                 alignDown(syncedSpan_.start) < alignUp(at + size) &&
+                                 alignDown(at) < alignUp(syncedSpan_.end);
+    const bool inNewest = lastSpan_.log == current_ && lastSpan_.start < at + size && at < lastSpan_.end;
+    return inSyncedSectors || inNewest;
+}
+
+// One call writes the record unless the disk refuses part of it; the rest is tried once
+// more, for the refusal's reason. A cut record stays behind, which the next commit
+// overwrites.
+bool PreferenceLog::writeRecord(const std::string& record) {
     const int fd = files_[current_].fd;
     std::size_t written = 0;
     for (int attempt = 0; attempt < 2 && written < record.size(); ++attempt) {
         const ssize_t n = ::pwrite(fd, record.data() + written, record.size() - written,
                                    static_cast<off_t>(offset_ + written));
         if (n < 0) {
-            fail(reasonOf(errno), appendedSeq_);
+            fail(reasonOf(errno), appended_);
             return false;
         }
         written += static_cast<std::size_t>(n);
     }
     if (written < record.size()) {
-        fail(reasonOf(ENOSPC), appendedSeq_);
+        fail(reasonOf(ENOSPC), appended_);
         return false;
     }
+    lastSpan_ = Span{current_, offset_, offset_ + record.size()};
     offset_ += record.size();
-    if (currentFirstSeq_ == 0) currentFirstSeq_ = seq;
-    appendedSeq_ = seq;
+    end_ = std::max(end_, offset_);
     return true;
 }
 
-void PreferenceLog::fail(std::string problem, std::uint64_t seq) {
+bool PreferenceLog::Append(std::string_view payload) {
+    if (payload.size() > kMaxRecordBytes) {
+        const auto lock = gameLock();
+        fail("the preferences are larger than 1 MiB", appended_);
+        return false;
+    }
+    const std::uint64_t commit = appended_.load() + 1;
+    std::string record = makeRecord(firstSeq_ + commit, payload);
+
+    const auto lock = gameLock();
+    // Neither log was usable: the folder may be writable again.
+    if (!files_[current_].writable) checkFiles();
+    if (!files_[current_].writable) {
+        fail(files_[current_].unusable, appended_);
+        return false;
+    }
+    if (syncStarts_ != syncStartsSeen_) {
+        offset_ = alignUp(offset_);
+        syncStartsSeen_ = syncStarts_;
+    }
+    if (offset_ + record.size() > kRotateAt) turn();
+    if (overlapsKept(offset_, record.size())) offset_ = alignUp(end_);
+    if (offset_ + record.size() > kMaxLogBytes) {
+        fail("the store's log is full", appended_);
+        return false;
+    }
+    if (!writeRecord(record)) return false;
+    if (!currentHasCommit_) {
+        currentHasCommit_ = true;
+        currentFirst_ = commit;
+    }
+    lastRecord_ = std::move(record);
+    appended_ = commit;
+    // The sync thread starts with the first commit, once the store has done loading.
+    if (syncing_ == Syncing::Background && !syncer_.joinable()) syncer_ = std::thread([this] { syncLoop(); });
+    return true;
+}
+
+void PreferenceLog::fail(std::string problem, std::uint64_t commit) {
     lastFailure_ = problem;
     problem_ = std::move(problem);
-    problemSeq_ = std::max(problemSeq_, seq);
+    problemCommit_ = std::max(problemCommit_, commit);
     ++failures_;
 }
 
@@ -313,14 +462,23 @@ std::optional<std::string> PreferenceLog::Problem() const {
     return problem_;
 }
 
+std::optional<std::string> PreferenceLog::Notice() const {
+    const auto lock = gameLock();
+    return notice_;
+}
+
 void PreferenceLog::syncOnce() {
     std::unique_lock lock(mutex_, std::defer_lock);
     pollLock(lock);
-    const std::uint64_t target = appendedSeq_;
+    checkFiles();
+    const std::uint64_t target = appended_;
+    const bool anew = anewUnsynced_;
+    const Span span = lastSpan_;
     const int fd = files_[current_].fd;
-    if (target > syncedSeq_ && fd >= 0) {
+    if ((target > synced_ || anew) && files_[current_].writable) {
         ++syncStarts_;
         const bool directoryToo = directoryUnsynced_;
+        syncerBusy_ = true;
         lock.unlock();
         int error = ::fdatasync(fd) == 0 ? 0 : errno;
         if (error == 0 && directoryToo) {
@@ -330,21 +488,30 @@ void PreferenceLog::syncOnce() {
             if (dfd >= 0) ::close(dfd);
         }
         pollLock(lock);
+        syncerBusy_ = false;
         if (error == 0) {
-            syncedSeq_ = target;
+            synced_ = target;
+            syncedSpan_ = span;
+            if (anew) anewUnsynced_ = false;
             if (directoryToo) directoryUnsynced_ = false;
-            if (problem_ && target > problemSeq_) problem_.reset();
+            if (problem_ && target > problemCommit_) problem_.reset();
         } else {
             fail(reasonOf(error), target);
         }
     }
-    // The other log is emptied for the next turn once the current one holds a synced record.
-    File& other = files_[current_ ^ 1];
-    if (spareReady_ || currentFirstSeq_ == 0 || syncedSeq_ < currentFirstSeq_ || !other.writable) return;
-    const int otherFd = other.fd;
+    // The other log is emptied for the next turn once the current one holds a synced record,
+    // and both are still the files at their names.
+    const auto due = [&] {
+        return !spareReady_ && currentHasCommit_ && synced_ >= currentFirst_ && !anewUnsynced_ &&
+               files_[current_ ^ 1].writable;
+    };
+    if (!due() || (checkFiles(), !due())) return;
+    const int otherFd = files_[current_ ^ 1].fd;
+    syncerBusy_ = true;
     lock.unlock();
     const bool emptied = ::ftruncate(otherFd, 0) == 0 && ::fdatasync(otherFd) == 0;
     pollLock(lock);
+    syncerBusy_ = false;
     spareReady_ = emptied;
 }
 
@@ -356,17 +523,17 @@ void PreferenceLog::syncLoop() {
         lock.unlock();
         syncOnce();
         lock.lock();
-        synced_.notify_all();
+        syncDone_.notify_all();
     }
     lock.unlock();
     syncOnce();
 }
 
 bool PreferenceLog::Flush() {
-    const std::uint64_t target = appendedSeq_;
+    const std::uint64_t target = appended_;
     const auto done = [&] {
         const auto lock = gameLock();
-        return syncedSeq_ >= target || (problem_ && problemSeq_ >= target);
+        return (synced_ >= target && !anewUnsynced_) || (problem_ && problemCommit_ >= target);
     };
     if (!syncer_.joinable()) {
         syncOnce();
@@ -374,7 +541,8 @@ bool PreferenceLog::Flush() {
         std::unique_lock lock(wakeMutex_);
         flushWanted_ = true;
         wake_.notify_one();
-        while (!done()) synced_.wait_for(lock, kSyncInterval);
+        while (!done()) syncDone_.wait_for(lock, kSyncInterval);
     }
-    return syncedSeq_ >= target;
+    const auto lock = gameLock();
+    return synced_ >= target && !anewUnsynced_;
 }

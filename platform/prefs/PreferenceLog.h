@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,12 +17,22 @@
 // one record holding every value, written with a single pwrite at the end of the current
 // log, so it is with the kernel (and survives a kill of the program) when Append returns.
 // Reading takes the newest whole record of either log; a record cut short or damaged fails
-// its checksum and is passed over. The sync to the disk happens later: on a thread of the
-// log's own every kSyncInterval (Syncing::Background), or when Flush is called
-// (Syncing::OnFlush, for platforms without threads). A record is written after a sync only
-// at the next 4 KiB boundary, so the disk never rewrites a sector holding a synced record.
+// its checksum and is passed over, and reading goes on at the next record's start. The sync
+// to the disk happens later: on a thread of the log's own every kSyncInterval
+// (Syncing::Background), or when Flush is called (Syncing::OnFlush, for platforms without
+// threads). A record is written after a sync only at the next 4 KiB boundary, and never over
+// the sectors of the newest synced record, so the disk never rewrites the state it holds.
 // When the current log passes kRotateAt, commits go on in the other one, which the sync
 // thread has emptied once the current log held a synced record.
+//
+// The files are checked before each sync and before the other log is emptied or used
+// (checkFiles): a log removed or replaced at its name (a sync tool's copy and rename, say)
+// is opened again at the name, and the newest record is written there anew. A log that
+// cannot be used (not a regular file, not writable, or the same file as the other one) is
+// left alone; the store then keeps its commits in the other log alone (Notice() says so),
+// writing it again from its start once it passes kRotateAt. A record that would touch the
+// newest synced record there goes to the log's end instead, so the log outgrows kRotateAt
+// only by the commits between two syncs.
 //
 // Failures never throw: Append and the syncs record the problem (Problem()), and a later
 // commit that reaches the disk clears it. Append runs on one thread (the game's) only.
@@ -48,8 +60,9 @@ public:
         std::vector<std::filesystem::path> damaged;
     };
     // Opens the logs (creating them) and reads them. A log that cannot be written (a
-    // read-only folder or file) is read, and every Append fails with the reason; a file at a
-    // log's place that is not a regular file is neither read nor written.
+    // read-only folder or file) is read, and the commits go to the other log, or, when neither
+    // can be written, every Append fails with the reason; a file at a log's place that is not
+    // a regular file, or a log that is a link of the other, is neither read nor written.
     Loaded Open();
     // Moves the logs that hold bytes aside (DamagedFile) and starts again with empty ones;
     // returns where they went. Throws std::runtime_error when a log cannot be moved.
@@ -63,12 +76,15 @@ public:
 
     // Why the last commit or sync failed; nothing once a later one has succeeded.
     std::optional<std::string> Problem() const;
+    // Why one log cannot be used while the other one keeps the commits; nothing while both
+    // can be used, or neither (then every Append fails, with the reason).
+    std::optional<std::string> Notice() const;
     // How many commits or syncs failed since the log was opened, and the last one's reason.
     std::uint64_t failures() const;
     std::optional<std::string> lastFailure() const;
     // Records appended by this log, and how many of them are known to be on the disk.
-    std::uint64_t appended() const { return appendedSeq_.load() - firstSeq_; }
-    std::uint64_t synced() const { return syncedSeq_.load() - firstSeq_; }
+    std::uint64_t appended() const { return appended_.load(); }
+    std::uint64_t synced() const { return synced_.load(); }
 
     std::filesystem::path path(int log) const;
 
@@ -76,17 +92,35 @@ private:
     struct File {
         int fd = -1;
         bool writable = false;
-        bool created = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        // Why the log cannot be written; empty when it can.
+        std::string unusable;
+    };
+    // Where a record lies: in which log, and its bytes' offsets.
+    struct Span {
+        int log = -1;
+        std::uint64_t start = 0;
+        std::uint64_t end = 0;
     };
 
     std::unique_lock<std::mutex> gameLock() const;
+    File openLog(int log);
     void openFiles();
     void closeFiles();
-    bool reopenForWriting();
+    bool atItsName(int log) const;
+    // The one place the files are checked; false when the sync thread is using them (then
+    // the caller tries again later).
+    bool checkFiles();
+    void writeAnew();
+    void turn();
+    bool overlapsKept(std::uint64_t at, std::size_t size) const;
+    bool writeRecord(const std::string& record);
+    void updateNotice();
     void syncLoop();
     // One sync of the current log and, when due, the emptying of the other one.
     void syncOnce();
-    void fail(std::string problem, std::uint64_t seq);
+    void fail(std::string problem, std::uint64_t commit);
 
     std::filesystem::path directory_;
     std::string stem_;
@@ -96,25 +130,39 @@ private:
     File files_[2];
     int current_ = 0;
     std::uint64_t offset_ = 0;
+    // Where the current log's bytes end.
+    std::uint64_t end_ = 0;
     bool spareReady_ = false;
-    // The sequence of the first record in the current log: the other log may be emptied
-    // once it is synced.
-    std::uint64_t currentFirstSeq_ = 0;
+    // The first commit in the current log: the other log may be emptied once it is synced.
+    bool currentHasCommit_ = false;
+    std::uint64_t currentFirst_ = 0;
+    // The newest record's bytes, which a log replaced at its name gets anew, and where it lies.
+    std::string lastRecord_;
+    Span lastSpan_;
+    // The newest record known to be on the disk, which no write may touch.
+    Span syncedSpan_;
+    // The newest record is not on the disk at a log's name: written anew and not yet synced,
+    // or in a file that is gone.
+    bool anewUnsynced_ = false;
+    // The sync thread is using the files without the lock: none may be closed or replaced.
+    bool syncerBusy_ = false;
     std::uint64_t syncStarts_ = 0;
     std::uint64_t syncStartsSeen_ = 0;
     bool directoryUnsynced_ = false;
     std::optional<std::string> problem_;
-    std::uint64_t problemSeq_ = 0;
+    std::uint64_t problemCommit_ = 0;
     std::uint64_t failures_ = 0;
     std::optional<std::string> lastFailure_;
+    std::optional<std::string> notice_;
 
+    // The sequence number of the newest record found at Open; commit n is numbered firstSeq_ + n.
     std::uint64_t firstSeq_ = 0;
-    std::atomic<std::uint64_t> appendedSeq_{0};
-    std::atomic<std::uint64_t> syncedSeq_{0};
+    std::atomic<std::uint64_t> appended_{0};
+    std::atomic<std::uint64_t> synced_{0};
 
     std::mutex wakeMutex_;
     std::condition_variable wake_;
-    std::condition_variable synced_;
+    std::condition_variable syncDone_;
     bool stop_ = false;
     bool flushWanted_ = false;
     std::thread syncer_;

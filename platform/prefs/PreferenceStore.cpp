@@ -1,6 +1,8 @@
 #include "platform/prefs/PreferenceStore.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -91,6 +93,8 @@ const std::string& requireUtf8(const std::string& text) {
 PreferenceStore::PreferenceStore(std::filesystem::path directory, Syncing syncing)
     : directory_(std::move(directory)), log_(directory_, kLogStem, syncing) {
     load();
+    // Values taken over from a former file after all: not a first launch.
+    damagedAtLoad_ = damagedAtLoad_ && values_.empty();
 }
 
 PreferenceStore::~PreferenceStore() = default;
@@ -108,6 +112,7 @@ void PreferenceStore::load() {
     const auto json = directory_ / kJsonFile;
     AtomicFile::RemoveStaleTemporaries(json);  // left by a former version's commit cut short
     PreferenceLog::Loaded loaded = log_.Open();
+    (void)Problem();
     bool fromLogs = false;
     if (!loaded.damaged.empty()) {
         moveLogsAside("they hold no whole record");
@@ -142,6 +147,7 @@ void PreferenceStore::moveLogsAside(const std::string& reason) {
     for (const auto& a : aside) where += (where.empty() ? "" : ", ") + a.string();
     PlatformLog::Error(problem + "; moved them to " + where + " and starting with empty preferences");
     values_.clear();
+    damagedAtLoad_ = true;
 }
 
 void PreferenceStore::takeOverJson() {
@@ -160,12 +166,15 @@ void PreferenceStore::takeOverJson() {
     } catch (const PreferenceJson::Damaged& e) {
         setAside("the preference file " + json.string() + " is damaged (" + e.what() + ")",
                  " and starting with empty preferences");
+        damagedAtLoad_ = true;
         return;
     } catch (const std::exception& e) {
         setAside(std::string("the preference file cannot be read: ") + e.what(),
                  " and starting with empty preferences");
+        damagedAtLoad_ = true;
         return;
     }
+    dropWhatCannotBeCommitted(parsed);
     for (const auto& line : parsed.dropped)
         PlatformLog::Error("the preference file " + json.string() + ": " + line +
                            "; that key starts from its default");
@@ -176,8 +185,36 @@ void PreferenceStore::takeOverJson() {
     if (parsed.dropped.empty())
         std::filesystem::remove(json, ec);
     else
-        setAside("the preference file " + json.string() + " had entries that could not be read",
+        setAside("the preference file " + json.string() + " had entries that could not be taken over",
                  " with them; every other value is kept");
+}
+
+// A commit holds every value in one record of at most PreferenceLog::kMaxRecordBytes. What is
+// taken over may fill half of it, so that the game's own values always fit beside it: the
+// largest entries are left out until the rest does, or no commit might ever be stored again.
+void PreferenceStore::dropWhatCannotBeCommitted(PreferenceJson::Parsed& parsed) {
+    const auto encodedSize = [](const std::string& key, const PreferenceValue& value) {
+        const auto* text = std::get_if<std::string>(&value);
+        return 1 + 4 + key.size() + 4 + (text ? text->size() : 0);
+    };
+    std::size_t total = 4;
+    std::vector<std::pair<std::size_t, std::string>> bySize;
+    for (const auto& [key, value] : parsed.values) {
+        total += encodedSize(key, value);
+        bySize.emplace_back(encodedSize(key, value), key);
+    }
+    std::sort(bySize.begin(), bySize.end(), std::greater<>());
+    constexpr std::size_t kShownKey = 40;
+    for (const auto& [size, key] : bySize) {
+        if (total <= PreferenceLog::kMaxRecordBytes / 2) break;
+        const std::string shown = key.size() > kShownKey ? key.substr(0, kShownKey) + "..." : key;
+        parsed.dropped.push_back(
+            "the entry " +
+            nlohmann::json(shown).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + " (" +
+            std::to_string(size) + " bytes) is too large for the store");
+        parsed.values.erase(key);
+        total -= size;
+    }
 }
 
 template <typename T>
@@ -271,6 +308,11 @@ bool PreferenceStore::Flush() {
 }
 
 std::optional<std::string> PreferenceStore::Problem() const {
+    auto notice = log_.Notice();
+    if (notice != reportedNotice_) {
+        if (notice) PlatformLog::Warning("the preferences in " + directory_.string() + ": " + *notice);
+        reportedNotice_ = notice;
+    }
     auto problem = log_.Problem();
     if (problem != reported_) {
         if (problem)

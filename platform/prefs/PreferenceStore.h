@@ -27,11 +27,16 @@
 // A get of a missing key, or of a key that holds a value of another type, returns the
 // given default (an integer is not read as a float, a number is not read as text).
 //
-// Logs that hold no whole record are moved aside ("<log>.damaged-<time>", DamagedFile) with
-// an error line, and the store starts empty. A former "preferences.json" in the folder is
-// taken over once: read (refused beyond kMaxJsonBytes or when not a regular file), committed,
-// and removed; an entry of it that cannot be read is left out with a log line and the file is
-// then kept as a damaged copy, and a file that cannot be read at all is moved aside.
+// Logs that hold no whole record (zeros only, say) are moved aside ("<log>.damaged-<time>",
+// DamagedFile) with an error line, and the store starts empty (damagedAtLoad()). A former
+// "preferences.json" in the folder is taken over once: read (refused beyond kMaxJsonBytes or
+// when not a regular file), committed, and removed; an entry of it that cannot be read, or
+// that would leave a commit less than half of its record for the game's own values (the
+// largest first), is left out with a log line and the file is then kept as a damaged copy,
+// and a file that cannot be read at all is moved aside.
+//
+// When one log file cannot be used (PreferenceLog::Notice) the store keeps its commits in the
+// other and logs a warning once; saving works on.
 // Main thread only.
 class PreferenceStore {
 public:
@@ -79,6 +84,10 @@ public:
     bool Flush();
     // Why saving fails, for the player to see; nothing while it works.
     std::optional<std::string> Problem() const;
+    // The stored data was damaged and set aside at load (logs without a whole record, a
+    // former file that cannot be read), so the store started empty: a first launch that the
+    // player did not choose.
+    bool damagedAtLoad() const { return damagedAtLoad_; }
 
     // Commits and syncs that failed since the store was opened, and the last one's reason:
     // what a run reports at its end.
@@ -96,6 +105,7 @@ public:
 private:
     void load();
     void takeOverJson();
+    void dropWhatCannotBeCommitted(PreferenceJson::Parsed& parsed);
     void moveLogsAside(const std::string& reason);
     std::string encode() const;
     template <typename T>
@@ -106,4 +116,6 @@ private:
     PreferenceLog log_;
     // The problem last logged, so that each is logged once.
     mutable std::optional<std::string> reported_;
+    mutable std::optional<std::string> reportedNotice_;
+    bool damagedAtLoad_ = false;
 };

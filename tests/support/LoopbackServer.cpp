@@ -1,5 +1,6 @@
 #include "tests/support/LoopbackServer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 LoopbackServer::LoopbackServer() {
@@ -38,6 +39,30 @@ LoopbackServer::LoopbackServer() {
             }
             std::unique_lock lock(mutex_);
             return !released_.wait_for(lock, std::chrono::milliseconds(20), [this] { return closing_; });
+        });
+    });
+    // The bodies are of 'x' bytes, made a chunk at a time as the client takes them.
+    auto bodySize = [](const httplib::Request& request) {
+        return static_cast<size_t>(std::stoull(request.get_param_value("bytes")));
+    };
+    auto writeBody = [](size_t offset, size_t length, httplib::DataSink& sink) {
+        static const std::string chunk(64 * 1024, 'x');
+        return sink.write(chunk.data(), std::min(length - offset, chunk.size()));
+    };
+    server_.Get("/sized", [=, this](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        const size_t length = bodySize(request);
+        response.set_content_provider(
+            length, "text/plain",
+            [=](size_t offset, size_t, httplib::DataSink& sink) { return writeBody(offset, length, sink); });
+    });
+    server_.Get("/streamed", [=, this](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        const size_t length = bodySize(request);
+        response.set_chunked_content_provider("text/plain", [=](size_t offset, httplib::DataSink& sink) {
+            if (offset < length) return writeBody(offset, length, sink);
+            sink.done();
+            return true;
         });
     });
     port_ = server_.bind_to_any_port("127.0.0.1");

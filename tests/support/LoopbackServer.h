@@ -16,6 +16,8 @@
 //   /missing  GET: 404
 //   /silent   GET or POST: accepts the request and never answers until the server goes
 //   /trickle  GET: a body that never ends, one byte every 20 ms, until the client leaves
+//   /sized    GET ?bytes=N: 200 with a body of N bytes, its Content-Length announced
+//   /streamed GET ?bytes=N: the same in chunks of 64 KiB, no length announced
 // Every request that reaches a route is recorded.
 class LoopbackServer {
 public:

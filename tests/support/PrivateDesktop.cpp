@@ -46,13 +46,13 @@ bool exited(pid_t& child) {
 }
 }  // namespace
 
-PrivateDesktop::PrivateDesktop() {
+PrivateDesktop::PrivateDesktop(WindowManager manager) {
     if (const char* display = std::getenv("DISPLAY")) displayBefore_ = display;
     // Xvfb picks a free display and, once it takes clients, writes its number to the pipe.
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("cannot create a pipe");
-    server_ = start({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1280x1024x24",
-                     "-nolisten", "tcp"},
+    server_ = start({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
+                     std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp"},
                     pipeFds[1]);
     ::close(pipeFds[1]);
     std::string number;
@@ -65,6 +65,7 @@ PrivateDesktop::PrivateDesktop() {
     }
     const std::string display = ":" + number;
     ::setenv("DISPLAY", display.c_str(), 1);
+    if (manager == WindowManager::None) return;
     // openbox runs its start-up command once it manages the screen.
     const auto ready = scratch_.path() / "ready";
     windowManager_ = start({"openbox", "--startup", "touch " + ready.string()});

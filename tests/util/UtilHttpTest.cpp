@@ -130,6 +130,11 @@ TEST_F(UtilHttp, FailuresReachTheCallbackUninspected) {
     EXPECT_EQ(seen[0].status, 404);
     EXPECT_EQ(seen[0].error, "HTTP error 404 Not Found");
     EXPECT_EQ(seen[0].body, "no such thing");
+
+    host->StartRoutine(Util::ExecuteGetCommand(server.url("/streamed?bytes=16777217"), remember()));
+    ASSERT_TRUE(runUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen[1].error, "the response is larger than 16 MiB");
+    EXPECT_EQ(seen[1].body.size(), 0u);
 }
 
 TEST_F(UtilHttp, WithoutACallbackTheRequestsAreStillMade) {

@@ -210,6 +210,32 @@ TEST(App, WithoutADisplayTheWindowIsRefusedAndHeadlessRunsDoNotNotice) {
     EXPECT_EQ(runProgram({"--frames", "3"}, kOffscreen), 0) << "a driver that needs no display may be chosen";
 }
 
+// A display without a server: left to choose, SDL falls back to a driver that draws
+// nowhere, and the game would play unseen for ever, holding its data folder.
+TEST(App, ADisplayWithoutAServerIsRefusedUnlessTheDriverIsChosen) {
+    int number = 99;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::string display = ":" + std::to_string(number);
+    const Env stale{{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+    const ScratchDir dir;
+    const std::string data = (dir.path() / "data").string();
+    for (const auto& args : {std::vector<std::string>{"--frames", "3", "--data-dir", data},
+                             {"--screenshot", (dir.path() / "shot.png").string(), "--frames", "3"}}) {
+        Program program(args, stale);
+        EXPECT_EQ(program.Wait(), 2) << args[0];
+        EXPECT_TRUE(contains(program.err(),
+                             "there is no display to open the window on (no display server "
+                             "answers at DISPLAY=" +
+                                 display + "); run with --headless to play without a window"))
+            << program.err();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.png"));
+    Env chosen = kOffscreen;
+    chosen["DISPLAY"] = display;
+    EXPECT_EQ(runProgram({"--frames", "3", "--data-dir", data}, chosen), 0)
+        << "a driver named in SDL_VIDEODRIVER is taken as it is";
+}
+
 TEST(App, ScreenshotNeedsFramesAWindowAndAPngName) {
     const ScratchDir dir;
     const auto file = (dir.path() / "shot.png").string();

@@ -72,6 +72,38 @@ TEST(WindowGeometry, ADamagedOrAbsurdFileIsIgnoredWithALogLine) {
     }
 }
 
+// A side longer than the display the window shows most on is cut to it and starts with it;
+// the other side and a window the display holds keep their place.
+TEST(WindowGeometry, ASavedWindowLargerThanItsDisplayIsCutToFitIt) {
+    ScratchDir dir;
+    const auto file = dir.path() / WindowGeometry::kFileName;
+    const struct {
+        Rect saved, opened;
+        std::vector<Rect> displays = kDisplays;
+    } cases[] = {
+        {{0, 0, 16384, 16384}, {0, 0, 1920, 1080}},
+        {{2000, -20, 16384, 900}, {1920, -20, 1280, 900}},
+        {{1800, 100, 405, 2000}, {1800, 0, 405, 1024}},
+        {{0, 0, 1920, 1080, true}, {0, 0, 1920, 1080, true}},
+        {{-300, 0, 400, 600}, {-300, 0, 400, 600}},
+        {{0, 0, 400, 700}, {0, 0, kMinW, kMinH}, {{0, 0, 200, 300}}},
+    };
+    for (const auto& c : cases) {
+        WindowGeometry::Save(file, c.saved);
+        PlatformLog::Capture log;
+        EXPECT_EQ(WindowGeometry::Load(file, c.displays, kMinW, kMinH), c.opened) << c.saved.width;
+        const auto lines = log.lines(PlatformLog::Level::Info);
+        if (c.opened == c.saved) {
+            EXPECT_TRUE(lines.empty()) << c.saved.width;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << c.saved.width;
+        EXPECT_EQ(lines[0], "the saved window of " + std::to_string(c.saved.width) + " x " +
+                                std::to_string(c.saved.height) + " is larger than its display: it opens at " +
+                                std::to_string(c.opened.width) + " x " + std::to_string(c.opened.height));
+    }
+}
+
 // Nothing in the file's place hangs the start or fills the memory: it is ignored at once,
 // saying what it is.
 TEST(WindowGeometry, WhatIsNoFileIsIgnoredWithItsReason) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/DesktopWindowSize.h"
 #include "platform/backend/FontLocator.h"
 #include "platform/backend/RendererChoice.h"
 #include "platform/backend/Screenshot.h"
@@ -37,8 +38,10 @@
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UITexture.h"
+#include "platform/ui/UIToast.h"
 #include "platform/ui/UIViewport.h"
 #include "tests/support/Crasher.h"
+#include "tests/support/DesktopKeys.h"
 #include "tests/support/PrivateDesktop.h"
 #include "tests/support/SpriteFolder.h"
 
@@ -757,6 +760,101 @@ TEST_P(Window, TheWindowOpensWithTheSizeAndPlaceItClosedWith) {
     WindowRunner(options()).End();
     EXPECT_FALSE(std::filesystem::exists(file)) << "only a runner that remembers writes it";
     DataPaths::clearOverride();
+}
+
+// A kept size larger than the display (a damaged or hand-made file) would cost the memory
+// of its pixels and be kept at every close: the window opens within the display and is
+// kept so.
+TEST_P(Window, ASavedWindowLargerThanTheDisplayOpensAndIsKeptWithinIt) {
+    ScratchDir dir;
+    DataPaths::overrideDataDir(dir.path());
+    const auto file = dir.path() / WindowGeometry::kFileName;
+    std::ofstream(file) << R"({"x": 0, "y": 0, "width": 16384, "height": 16384})";
+    WindowRunner::Options remembering = options();
+    remembering.width = remembering.height = 0;
+    remembering.rememberGeometry = true;
+    SDL_Rect usable{};
+    int w = 0, h = 0;
+    {
+        WindowRunner runner(remembering);
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+        runner.RunFrames(2);
+        SDL_GetWindowSize(runner.window(), &w, &h);
+        runner.End();
+    }
+    EXPECT_EQ(w, usable.w);
+    EXPECT_EQ(h, usable.h);
+    const auto saved =
+        WindowGeometry::Load(file, {{0, 0, 16384, 16384}}, WindowRunner::kMinWidth, WindowRunner::kMinHeight);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->width, usable.w);
+    EXPECT_EQ(saved->height, usable.h);
+    DataPaths::clearOverride();
+}
+
+// F11 and Ctrl+Q as a player presses them, through the X server: full screen fills the
+// display whether a window manager carries it out or none is there (where SDL would lay the
+// game out for the display in a window left at its size), the game draws at the size the
+// window has, and Ctrl+Q quits in full screen too.
+TEST(WindowFullScreen, F11FillsTheDisplayWithOrWithoutAWindowManagerAndCtrlQQuits) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test starts an Xvfb)";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    using Manager = PrivateDesktop::WindowManager;
+    using Size = DesktopWindowSize::Size;
+    const Size display{PrivateDesktop::kWidth, PrivateDesktop::kHeight}, windowed{kWidth, kHeight};
+    for (const Manager manager : {Manager::None, Manager::Openbox}) {
+        SCOPED_TRACE(manager == Manager::None ? "no window manager" : "openbox");
+        const PrivateDesktop desktop(manager);
+        WindowRunner::Options o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.paced = false;
+        WindowRunner runner(o);
+        Names log, focus;
+        uiRoot()->AddComponent<Probe>(log, focus);
+        // Frames until `done` holds (the desktop answers a moment later); false if it never does.
+        bool ended = false;  // the loop was ended
+        const auto runUntil = [&](const std::function<bool()>& done) {
+            for (int frame = 0; frame < 400 && !done(); ++frame) {
+                ended = !runner.RunFrames(1) || ended;
+                SDL_Delay(5);
+            }
+            return done();
+        };
+        // The pointer over the window, where the desktop sends the keys when no one gives
+        // the window the focus.
+        const auto press = [&](const char* key, bool ctrl = false) {
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(runner.window(), &x, &y);
+            const Size size = DesktopWindowSize::Of(runner.window());
+            DesktopKeys::MovePointer(x + size.width / 2, y + size.height / 2);
+            DesktopKeys::Press(key, ctrl);
+        };
+        ASSERT_TRUE(runUntil([&] {
+            return (SDL_GetWindowFlags(runner.window()) & SDL_WINDOW_INPUT_FOCUS) || manager == Manager::None;
+        }));
+        runner.RunFrames(5);
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time == 1 ? "the first time" : "again");
+            press("F11");
+            ASSERT_TRUE(runUntil([&] { return runner.fullScreen(); }));
+            EXPECT_TRUE(runUntil([&] { return DesktopWindowSize::Of(runner.window()) == display; }));
+            const Screenshot shot = runner.RunAndCapture(1);
+            EXPECT_EQ((Size{shot.width(), shot.height()}), DesktopWindowSize::Of(runner.window()))
+                << "drawn at the size the window has";
+            if (time == 2) break;
+            press("F11");
+            ASSERT_TRUE(runUntil([&] { return !runner.fullScreen(); }));
+            EXPECT_TRUE(runUntil([&] { return DesktopWindowSize::Of(runner.window()) == windowed; }));
+        }
+        EXPECT_FALSE(ended);
+        press("q", true);
+        EXPECT_TRUE(runUntil([&] { return ended; })) << "Ctrl+Q ends the loop";
+        runner.End();
+        EXPECT_EQ(log, Names{"quit"});
+        EXPECT_TRUE(UIToast::Showing().empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Window, ::testing::Values("x11", "offscreen", "dummy"),

@@ -1,11 +1,15 @@
 #include "platform/net/HttpRequest.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "tests/support/LoopbackServer.h"
 
@@ -197,6 +201,62 @@ TEST_F(HttpRequestTest, APeerThatNeverAnswersIsEndedByTheLimits) {
         EXPECT_EQ(request->status(), 0);
         EXPECT_TRUE(request->error().starts_with(c.errorMentions)) << request->error();
     }
+}
+
+// A body past the request's limit ends it at once, announced or not, whatever the server
+// would go on sending; one of the limit's size is whole.
+TEST_F(HttpRequestTest, ABodyPastTheLimitEndsTheRequestSayingSo) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    struct Case {
+        std::string path;
+        std::size_t limit;
+        std::string error;  // empty: the whole body arrives
+    };
+    const std::vector<Case> cases = {
+        {"/streamed?bytes=16777217", HttpRequest::Limits{}.maxBodyBytes,
+         "the response is larger than 16 MiB"},
+        {"/sized?bytes=17000000", HttpRequest::Limits{}.maxBodyBytes, "the response is larger than 16 MiB"},
+        {"/streamed?bytes=1000", 1000, ""},
+        {"/streamed?bytes=1001", 1000, "the response is larger than 1000 bytes"},
+        {"/sized?bytes=65537", 64 * 1024, "the response is larger than 64 KiB"},
+        {"/streamed?bytes=1073741824", 3 * kMiB, "the response is larger than 3 MiB"},
+    };
+    EXPECT_EQ(HttpRequest::Limits{}.maxBodyBytes, 16 * kMiB);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto request = HttpRequest::Get(server.url(c.path), {.maxBodyBytes = c.limit});
+        finish(*request);
+        EXPECT_EQ(request->error(), c.error);
+        EXPECT_EQ(request->status(), 200);
+        EXPECT_EQ(request->text().size(), c.error.empty() ? c.limit : 0);
+    }
+}
+
+// Under a memory limit a body that the memory cannot hold ends its request, in our words,
+// and the program goes on; nothing is thrown through libcurl.
+TEST(HttpRequestMemory, ABodyTheMemoryCannotHoldEndsTheRequest) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer ends the program at an allocation that fails";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto fetchUnderALimit = [] {
+        LoopbackServer server;
+        // Large blocks come from mappings of their own, which the limit counts at once.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line) && !line.starts_with("VmData:")) {
+        }
+        const rlim_t inUse = std::stoull(line.substr(7)) * 1024;
+        const rlimit limit{inUse + 64 * 1024 * 1024, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_DATA, &limit) != 0) std::exit(3);
+        auto request = HttpRequest::Get(server.url("/streamed?bytes=1073741824"), {.maxBodyBytes = 1u << 30});
+        while (!request->isDone()) std::this_thread::sleep_for(1ms);
+        std::fprintf(stderr, "error: %s, body: %zu\n", request->error().c_str(), request->text().size());
+        std::exit(0);
+    };
+    EXPECT_EXIT(fetchUnderALimit(), ::testing::ExitedWithCode(0),
+                "error: there is not enough memory for the response, body: 0");
 }
 
 TEST_F(HttpRequestTest, DestroyingARunningRequestCancelsIt) {

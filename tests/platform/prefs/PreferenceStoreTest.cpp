@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -201,6 +203,7 @@ TEST_F(PreferenceStoreTest, LogsWithoutAWholeRecordAreMovedAsideAndTheStoreStart
         {"binary garbage", std::string("\xff\xfe\x00\x01", 4)},
         {"a record cut short", record.substr(0, record.size() - 1)},
         {"a record with a changed byte", record.substr(0, 30) + "X" + record.substr(31)},
+        {"zeros", std::string(8192, '\0')},
     };
     for (const auto& [name, bytes] : damaged) {
         SCOPED_TRACE(name);
@@ -210,6 +213,7 @@ TEST_F(PreferenceStoreTest, LogsWithoutAWholeRecordAreMovedAsideAndTheStoreStart
         PlatformLog::Capture log;
         PreferenceStore store(dir);
         EXPECT_FALSE(store.HasKey("name"));
+        EXPECT_TRUE(store.damagedAtLoad());
         const auto aside = otherFiles();
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_TRUE(aside[0].filename().string().starts_with("preferences-1.log.damaged-"));
@@ -238,6 +242,7 @@ TEST_F(PreferenceStoreTest, TheFormerJsonFileIsTakenOverOnceLosingNothing) {
             EXPECT_EQ(get(store, c), c.value);
         }
         EXPECT_EQ(store.syncedCommits(), 1u) << "taken over in one commit, on the disk";
+        EXPECT_FALSE(store.damagedAtLoad());
         EXPECT_TRUE(log.entries().empty());
     }
     EXPECT_FALSE(fs::exists(json));
@@ -270,6 +275,7 @@ TEST_F(PreferenceStoreTest, AJsonFileThatCannotBeReadIsMovedAsideAndTheStoreStar
         PlatformLog::Capture log;
         PreferenceStore store(dir);
         EXPECT_TRUE(store.Keys().empty());
+        EXPECT_TRUE(store.damagedAtLoad());
         EXPECT_FALSE(fs::exists(fs::symlink_status(json)));
         const auto aside = filesStartingWith(dir, "preferences.json.damaged-");
         ASSERT_EQ(aside.size(), 1u);
@@ -318,6 +324,34 @@ TEST_F(PreferenceStoreTest, AnEntryOfTheJsonFileThatCannotBeReadResetsOnlyThatKe
     }
 }
 
+// An entry too large for a commit's record is left out, once: the rest is taken over and
+// saves work; the file is kept aside as it was, and the next start takes nothing over.
+TEST_F(PreferenceStoreTest, AJsonEntryTooLargeForACommitIsLeftOutOnce) {
+    const std::string huge(PreferenceStore::kMaxJsonBytes - 100, 'k');
+    const std::string text = R"({"COINS_COUNT":{"int":181},")" + huge + R"(":{"int":1}})";
+    writeFile(json, text);
+    {
+        PlatformLog::Capture log;
+        PreferenceStore store(dir);
+        EXPECT_EQ(store.GetInt("COINS_COUNT"), 181);
+        EXPECT_FALSE(store.HasKey(huge));
+        EXPECT_FALSE(store.damagedAtLoad());
+        const auto errors = log.lines(PlatformLog::Level::Error);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_NE(errors[0].find("\"" + huge.substr(0, 40) + "...\""), std::string::npos);
+        EXPECT_LT(errors[0].size(), 300u);
+        store.SetInt("COINS_COUNT", 182);
+        EXPECT_TRUE(store.Save());
+    }
+    EXPECT_FALSE(fs::exists(json));
+    const auto aside = filesStartingWith(dir, "preferences.json.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFile(aside[0]), text);
+    PlatformLog::Capture log;
+    EXPECT_EQ(PreferenceStore(dir).GetInt("COINS_COUNT"), 182);
+    EXPECT_TRUE(log.entries().empty());
+}
+
 TEST_F(PreferenceStoreTest, DamagedCopiesDoNotPileUp) {
     PlatformLog::Capture log;
     for (int i = 0; i < 6; ++i) {
@@ -328,6 +362,22 @@ TEST_F(PreferenceStoreTest, DamagedCopiesDoNotPileUp) {
     for (const auto& f : filesStartingWith(dir, "preferences.json.damaged-")) kept.push_back(readFile(f));
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"damaged 3", "damaged 4", "damaged 5"}));
+}
+
+// Copies are kept by when they were made: a clock set back gives the newest copy an older
+// time in its name, and it is still kept.
+TEST_F(PreferenceStoreTest, TheNewestDamagedCopiesAreKeptWhateverTheClockSays) {
+    for (int i = 1; i <= 3; ++i)
+        writeFile(dir / ("preferences.json.damaged-2099010" + std::to_string(i) + "-120000" +
+                         (i > 1 ? "-" + std::to_string(i) : "")),
+                  "damaged " + std::to_string(i));
+    writeFile(json, "damaged 4");
+    PlatformLog::Capture log;
+    EXPECT_TRUE(PreferenceStore(dir).damagedAtLoad());
+    std::vector<std::string> kept;
+    for (const auto& f : filesStartingWith(dir, "preferences.json.damaged-")) kept.push_back(readFile(f));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"damaged 2", "damaged 3", "damaged 4"}));
 }
 
 // A failing commit never throws: it says why, the values live on in memory, the disk keeps
@@ -461,17 +511,258 @@ TEST_F(PreferenceStoreTest, ALogThatIsASymlinkIsWrittenInItsTarget) {
     EXPECT_EQ(PreferenceStore(dir).GetInt("a"), 1);
 }
 
-// A FIFO at a log's place would block a plain open: it is refused, and the game plays on
-// from memory, saying why it cannot save.
-TEST_F(PreferenceStoreTest, AFifoInPlaceOfALogIsRefusedWithoutBlocking) {
-    ASSERT_EQ(::mkfifo(log(1).c_str(), 0644), 0);
-    PlatformLog::Capture log;
-    PreferenceStore store(dir);
-    store.SetInt("a", 1);
-    EXPECT_FALSE(store.Save());
-    EXPECT_EQ(store.GetInt("a"), 1);
-    ASSERT_TRUE(store.Problem());
-    EXPECT_EQ(*store.Problem(), "preferences-1.log is not a regular file");
+namespace {
+// The state after commit n of a run: enough bytes that a few hundred commits pass a turn of
+// the logs.
+void commitRun(PreferenceStore& store, int n) {
+    store.SetInt("BEST_SCORE", 30011);
+    store.SetInt("COINS_COUNT", 100 + n);
+    store.SetString("filler", std::string(1000, 'f'));
+    ASSERT_TRUE(store.Save()) << "commit " << n << ": " << store.Problem().value_or("");
+}
+
+bool isSpecial(const fs::path& path) {
+    const auto status = fs::symlink_status(path);
+    return fs::exists(status) && !fs::is_regular_file(status);
+}
+}  // namespace
+
+// A FIFO, a folder or a device node at one log's place is left alone, neither opened nor
+// written: the other log keeps every commit, nothing is reported as a save failure (a
+// warning says it once), and that log stays small, written again from its start.
+TEST_F(PreferenceStoreTest, ALogThatCannotBeUsedLeavesTheOtherToKeepEveryCommit) {
+    const std::vector<std::pair<std::string, std::function<bool(const fs::path&)>>> kinds = {
+        {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+        {"a folder",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             writeFile(p / "inside", "kept");
+             return true;
+         }},
+        // A node of the null device, made in the scratch folder (needs root, as in CI).
+        {"a device node",
+         [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; }},
+    };
+    for (const int unusable : {1, 2}) {
+        for (const auto& [kind, make] : kinds) {
+            SCOPED_TRACE(kind + " at preferences-" + std::to_string(unusable) + ".log");
+            for (const auto& f : fs::directory_iterator(dir)) fs::remove_all(f);
+            if (!make(log(unusable))) {
+                ASSERT_EQ(kind, "a device node") << std::strerror(errno);
+                continue;  // not root
+            }
+            const int kept = 3 - unusable;
+            PlatformLog::Capture captured;
+            {
+                PreferenceStore store(dir);
+                for (int n = 1; n <= 800; ++n) {
+                    commitRun(store, n);
+                    if (n % 10 == 0) {
+                        ASSERT_TRUE(store.Flush());
+                    }
+                }
+                EXPECT_FALSE(store.Problem());
+                EXPECT_EQ(store.failures(), 0u) << store.lastFailure().value_or("");
+            }
+            EXPECT_TRUE(captured.lines(PlatformLog::Level::Error).empty());
+            const auto warnings = captured.lines(PlatformLog::Level::Warning);
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(
+                warnings[0].find("preferences-" + std::to_string(unusable) +
+                                 ".log is not a regular file; the preferences are kept in preferences-" +
+                                 std::to_string(kept) + ".log alone"),
+                std::string::npos)
+                << warnings[0];
+            EXPECT_LE(fs::file_size(log(kept)), 2 * PreferenceLog::kRotateAt);
+            EXPECT_TRUE(isSpecial(log(unusable)));
+            if (kind == "a folder") {
+                EXPECT_EQ(readFile(log(unusable) / "inside"), "kept");
+            }
+            EXPECT_EQ(PreferenceStore(dir).GetInt("COINS_COUNT"), 900);
+        }
+    }
+}
+
+// A sync tool's copy and rename, or a removal, while the game runs: the store finds the
+// file at the name is not the one it writes, and writes the whole state there anew, before
+// it syncs, empties the other log or turns to it. Removed after commit 3 (the log holding
+// everything) or just before the turn to the emptied spare.
+TEST_F(PreferenceStoreTest, ALogRemovedOrReplacedWhileTheGameRunsLosesNothing) {
+    const auto replace = [](const fs::path& path) {
+        const fs::path copy = path.string() + ".copy";
+        fs::copy_file(path, copy);
+        fs::rename(copy, path);
+    };
+    const auto remove = [](const fs::path& path) { fs::remove(path); };
+    const auto folder = [](const fs::path& path) {
+        fs::remove(path);
+        fs::create_directory(path);
+    };
+    struct Case {
+        std::string name;
+        bool theSpare;
+        std::function<void(const fs::path&)> act;
+    };
+    const std::vector<Case> cases = {
+        {"the larger log removed", false, remove},
+        {"the larger log replaced by a copy", false, replace},
+        {"the larger log replaced by a folder", false, folder},
+        {"the spare removed before the turn", true, remove},
+        {"the spare replaced by a copy before the turn", true, replace},
+    };
+    for (const auto syncing : {PreferenceStore::Syncing::Background, PreferenceStore::Syncing::OnFlush}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name + (syncing == PreferenceStore::Syncing::OnFlush ? ", syncing on flush" : ""));
+            for (const auto& f : fs::directory_iterator(dir)) fs::remove_all(f);
+            {
+                PreferenceStore first(dir);
+                commitRun(first, 0);
+            }
+            PlatformLog::Capture captured;
+            // The run goes on for fewer commits than would fill a log, so that no later turn
+            // can bring the commits back to a file at its name by chance.
+            int last = 0;
+            {
+                PreferenceStore store(dir, syncing);
+                std::optional<int> actedAt;
+                for (int n = 1; !actedAt || n <= *actedAt + 30; ++n) {
+                    commitRun(store, n);
+                    ASSERT_TRUE(store.Flush());
+                    last = n;
+                    if (actedAt) continue;
+                    std::error_code ec;
+                    const std::uintmax_t sizes[2] = {fs::file_size(log(1), ec), fs::file_size(log(2), ec)};
+                    // Each commit is synced, so the next one starts at the next 4 KiB.
+                    const bool turnNext = (sizes[0] / 4096 + 1) * 4096 + 1100 > PreferenceLog::kRotateAt;
+                    if (c.theSpare ? !turnNext : n != 3) continue;
+                    c.act(c.theSpare ? log(2) : sizes[0] >= sizes[1] ? log(1) : log(2));
+                    actedAt = n;
+                }
+                EXPECT_FALSE(store.Problem());
+            }
+            const auto entries = captured.entries();
+            if (c.name.ends_with("folder")) {
+                ASSERT_EQ(entries.size(), 1u);
+                EXPECT_NE(entries[0].text.find("is not a regular file; the preferences are kept in"),
+                          std::string::npos)
+                    << entries[0].text;
+            } else {
+                EXPECT_TRUE(entries.empty()) << entries[0].text;
+            }
+            const PreferenceStore next(dir);
+            EXPECT_EQ(next.GetInt("BEST_SCORE"), 30011);
+            EXPECT_EQ(next.GetInt("COINS_COUNT"), 100 + last);
+        }
+    }
+}
+
+// One log a link of the other: the store never empties it, and runs on the one file. A run
+// of one commit is one the store would end by emptying the other log.
+TEST_F(PreferenceStoreTest, ALogThatIsALinkOfTheOtherIsNeverEmptied) {
+    const std::vector<std::pair<std::string, std::function<void()>>> links = {
+        {"the second a symlink of the first", [&] { fs::create_symlink(log(1), log(2)); }},
+        {"the second a hard link of the first", [&] { fs::create_hard_link(log(1), log(2)); }},
+        {"the first a symlink of the second",
+         [&] {
+             fs::rename(log(1), log(2));
+             fs::create_symlink(log(2), log(1));
+         }},
+    };
+    for (const auto& [name, link] : links) {
+        SCOPED_TRACE(name);
+        for (const auto& f : fs::directory_iterator(dir)) fs::remove_all(f);
+        {
+            PreferenceStore first(dir);
+            commitRun(first, 0);
+        }
+        fs::remove(log(2));
+        link();
+        for (int run = 1; run <= 2; ++run) {
+            PreferenceStore store(dir);
+            EXPECT_EQ(store.GetInt("COINS_COUNT"), 100 + run - 1);
+            commitRun(store, run);
+        }
+        {
+            PreferenceStore store(dir);
+            EXPECT_EQ(store.GetInt("COINS_COUNT"), 102);
+            for (int n = 1; n <= 400; ++n) {
+                commitRun(store, n);
+                if (n % 10 == 0) {
+                    ASSERT_TRUE(store.Flush());
+                }
+            }
+            EXPECT_FALSE(store.Problem());
+        }
+        EXPECT_EQ(PreferenceStore(dir).GetInt("COINS_COUNT"), 500);
+        EXPECT_LE(fs::file_size(log(1)), 2 * PreferenceLog::kRotateAt);
+    }
+}
+
+namespace {
+std::uint32_t crc32(std::string_view bytes, std::uint32_t crc = 0) {
+    crc = ~crc;
+    for (const char b : bytes) {
+        crc ^= static_cast<std::uint8_t>(b);
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+void putLittleEndian(std::string& out, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+// A whole record of the log's format (magic, length, sequence number, checksum, payload)
+// whose payload holds the one integer "x".
+std::string recordOf(std::uint64_t seq, std::int32_t x) {
+    std::string payload;
+    putLittleEndian(payload, 1, 4);
+    payload.push_back(0);
+    putLittleEndian(payload, 1, 4);
+    payload += "x";
+    putLittleEndian(payload, static_cast<std::uint32_t>(x), 4);
+    std::string head;
+    putLittleEndian(head, payload.size(), 4);
+    putLittleEndian(head, seq, 8);
+    std::string record = "DCP1" + head;
+    putLittleEndian(record, crc32(payload, crc32(head)), 4);
+    return record + payload;
+}
+}  // namespace
+
+// A whole record numbered 2^64-1 is the newest at load, and every later commit wins over it.
+TEST_F(PreferenceStoreTest, TheLargestSequenceNumberDoesNotOutliveLaterCommits) {
+    writeFile(log(1), recordOf(std::numeric_limits<std::uint64_t>::max(), 7));
+    {
+        PreferenceStore store(dir);
+        ASSERT_EQ(store.GetInt("x"), 7);
+        for (int x = 8; x <= 10; ++x) {
+            store.SetInt("x", x);
+            ASSERT_TRUE(store.Save());
+        }
+    }
+    EXPECT_EQ(PreferenceStore(dir).GetInt("x"), 10);
+}
+
+// A damaged record hides none of the whole records after it: reading goes on at the next
+// record, wherever it starts.
+TEST_F(PreferenceStoreTest, ADamagedRecordHidesNoLaterWholeRecord) {
+    std::string bytes;
+    for (int x = 1; x <= 30; ++x) bytes += recordOf(static_cast<std::uint64_t>(x), x);
+    const std::size_t record29 = 28 * recordOf(1, 1).size();
+    const std::vector<std::pair<std::string, std::size_t>> flips = {
+        {"in the magic", 0},
+        {"in the length", 5},
+        {"in the sequence number", 9},
+        {"in the payload", 20},
+    };
+    for (const auto& [name, at] : flips) {
+        SCOPED_TRACE("a bit flipped " + name + " of record 29");
+        std::string damaged = bytes;
+        damaged[record29 + at] ^= 0x10;
+        writeFile(log(1), damaged);
+        EXPECT_EQ(PreferenceStore(dir, PreferenceStore::Syncing::OnFlush).GetInt("x"), 30);
+    }
 }
 
 TEST_F(PreferenceStoreTest, TextsThatAreNotUtf8AreRefusedAndLaterCommitsStillWork) {
