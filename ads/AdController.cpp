@@ -1,5 +1,6 @@
 #include "ads/AdController.h"
 
+#include "platform/ads/AdOverlay.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/AdSize.h"
 #include "platform/ads/MobileAds.h"
@@ -62,10 +63,18 @@ AdRequest AdController::CreateAdRequest() {
     return AdRequest{};
 }
 
+namespace {
+constexpr AdSize kBannerSize = AdSize::Banner();
+}  // namespace
+
+float AdController::BannerLayoutHeight() {
+    return static_cast<float>(kBannerSize.height * AdOverlay::kLayoutUnitsPerDp);
+}
+
 void AdController::RequestBannerAd() {
     PrintStatus("Requesting Banner ad.");
     PrintStatus("Requesting Banner BannerAdUnitId.");
-    bannerView = std::make_shared<BannerView>(BannerAdUnitId(), AdSize::Banner(), AdPosition::Bottom);
+    bannerView = std::make_shared<BannerView>(BannerAdUnitId(), kBannerSize, AdPosition::Bottom);
     bannerView->LoadAd(CreateAdRequest());
 }
 

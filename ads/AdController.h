@@ -47,6 +47,9 @@ public:
     void PrintStatus(const std::string& text);
     AdRequest CreateAdRequest();
 
+    // The layout units the banner covers along the foot of the screen when it shows.
+    static float BannerLayoutHeight();
+
     void RequestBannerAd();
     void ShowBannerAd();
     void HideBannerAd();

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/WindowRunner.h"
 #include "platform/replay/ReplayRecorder.h"
+#include "platform/window/WindowRunner.h"
 
 class Engine;
 

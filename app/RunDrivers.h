@@ -2,8 +2,8 @@
 #include <functional>
 
 #include "platform/audio/MixerAudioBackend.h"
-#include "platform/backend/FrameDriver.h"
-#include "platform/backend/WindowRunner.h"
+#include "platform/core/FrameDriver.h"
+#include "platform/window/WindowRunner.h"
 
 // The program's window, with its sound: the sound is installed before the window's engine
 // is made and removed after it is gone, since the engine's teardown still stops sources.

@@ -15,7 +15,6 @@
 #include "platform/ads/AdOptions.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
-#include "platform/backend/WindowRunner.h"
 #include "platform/cli/NumberOption.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRunner.h"
@@ -25,6 +24,7 @@
 #include "platform/system/Device.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/web/WebPage.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
 

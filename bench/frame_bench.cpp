@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "bench/LatencyStats.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 
 namespace {
 struct Mover : Component {

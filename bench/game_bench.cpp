@@ -4,6 +4,12 @@
 // engine's frame (game code, tweens, timed callbacks, routines, contacts) plus the UI's
 // draw-list build, which the window does every frame.
 //
+// A row is the climb it names or none: the run fails, naming the frame, when the scene
+// changes, when a crash reaches the screens (the bench forgives each one in the frame it
+// happens, as the screens look only in the next frame's Update), or when the course did
+// not rise above the height it was built to. It holds the scene's objects by references
+// that empty when they are destroyed.
+//
 // Times are the CPU time of this thread: the settings' write-through commits (two a
 // climbing step) wait for the disk, which says nothing about the frame's own work. Each
 // height runs in a process of its own, so its memory (the resident set at the end, and its
@@ -24,10 +30,13 @@
 #include <vector>
 
 #include "bench/LatencyStats.h"
+#include "bench/SceneWatch.h"
 #include "game/HeroScript.h"
+#include "game/InGameScript.h"
 #include "game/ParallaxBgScript.h"
-#include "platform/backend/HeadlessStepper.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
@@ -35,10 +44,13 @@
 #include "platform/ui/UIRoot.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
+#include "screens/DroneGameOverScript.h"
 
 namespace {
 constexpr long kFrames = 1500;
 constexpr long kHopEvery = 20;  // a third of a second: the drone keeps climbing
+// The least rise over a run: from 0 the drone climbs some 3,800 units in kFrames.
+constexpr int kLeastClimb = 1000;
 
 // Measured on main at 839b9a2, before the course held far pieces as records: this program
 // there (RelWithDebInfo, this machine), the median of three runs of each height in a process
@@ -100,7 +112,8 @@ Vector2 centreOf(const GameObject& object) {
 struct Figures {
     Counts counts;
     int climbed = 0;
-    long held = 0;  // the course's pieces held as records at the end
+    long held = 0;      // the course's pieces held as records at the end
+    long forgiven = 0;  // crashes
     LatencyStats frame, drawList, wall;
     Duration frameTotal{}, drawListTotal{};
 };
@@ -108,7 +121,7 @@ struct Figures {
 // What a height's process hands back.
 struct Summary {
     int height, climbed;
-    long objects, colliders, enabledColliders, held;
+    long objects, colliders, enabledColliders, held, forgiven;
     double median, p99, max, drawMedian, drawShare, wallP99;
     double residentMiB, peakMiB;
     std::uint64_t state;
@@ -127,24 +140,71 @@ double statusMiB(const char* key) {
     return kib / 1024;
 }
 
+template <class T>
+Ref<T> findComponent(const char* name) {
+    T* found = find(name).GetComponent<T>();
+    if (!found) throw std::runtime_error(std::string("\"") + name + "\" has no component the bench drives");
+    return found;
+}
+
+// The in-game scene as the bench loaded it, checked after every frame.
+class Climb {
+public:
+    explicit Climb(const Engine& engine)
+        : world(findComponent<ParallaxBgScript>("ParllexaPlatForm")),
+          hero(findComponent<HeroScript>("Hero")),
+          screens_(dynamic_cast<DroneGameOverScript*>(hero->_InGameScript->_DroneGameOverScript.get())),
+          scene_(engine),
+          engine_(engine) {
+        if (!screens_) throw std::runtime_error("the in-game scene has no screens controller");
+    }
+
+    // Throws when the run stopped being the climb; else forgives a crash of this frame
+    // before the screens see it (they look in the next frame's Update) and returns 1 for it.
+    long Check() {
+        scene_.Check();
+        if (screens_->isShowGameOverScreen)
+            throw std::runtime_error("frame " + std::to_string(engine_.framesRun()) +
+                                     ": a crash reached the screens, the run is not a climb");
+        if (!hero->isDeath) return 0;
+        hero->isDeath = false;
+        hero->m_BoxCollider->setEnabled(true);
+        return 1;
+    }
+
+    const Ref<ParallaxBgScript> world;
+    const Ref<HeroScript> hero;
+
+private:
+    const Ref<DroneGameOverScript> screens_;
+    const SceneWatch scene_;
+    const Engine& engine_;
+};
+
 Figures measure(int height) {
     // The stepper's fixed calendar start: the course's lanes are shuffled from it, so every
     // run plays the same.
     HeadlessStepper stepper;
     Scenes::RegisterAll(stepper.engine());
-    stepper.engine().LoadScene(InGameScene::kName);
-    stepper.runFrames(2);
-    auto& world = *find("ParllexaPlatForm").GetComponent<ParallaxBgScript>();
-    auto& hero = *find("Hero").GetComponent<HeroScript>();
+    stepper.engine().LoadScene(InGameScene::kName);  // outside a frame: built at once
+    Climb climb(stepper.engine());
+    Figures f;
+    for (int i = 0; i < 2; ++i) {
+        stepper.runFrames(1);
+        f.forgiven += climb.Check();
+    }
     const Vector2 left = centreOf(find("LeftButton")), right = centreOf(find("RightButton"));
 
     // The course as a climb to `height` leaves it: every row, coin and cloud up to 1000
-    // above it (building happens inside the course's steps, and is not measured here).
-    for (int d = 0; d <= height + 1000; ++d) world.CheckLevelObject(d);
-    world.transform().setLocalPosition({0, static_cast<float>(-height), 0});
-    stepper.runFrames(2);
+    // above it (building happens inside the course's steps, and is not measured here). The
+    // drone may start inside an obstacle there: that crash is forgiven as any other.
+    for (int d = 0; d <= height + 1000; ++d) climb.world->CheckLevelObject(d);
+    climb.world->transform().setLocalPosition({0, static_cast<float>(-height), 0});
+    for (int i = 0; i < 2; ++i) {
+        stepper.runFrames(1);
+        f.forgiven += climb.Check();
+    }
 
-    Figures f;
     for (long i = 0; i < kFrames; ++i) {
         if (i % kHopEvery == 0) {
             const long hop = i / kHopEvery;
@@ -165,16 +225,15 @@ Figures measure(int height) {
         f.drawList.add(end - drawStart);
         f.frameTotal += end - start;
         f.drawListTotal += end - drawStart;
-        // Crashes are forgiven before the screens see them, so the drone goes on hopping
-        // through the course.
-        if (hero.isDeath) {
-            hero.isDeath = false;
-            hero.m_BoxCollider->setEnabled(true);
-        }
+        f.forgiven += climb.Check();
     }
     for (const auto& root : stepper.engine().roots()) count(*root, f.counts);
-    f.climbed = static_cast<int>(-world.transform().localPosition().y);
-    f.held = static_cast<long>(world.band().recordCount() - world.band().liveCount());
+    f.climbed = static_cast<int>(-climb.world->transform().localPosition().y);
+    if (f.climbed < height + kLeastClimb)
+        throw std::runtime_error("the course rose to " + std::to_string(f.climbed) + ", not past " +
+                                 std::to_string(height + kLeastClimb) + ": the run is not a climb from " +
+                                 std::to_string(height));
+    f.held = static_cast<long>(climb.world->band().recordCount() - climb.world->band().liveCount());
     return f;
 }
 
@@ -188,6 +247,7 @@ Summary summarise(int height) {
             f.counts.colliders,
             f.counts.enabledColliders,
             f.held,
+            f.forgiven,
             f.frame.percentileMs(0.5),
             f.frame.percentileMs(0.99),
             f.frame.percentileMs(1),
@@ -245,7 +305,7 @@ std::string format(const char* pattern, double value) {
 
 // Arguments: the heights to measure (default 0, 10000, 100000 and 1000000), say one for a
 // profile; or --goals.
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::vector<int> heights{0, 10'000, 100'000, 1'000'000};
     bool goals = false;
     std::vector<int> asked;
@@ -265,28 +325,27 @@ int main(int argc, char** argv) {
             "InGameScene headless, %ld frames a height; CPU time of one frame (engine, game, draw list), ms; "
             "memory, MiB\n",
             kFrames);
-        std::printf("%7s %7s %7s %6s %11s | %7s %7s %7s | %9s %6s | %8s | %7s %7s | %s\n", "built", "climbed",
-                    "objects", "held", "colliders", "median", "p99", "max", "draw list", "share", "wall p99",
-                    "memory", "peak", "end state");
+        std::printf("%7s %7s %7s %6s %7s %11s | %7s %7s %7s | %9s %6s | %8s | %7s %7s | %s\n", "built",
+                    "climbed", "objects", "held", "crashes", "colliders", "median", "p99", "max", "draw list",
+                    "share", "wall p99", "memory", "peak", "end state");
     }
     for (int height : heights) {
         const Summary s = measureApart(height);
         results.push_back(s);
         if (goals) continue;
         std::printf(
-            "%7d %7d %7ld %6ld %5ld (%3ld) | %7.3f %7.3f %7.3f | %9.3f %5.0f%% | %8.3f | %7.1f %7.1f | "
+            "%7d %7d %7ld %6ld %7ld %5ld (%3ld) | %7.3f %7.3f %7.3f | %9.3f %5.0f%% | %8.3f | %7.1f %7.1f | "
             "%016llx\n",
-            s.height, s.climbed, s.objects, s.held, s.colliders, s.enabledColliders, s.median, s.p99, s.max,
-            s.drawMedian, s.drawShare, s.wallP99, s.residentMiB, s.peakMiB,
+            s.height, s.climbed, s.objects, s.held, s.forgiven, s.colliders, s.enabledColliders, s.median,
+            s.p99, s.max, s.drawMedian, s.drawShare, s.wallP99, s.residentMiB, s.peakMiB,
             static_cast<unsigned long long>(s.state));
         std::fflush(stdout);
     }
     DataPaths::clearOverride();
     if (!goals) {
         std::printf(
-            "objects: live ones; held: the course's pieces kept as records; colliders: all (enabled on "
-            "active "
-            "objects);\n"
+            "objects: live ones; held: the course's pieces kept as records; crashes: forgiven ones; "
+            "colliders: all (enabled on active objects);\n"
             "draw list: its median, and its share of all frame time; memory: resident at the end of the run, "
             "and "
             "its peak;\n"
@@ -312,4 +371,14 @@ int main(int argc, char** argv) {
          format("%.2fx", ratio1M), format("<= %.1fx", kGoalRatio), ratio1M <= kGoalRatio);
     goal("game_bench memory, 1,000,000 less 0 climbed units", format("%+.1f MiB", kBeforeGrowthMiB),
          format("%+.2f MiB", growth), format("<= %+.0f MiB", kGoalGrowthMiB), growth <= kGoalGrowthMiB);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "game_bench: %s\n", e.what());
+        return 1;
+    }
 }

@@ -24,20 +24,21 @@
 #include <string>
 #include <vector>
 
+#include "bench/SceneWatch.h"
 #include "bot/BotRunner.h"
 #include "game/HeroScript.h"
 #include "game/InGameScript.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
-#include "platform/backend/HeadlessStepper.h"
-#include "platform/backend/SdlCanvas.h"
-#include "platform/backend/WindowRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
+#include "platform/render/SdlCanvas.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/ScratchDir.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
@@ -117,6 +118,12 @@ bool windowPlay(double seconds) {
     for (std::uint32_t chunk = 1;; ++chunk) {
         const double now = runner.engine().time().time;
         if (now >= nextSample || now >= seconds) {
+            // Settled means every screen of play has shown: a crash, a continuation, a game
+            // over and a fresh run.
+            if (resident.settled == 0 && now >= kSettledSeconds && (runs == 0 || continuations == 0))
+                throw std::runtime_error("the bot's first " + std::to_string(static_cast<int>(now)) +
+                                         " s showed not every screen of play: " + std::to_string(runs) +
+                                         " fresh runs, " + std::to_string(continuations) + " continuations");
             std::printf("window\t%.0f\t%.1f\t%d\t%d\t%zu\t%zu\t%zu\n", now,
                         resident.Take(now >= kSettledSeconds), runs, continuations,
                         runner.canvas().cachedTextures(), runner.canvas().spritePages(),
@@ -144,9 +151,17 @@ bool headlessRestarts(long restarts) {
     Scenes::RegisterAll(engine);
     engine.LoadScene(InGameScene::kName);
     stepper.runFrames(1);
-    HeroScript& hero = *GameObject::Find(InGameScene::kDrone)->GetComponent<HeroScript>();
-    const auto& screens = dynamic_cast<const DroneGameOverScript&>(*hero._InGameScript->_DroneGameOverScript);
-    const GameObject& gameOver = *screens.m_GameOverScreen;
+    // Every restart is in this one scene: its objects are held by references that empty
+    // when they are destroyed, and a frame that loads a scene ends the part.
+    const SceneWatch scene(engine);
+    const Ref<HeroScript> hero = GameObject::Find(InGameScene::kDrone)->GetComponent<HeroScript>();
+    const auto& screens =
+        dynamic_cast<const DroneGameOverScript&>(*hero->_InGameScript->_DroneGameOverScript);
+    const Ref<GameObject> gameOver = screens.m_GameOverScreen;
+    const auto step = [&] {
+        stepper.runFrames(1);
+        scene.Check();
+    };
     std::printf("restarts: restarts, resident MiB, frames\n");
     const long every = std::max(1L, restarts / 20);
     Samples resident;
@@ -158,15 +173,15 @@ bool headlessRestarts(long restarts) {
         }
         if (i == restarts) break;
         log.clear();
-        for (long frame = 0; !gameOver.activeInHierarchy(); ++frame) {
+        for (long frame = 0; !gameOver->activeInHierarchy(); ++frame) {
             if (frame == kFramesToGameOver) throw std::runtime_error("no game over after a crash");
-            if (!hero.isDeath && frame % kHopEvery == 0) engine.input().pressKey(KeyCode::LeftArrow);
-            stepper.runFrames(1);
+            if (!hero->isDeath && frame % kHopEvery == 0) engine.input().pressKey(KeyCode::LeftArrow);
+            step();
         }
-        for (long frame = 0; gameOver.activeInHierarchy(); ++frame) {
+        for (long frame = 0; gameOver->activeInHierarchy(); ++frame) {
             if (frame == kFramesToGameOver) throw std::runtime_error("the play button started no run");
             BotRunner::TapIfShown(engine, "PlayButton");
-            stepper.runFrames(1);
+            step();
         }
     }
     DataPaths::clearOverride();

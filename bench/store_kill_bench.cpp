@@ -19,7 +19,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/backend/HeadlessStepper.h"
+#include "bench/SceneWatch.h"
+#include "game/HeroScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
@@ -43,13 +47,20 @@ constexpr const char* kCheck = "KILL_CHECK";
         options.throwOnError = false;
         HeadlessStepper stepper(options);
         Scenes::RegisterAll(stepper.engine());
-        stepper.engine().LoadScene(InGameScene::kName);
+        Engine& engine = stepper.engine();
+        engine.LoadScene(InGameScene::kName);  // outside a frame: built at once
+        const SceneWatch scene(engine);
+        const Ref<HeroScript> hero = GameObject::Find(InGameScene::kDrone)->GetComponent<HeroScript>();
         LocalStorage& store = LocalStorage::Instance();
         std::int32_t n = store.GetIntOrDefault(kCounter);
         std::mt19937 random(seed);
         for (;;) {
             if (random() % 6 == 0) stepper.pressKey(random() % 2 ? KeyCode::LeftArrow : KeyCode::RightArrow);
+            // After a crash the back key passes the save-me offer and starts the next run
+            // from game over, so the kills come in play, among the game's own commits.
+            if (hero->isDeath) stepper.pressKey(KeyCode::Escape);
             stepper.runFrames(1);
+            scene.Check();
             {
                 const auto together = store.CommitTogether();
                 store.SetInt(kCounter, ++n);
@@ -58,6 +69,9 @@ constexpr const char* kCheck = "KILL_CHECK";
             if (PreferenceStore::shared().Problem()) _exit(4);
             if (::write(reportFd, &n, sizeof n) != sizeof n) _exit(3);
         }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "store_kill_bench: %s\n", e.what());
+        _exit(2);
     } catch (...) {
         _exit(2);
     }

@@ -55,6 +55,8 @@ try {
     await browser.waitFor(`window.droneClimb.frames() >= ${frames + 8}`, 'frames of play');
   }
   const end = await browser.evaluate('({ frames: window.droneClimb.frames(), work: window.droneClimb.workMs(), at: performance.now() })');
+  const scene = await browser.evaluate('window.droneClimb.scene()');
+  if (scene !== 'InGameScene') throw new Error(`the play left the game for ${scene}: its frames are not play`);
   workPerFrameMs = (end.work - start.work) / (end.frames - start.frames);
   framesPerSecond = ((end.frames - start.frames) * 1000) / (end.at - start.at);
 } finally {

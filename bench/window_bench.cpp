@@ -30,25 +30,29 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/LatencyStats.h"
+#include "bench/SceneWatch.h"
 #include "game/HeroScript.h"
+#include "game/InGameScript.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
-#include "platform/backend/SdlCanvas.h"
-#include "platform/backend/WindowRunner.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/SdlCanvas.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
+#include "screens/DroneGameOverScript.h"
 
 extern char** environ;
 
@@ -112,6 +116,21 @@ bool tapIfShown(Engine& engine, const char* name) {
     return true;
 }
 
+// Throws unless the frame just run was one of play: the in-game scene as it was at the
+// first measured frame (`scene` is made then), with no crash that reached the screens.
+void checkPlay(const Engine& engine, std::optional<SceneWatch>& scene) {
+    const std::string at = "frame " + std::to_string(engine.framesRun()) + ": ";
+    const GameObject* heroObject = GameObject::Find("Hero");
+    const HeroScript* hero = heroObject ? heroObject->GetComponent<HeroScript>() : nullptr;
+    if (!hero) throw std::runtime_error(at + "no play to measure in \"" + engine.activeSceneName() + "\"");
+    if (!scene) scene.emplace(engine);
+    scene->Check();
+    const auto* screens =
+        dynamic_cast<const DroneGameOverScript*>(hero->_InGameScript->_DroneGameOverScript.get());
+    if (screens && screens->isShowGameOverScreen)
+        throw std::runtime_error(at + "a crash reached the screens");
+}
+
 // The labels that count with a tween: the score, the best score and the coins.
 constexpr const char* kCountingLabels[] = {"lbl_LevelCount", "lbl_HeightScoreCount", "lbl_CoinCount"};
 
@@ -155,6 +174,7 @@ Play play(double seconds) {
     std::map<std::string, std::string> shown;
     std::set<std::string> others;
     Duration driver{}, processStart{};
+    std::optional<SceneWatch> playScene;
     auto last = std::chrono::steady_clock::now();
     for (long frame = 0; frame < frames; ++frame) {
         if (frame == kWarmUpFrames) {
@@ -182,6 +202,7 @@ Play play(double seconds) {
         const auto now = std::chrono::steady_clock::now();
         const Duration checkStart = cpuTime(CLOCK_THREAD_CPUTIME_ID);
         if (frame >= kWarmUpFrames) {
+            checkPlay(engine, playScene);
             if (frame > kWarmUpFrames) result.intervals.add(now - last);
             bool counting = false;
             for (const char* name : kCountingLabels) {
@@ -205,6 +226,8 @@ Play play(double seconds) {
         driver += cpuTime(CLOCK_THREAD_CPUTIME_ID) - checkStart;
     }
     result.frames = frames - kWarmUpFrames;
+    if (result.countingFrames == 0)
+        throw std::runtime_error("the score never counted: the drone did not climb");
     result.digitStrips = runner.canvas().digitStripsMade();
     result.cpuMsPerFrame = ms(cpuTime(CLOCK_PROCESS_CPUTIME_ID) - processStart - driver) / result.frames;
     runner.End();

@@ -13,17 +13,19 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "game/HeroScript.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
-#include "platform/backend/WindowRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
@@ -59,13 +61,18 @@ struct Drawn {
     Vector3 drone, course;
     bool operator==(const Drawn&) const = default;
 };
+// Where the drone and the course are drawn; throws unless the drone flies in the game.
 Drawn drawn() {
-    return {GameObject::Find(InGameScene::kDrone)->transform().position(),
-            GameObject::Find(InGameScene::kCourse)->transform().position()};
+    const GameObject* drone = GameObject::Find(InGameScene::kDrone);
+    const GameObject* course = GameObject::Find(InGameScene::kCourse);
+    const HeroScript* hero = drone ? drone->GetComponent<HeroScript>() : nullptr;
+    if (!hero || !course) throw std::runtime_error("the game's scene is gone");
+    if (hero->isDeath) throw std::runtime_error("the drone crashed: the hop measured is not a hop");
+    return {drone->transform().position(), course->transform().position()};
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     bool goals = false;
     std::optional<std::filesystem::path> shots;
     for (int i = 1; i < argc; ++i) {
@@ -166,4 +173,13 @@ int main(int argc, char** argv) {
         keyToMove);
     std::printf("hop: %ld of %ld frames draw the drone or the course moved\n", moving, kHopFrames);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "window_feel_bench: %s\n", e.what());
+        return 1;
+    }
 }

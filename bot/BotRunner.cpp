@@ -14,8 +14,8 @@
 #include "game/HeroScript.h"
 #include "game/InGameScript.h"
 #include "game/ParallaxBgScript.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptRunner.h"
@@ -26,6 +26,7 @@
 #include "platform/system/StopSignals.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIPressGuard.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIViewport.h"
 #include "scenes/InGameScene.h"
@@ -69,7 +70,7 @@ bool BotRunner::TapIfShown(Engine& engine, const char* name) {
     if (!target) return false;
     const UIDrawList& shown = UIRoot::Collect();
     const std::optional<Vector2> point = shown.CentreOf(*target);
-    if (!point || shown.HitTest(*point) != target) return false;
+    if (!point || shown.HitTest(*point) != target || UIPressGuard::HoldsBack(*target)) return false;
     engine.input().tap(*point);
     return true;
 }
@@ -163,8 +164,12 @@ bool BotRunner::OpenGame(FrameDriver& driver, const std::function<bool()>& stopp
 
 bool BotRunner::PlayAgain(FrameDriver& driver, const HeroScript& hero, const DroneGameOverScript& screens,
                           const std::function<bool()>& stopped) {
-    if (!TapIfShown(driver.engine(), "PlayButton"))
-        throw std::runtime_error("the play button cannot be tapped");
+    // Game over takes presses once it has slid in and stood still for a moment.
+    for (long i = 0; !TapIfShown(driver.engine(), "PlayButton"); ++i) {
+        if (stopped()) return false;
+        if (i == kStartFrames) throw std::runtime_error("the play button cannot be tapped");
+        step(driver);
+    }
     for (long i = 0;
          i < kStartFrames && !stopped() && (hero.isDeath || screens.m_GameOverScreen->activeInHierarchy());
          ++i)

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bot/BotPolicy.h"
-#include "platform/backend/FrameDriver.h"
 #include "platform/core/Clock.h"
+#include "platform/core/FrameDriver.h"
 #include "platform/system/ScratchDir.h"
 
 class DroneGameOverScript;
@@ -83,7 +83,8 @@ public:
     // seed is its own; `seed` only names the run.
     Run PlayOn(FrameDriver& driver, std::uint32_t seed);
     // A tap for the next frame at the centre of the active object so named, when a tap
-    // there reaches it (through the UI's hit testing, as a player's would).
+    // there reaches it (through the UI's hit testing, as a player's would) and the object
+    // takes presses now (a screen of play holds them back for a moment, UIPressGuard).
     static bool TapIfShown(Engine& engine, const char* name);
 
     // The closing table: runs, median, p90 and best score, coins, continuations, the

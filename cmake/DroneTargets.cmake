@@ -39,8 +39,8 @@ function(drone_program name)
 endfunction()
 
 # drone_test(NAME SOURCES ... DEPS ...): a GoogleTest executable whose cases CTest lists one by one.
-# Tests include from the repository root, and every suite drives frames with the headless
-# stepper of the backend.
+# Tests include from the repository root, and every suite may drive frames with the headless
+# stepper (platform_headless, no SDL); a suite that opens a window links platform_window.
 # DISPLAY: its cases open windows on the X display, one test at a time (a window that switches
 # to full screen, or checks where it was placed, must not share the display with another).
 function(drone_test name)
@@ -48,7 +48,7 @@ function(drone_test name)
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_backend GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_headless GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
   set(display)
   if(ARG_DISPLAY)

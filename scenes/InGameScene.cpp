@@ -136,6 +136,9 @@ GameObject* buildTapArea(GameObject& controls, const char* name, const char* arr
     return &object;
 }
 
+// The save notice stands between the two arrows, clear of them.
+constexpr int kNoticeWidth = 2 * (kLayoutW / 2 - static_cast<int>(kArrowInset) - kArrowSize / 2 - 10);
+
 Controls buildControls(GameObject& root) {
     GameObject* controls = GameObject::Create("Controls", &root);
     controls->AddComponent<UIPanel>()->depth = kControlsDepth;
@@ -254,8 +257,8 @@ struct PauseScreen {
 };
 
 PauseScreen buildPauseScreen(GameObject& root) {
-    Screen screen = SceneLook::MakeScreen(root, InGameScene::kPauseScreen, "Paused", kPauseWidth,
-                                          kPauseHeight, kPauseDepth);
+    Screen screen = SceneLook::MakePlayScreen(root, InGameScene::kPauseScreen, "Paused", kPauseWidth,
+                                              kPauseHeight, kPauseDepth);
     SceneLook::Text(*screen.object, "Line", "The drone waits for you.", {0, kPauseLineY, 0}, 30,
                     SceneLook::kLight);
     return {screen,
@@ -279,8 +282,8 @@ struct SaveMeScreen {
 };
 
 SaveMeScreen buildSaveMeScreen(GameObject& root) {
-    Screen screen = SceneLook::MakeScreen(root, InGameScene::kSaveMeScreen, "Save me!", kSaveMeWidth,
-                                          kSaveMeHeight, kSaveMeDepth, ScreenActions::kSlideInFrom);
+    Screen screen = SceneLook::MakePlayScreen(root, InGameScene::kSaveMeScreen, "Save me!", kSaveMeWidth,
+                                              kSaveMeHeight, kSaveMeDepth, ScreenActions::kSlideInFrom);
     GameObject& body = *screen.object;
     SceneLook::Text(body, "Line", "Fly on from where you crashed?", {0, kSaveMeLineY, 0}, 30,
                     SceneLook::kLight);
@@ -317,8 +320,8 @@ UILabel* newBest(GameObject& body) {
 }
 
 GameOverScreen buildGameOverScreen(GameObject& root) {
-    Screen screen = SceneLook::MakeScreen(root, InGameScene::kGameOverScreen, "Game Over", kGameOverWidth,
-                                          kGameOverHeight, kGameOverDepth, ScreenActions::kSlideInFrom);
+    Screen screen = SceneLook::MakePlayScreen(root, InGameScene::kGameOverScreen, "Game Over", kGameOverWidth,
+                                              kGameOverHeight, kGameOverDepth, ScreenActions::kSlideInFrom);
     GameObject& body = *screen.object;
     return {
         screen,
@@ -428,7 +431,7 @@ void InGameScene::Build() {
     const GameOverScreen gameOver = buildGameOverScreen(*root);
     wire(controllers, course, drone, zone, controls, hud, countDowns, pause, saveMe, gameOver);
     buildHint(*root, controls, *drone.script);
-    SceneLook::SaveNotice(*root);
+    SceneLook::SaveNotice(*root, kNoticeWidth, /*onMenu=*/false);
 
     // No focus during a run: the arrows hop then.
     SceneLook::FocusOrder(*pause.screen.object, {pause.resume, pause.exit});

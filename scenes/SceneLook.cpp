@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UIBackdrop.h"
 #include "platform/ui/UIClickListener.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/UIFocusGroup.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
+#include "platform/ui/UIPressGuard.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UIViewport.h"
@@ -120,6 +122,13 @@ SceneLook::Screen SceneLook::MakeScreen(GameObject& parent, const char* name, co
     return {screen, panel, heading};
 }
 
+SceneLook::Screen SceneLook::MakePlayScreen(GameObject& parent, const char* name, const char* title,
+                                            int panelWidth, int panelHeight, int panelDepth, float slidesIn) {
+    const Screen screen = MakeScreen(parent, name, title, panelWidth, panelHeight, panelDepth, slidesIn);
+    screen.object->AddComponent<UIPressGuard>();
+    return screen;
+}
+
 UIFocusGroup* SceneLook::FocusOrder(GameObject& screen, std::initializer_list<Button> buttons) {
     auto* group = screen.AddComponent<UIFocusGroup>();
     for (const Button& button : buttons) group->order.emplace_back(button.object);
@@ -129,15 +138,25 @@ UIFocusGroup* SceneLook::FocusOrder(GameObject& screen, std::initializer_list<Bu
 
 namespace {
 constexpr int kNoticeDepth = 100;
-constexpr float kNoticeY = -610;
-constexpr int kNoticeSize = 26, kNoticeWidth = 680;
+// Two lines fit between the banner and the captions of the menu's lowest buttons; a longer
+// notice grows above its rectangle, over them.
+constexpr int kNoticeSize = 22;
+constexpr int kNoticeLines = 2;
+constexpr float kNoticeGap = 6;  // above the banner
 }  // namespace
 
-void SceneLook::SaveNotice(GameObject& root) {
+void SceneLook::SaveNotice(GameObject& root, int width, bool onMenu) {
     GameObject* notice = GameObject::Create("SaveProblemNotice", &root);
     notice->AddComponent<UIPanel>()->depth = kNoticeDepth;
+    const int height = static_cast<int>(kNoticeLines * kNoticeSize * UILabel::kLineSpacing);
+    const float bottom = -UIViewport::kLayoutHeight / 2.f + AdController::BannerLayoutHeight() + kNoticeGap;
     UILabel* label =
-        Text(*notice, "lbl_SaveProblem", "", {0, kNoticeY, 0}, kNoticeSize, kAccent, kNoticeWidth);
+        Text(*notice, "lbl_SaveProblem", "", {0, bottom + height / 2.f, 0}, kNoticeSize, kAccent, width);
+    label->height = height;
+    label->wrapsUpwards = true;
+    Outline(*label);
     label->gameObject().SetActive(false);
-    notice->AddComponent<SaveProblemNotice>()->m_lbl_SaveProblem = label;
+    auto* component = notice->AddComponent<SaveProblemNotice>();
+    component->m_lbl_SaveProblem = label;
+    component->m_TellsOfSetAside = onMenu;
 }

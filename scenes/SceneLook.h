@@ -68,10 +68,18 @@ public:
     // fading in as it comes (UIBackdrop).
     static Screen MakeScreen(GameObject& parent, const char* name, const char* title, int panelWidth,
                              int panelHeight, int panelDepth, float slidesIn = 0);
+    // A screen that comes up during play, over the drone's tap areas: as MakeScreen, and its
+    // buttons take no press until it has stood still at its place for a moment
+    // (UIPressGuard), so that the taps and keys meant for the drone do not press them.
+    static Screen MakePlayScreen(GameObject& parent, const char* name, const char* title, int panelWidth,
+                                 int panelHeight, int panelDepth, float slidesIn = 0);
     // The keyboard's and a controller's way through a screen: its buttons in focus order,
     // the focus starting on the first (the screen's main button).
     static UIFocusGroup* FocusOrder(GameObject& screen, std::initializer_list<Button> buttons);
-    // The notice at the foot of the screen that says why the game's progress cannot be saved
-    // (SaveProblemNotice), over everything else of the scene; hidden while saving works.
-    static void SaveNotice(GameObject& root);
+    // The notice at the foot of the screen, above the banner's place, that says why the
+    // game's progress cannot be saved (SaveProblemNotice), over everything else of the scene;
+    // hidden while saving works. It wraps within `width`; the menu's also tells once that
+    // the stored progress was set aside.
+    static constexpr int kNoticeWidth = 680;
+    static void SaveNotice(GameObject& root, int width, bool onMenu);
 };

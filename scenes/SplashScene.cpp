@@ -260,7 +260,7 @@ void SplashScene::Build() {
     const MoreGameScreen more = buildMoreGameScreen(*root);
     const PrivacyNotice privacy = buildPrivacyNotice(*root);
     wire(controllers, main, privacy, settings, rateUs, more);
-    SceneLook::SaveNotice(*root);
+    SceneLook::SaveNotice(*root, SceneLook::kNoticeWidth, /*onMenu=*/true);
 
     SceneLook::FocusOrder(*root, {main.play, main.settings, main.more, main.quit});
     SceneLook::FocusOrder(*privacy.screen.object, {privacy.ok});

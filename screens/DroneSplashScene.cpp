@@ -232,5 +232,6 @@ void DroneSplashScene::RateusBackButtonOnTap(GameObject*) {
 
 void DroneSplashScene::PlayButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    Settings::get().isSetAsideNoticeSeen = true;
     SceneManager::LoadScene(SceneNames::kGame);
 }

@@ -81,6 +81,10 @@ std::optional<std::string> Settings::saveProblem() const {
     return PreferenceStore::shared().Problem();
 }
 
+bool Settings::savedProgressSetAside() const {
+    return PreferenceStore::shared().damagedAtLoad();
+}
+
 void Settings::retrySaving() {
     if (saveProblem()) store().Save();
 }

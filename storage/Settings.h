@@ -38,9 +38,16 @@ public:
     // retrySaving(), then waits until every commit is on the disk; true when it is.
     bool sync();
 
+    // Whether the stored progress was damaged at start and set aside, so that the game began
+    // as at a first launch.
+    bool savedProgressSetAside() const;
+
     // Advertisement occasions in this launch; never stored.
     std::int32_t iShowStatrUpIntAdCount = 0;
     std::int32_t iShowGameOverIntAdCount = 0;
+    // The player has seen the notice that the stored progress was set aside (played on, or
+    // tapped it away) in this launch; never stored.
+    bool isSetAsideNoticeSeen = false;
 
     // The stored properties, one row each: the accessors' name, the key and the type
     // (booleans are stored as 1 and 0). Start-up's defaults are retrieveSettings' own.

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/cli/NumberOption.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/script/ScriptError.h"
 #include "platform/system/QuotedText.h"
 

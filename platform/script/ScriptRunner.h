@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "platform/backend/FrameDriver.h"
-#include "platform/backend/HeadlessStepper.h"
+#include "platform/core/FrameDriver.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/script/ScriptCommand.h"
 #include "platform/script/ScriptReport.h"
 

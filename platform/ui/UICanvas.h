@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -30,4 +31,10 @@ public:
     // horizontally as asked, centred vertically.
     virtual void DrawText(const std::string& text, int fontSize, const UIBasis& basis, const UIRect& box,
                           TextAlignment alignment, Color color) = 0;
+    // How wide DrawText draws `text` in the local units of `basis`; none where the canvas
+    // has no font to measure it with.
+    virtual std::optional<float> TextWidth(const std::string& /*text*/, int /*fontSize*/,
+                                           const UIBasis& /*basis*/) {
+        return std::nullopt;
+    }
 };

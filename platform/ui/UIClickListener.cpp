@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/UIPressGuard.h"
 
 UIClickListener& UIClickListener::Get(GameObject& object) {
     if (auto* listener = object.GetComponent<UIClickListener>()) return *listener;
@@ -25,6 +26,7 @@ bool UIClickListener::AnyPressed() {
 }
 
 void UIClickListener::Click() {
+    if (UIPressGuard::HoldsBack(gameObject())) return;
     const std::vector<Handler> handlers = onClick;
     if (!handlers.empty()) pressedAt_ = g_lastPressAt = now();
     for (const Handler& handler : handlers) {

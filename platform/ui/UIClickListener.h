@@ -21,8 +21,9 @@ public:
     // The object's listener, added when it has none; handlers already on it stay.
     static UIClickListener& Get(GameObject& object);
 
-    // Runs the handlers registered now, in order. One that throws is reported to the
-    // engine's error sink and the rest still run.
+    // Runs the handlers registered now, in order, unless a UIPressGuard holds the object's
+    // presses back. One that throws is reported to the engine's error sink and the rest
+    // still run.
     void Click();
 
     // For kPressedSeconds of real time after a click, a listener with handlers shows as

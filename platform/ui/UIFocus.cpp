@@ -11,6 +11,7 @@
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UIFocusGroup.h"
+#include "platform/ui/UIPressGuard.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISlider.h"
 
@@ -110,6 +111,7 @@ void UIFocus::TakeInput(InputState& input) {
             // A slider takes the left and right arrows, a step each, as a press of it (its
             // sound, its pressed look); Enter and Space leave it as it is.
             if (key == KeyCode::LeftArrow || key == KeyCode::RightArrow) {
+                if (UIPressGuard::HoldsBack(*focused_)) continue;
                 slider->Nudge(key == KeyCode::RightArrow ? 1 : -1);
                 focused_->GetComponent<UIClickListener>()->Click();
                 continue;

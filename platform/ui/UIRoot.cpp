@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIDrawList.h"
+#include "platform/ui/UIPressGuard.h"
 #include "platform/ui/UISlider.h"
 
 namespace {
@@ -48,7 +49,7 @@ const UIDrawList& UIRoot::Collect() {
 void UIRoot::DispatchTap(Vector2 layoutPoint) {
     const UIDrawList& list = Collect();
     GameObject* hit = list.HitTest(layoutPoint);
-    g_heldSlider = hit ? hit->GetComponent<UISlider>() : nullptr;
+    g_heldSlider = hit && !UIPressGuard::HoldsBack(*hit) ? hit->GetComponent<UISlider>() : nullptr;
     if (!hit) return;
     if (g_heldSlider) slideHeld(list, layoutPoint);
     hit->GetComponent<UIClickListener>()->Click();

@@ -4,9 +4,9 @@
 
 #include "ads/AdController.h"
 #include "platform/ads/AdSimulator.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/system/PlatformLog.h"
 #include "tests/support/TestAdSettings.h"
 

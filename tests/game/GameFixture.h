@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/audio/HeadlessAudioBackend.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/Math.h"
+#include "platform/headless/HeadlessStepper.h"
 
 class GameObject;
 class GodModeScript;

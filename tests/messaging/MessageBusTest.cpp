@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "messaging/MessageBus.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "tests/support/RecordingHandler.h"
 
 namespace {

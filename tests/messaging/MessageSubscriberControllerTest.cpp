@@ -2,10 +2,10 @@
 
 #include "messaging/MessageBus.h"
 #include "messaging/MessageSubscriberController.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Template.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "tests/support/RecordingHandler.h"
 
 namespace {

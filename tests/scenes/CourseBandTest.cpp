@@ -14,6 +14,7 @@
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
+#include "platform/ui/UIPressGuard.h"
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "storage/LocalStorage.h"
@@ -64,6 +65,11 @@ Played play(bool everyPieceLive) {
             played.mostHeld =
                 std::max(played.mostHeld, world.band().recordCount() - world.band().liveCount());
         };
+        // Until the button's screen takes presses (UIPressGuard).
+        const auto settle = [&](const char* button) {
+            for (int i = 0; i < 120 && UIPressGuard::HoldsBack(*GameObject::Find(button)); ++i)
+                step("frames 1");
+        };
         bool left = false;
         const auto hop = [&] { step((left = !left) ? "key left" : "key right"); };
 
@@ -78,6 +84,7 @@ Played play(bool everyPieceLive) {
         for (int i = 0; i < 100 && !shows("SaveMeScreen"); ++i) step("frames 1");
         run("dump");
         const int coins = Settings::get().iCoin();
+        settle("CoinButton");
         run("tap CoinButton");
         run("seconds 3");
         EXPECT_LT(Settings::get().iCoin(), coins) << "no continuation was bought";
@@ -86,6 +93,7 @@ Played play(bool everyPieceLive) {
         for (int i = 0; i < 300 && !shows("GameOverScreen"); ++i) step("frames 1");
         EXPECT_TRUE(shows("GameOverScreen"));
         run("dump");
+        settle("PlayButton");
         run("tap PlayButton");
         run("frames 1");
         EXPECT_EQ(climbed(), 0) << "no fresh run began";

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/Screenshot.h"
-#include "platform/backend/WindowRunner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
+#include "platform/render/Screenshot.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/TweenRotation.h"
 #include "platform/ui/UIAtlas.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UITexture.h"
 #include "platform/ui/UIViewport.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/CourseLayout.h"
 #include "scenes/CourseTemplates.h"
 #include "tests/support/OffscreenWindow.h"

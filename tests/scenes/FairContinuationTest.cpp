@@ -8,8 +8,8 @@
 #include "game/HeroScript.h"
 #include "game/ObstacleHandler.h"
 #include "game/ParallaxBgScript.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
@@ -60,7 +60,10 @@ public:
             stepper_.runFrames(10);
         }
         ASSERT_TRUE(hero_->isDeath) << "no crash";
-        for (long i = 0; i < 5 * kFrameRate && !GameObject::Find("CoinButton"); ++i) stepper_.runFrames(1);
+        for (long i = 0;
+             i < 5 * kFrameRate && !(GameObject::Find("CoinButton") && driver_.takesPresses("CoinButton"));
+             ++i)
+            stepper_.runFrames(1);
         ASSERT_TRUE(driver_.tap("CoinButton"));
     }
 

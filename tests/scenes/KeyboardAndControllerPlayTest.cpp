@@ -77,7 +77,8 @@ TEST_P(PlayWith, TheWholeGameFromTheFirstLaunchToQuit) {
     json dump = step(press, 60);
     ASSERT_EQ(dump["scene"], "InGameScene");
     EXPECT_EQ(focus(dump), "") << "no focus during a run: the arrows hop";
-    EXPECT_EQ(focus(step(c.back)), "ResumeButton") << "paused";
+    // The screens of play take presses 0.4 s after they stand still (a slide-in takes 0.5 s).
+    EXPECT_EQ(focus(step(c.back, 30)), "ResumeButton") << "paused";
     EXPECT_EQ(focus(step(press, 150)), "") << "resumed after the countdown";
 
     // Hop left and right until the drone crashes above 400 and the offer comes; a crash
@@ -88,7 +89,7 @@ TEST_P(PlayWith, TheWholeGameFromTheFirstLaunchToQuit) {
         dump = step(hop % 2 ? c.right : c.left, 8);
         offered = shows(dump, "SaveMeScreen");
         if (!offered && shows(dump, "GameOverScreen")) {
-            dump = step("frames 0", 40);
+            dump = step("frames 0", 60);
             if (focus(dump) != "PlayButton") dump = step(previous);
             ASSERT_EQ(focus(dump), "PlayButton");
             step(press, 30);
@@ -96,7 +97,7 @@ TEST_P(PlayWith, TheWholeGameFromTheFirstLaunchToQuit) {
         }
     }
     ASSERT_TRUE(offered) << "a crash above 400 brings the save-me offer, in " << runs << " runs";
-    dump = step("frames 0", 40);  // slid in
+    dump = step("frames 0", 60);  // slid in, and taking presses
     EXPECT_EQ(focus(dump), "CoinButton") << "the first choice";
     // On the offer the arrows move the focus only: no hop, no hop sound, no ducked music.
     dump = step(c.right);
@@ -108,7 +109,7 @@ TEST_P(PlayWith, TheWholeGameFromTheFirstLaunchToQuit) {
     EXPECT_TRUE(shows(dump, "GameOverScreen"));
     EXPECT_FALSE(shows(dump, "SaveMeScreen"));
 
-    EXPECT_EQ(focus(step("frames 0", 40)), "PlayButton") << "Play again";
+    EXPECT_EQ(focus(step("frames 0", 60)), "PlayButton") << "Play again";
     EXPECT_EQ(focus(step(next)), "GameOverMenuButton");
     dump = step(press, 3);
     ASSERT_EQ(dump["scene"], "SplashScene");

@@ -5,7 +5,7 @@
 
 #include "game/HeroScript.h"
 #include "game/ParallaxBgScript.h"
-#include "platform/backend/HeadlessStepper.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UILabel.h"
 #include "scenes/InGameScene.h"

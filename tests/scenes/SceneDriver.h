@@ -11,6 +11,7 @@
 #include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/ui/UIDrawList.h"
+#include "platform/ui/UIPressGuard.h"
 #include "platform/ui/UIRoot.h"
 #include "scenes/Scenes.h"
 
@@ -60,6 +61,13 @@ public:
             return nullptr;
         }
         return found.front();
+    }
+
+    // Whether the one active object of that name takes presses now: a screen of play holds
+    // them back until it has stood still for a moment (UIPressGuard).
+    bool takesPresses(const std::string& name) {
+        GameObject* target = active(name);
+        return target && !UIPressGuard::HoldsBack(*target);
     }
 
     // A tap at the centre of the named object for the next frame, after checking that the

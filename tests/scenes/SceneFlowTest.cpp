@@ -4,8 +4,8 @@
 
 #include "ads/AdController.h"
 #include "game/HeroScript.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/Time.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/ui/UILabel.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"
@@ -22,6 +22,11 @@ protected:
     void tap(const std::string& name) {
         ASSERT_TRUE(driver.tap(name));
         stepper.runFrames(1);
+    }
+    // A tap on a button of a screen of play once the screen takes presses.
+    void tapOnceSettled(const std::string& name) {
+        for (int i = 0; i < 120 && !driver.takesPresses(name); ++i) stepper.runFrames(1);
+        tap(name);
     }
     void fromMenuToGame() {
         stepper.runFrames(30);
@@ -55,7 +60,7 @@ TEST_F(SceneFlow, TwoRoundTripsKeepOneCopyOfEachPersistentObject) {
         fromMenuToGame();
         stepper.runFrames(30);
         tap("PauseButton");
-        tap("ExitButton");
+        tapOnceSettled("ExitButton");
         stepper.runFrames(1);
         ASSERT_EQ(engine().activeSceneName(), SplashScene::kName) << "trip " << trip;
         for (const char* name : kPersistent)
@@ -98,7 +103,7 @@ TEST_F(SceneFlow, ACrashBringsTheGameOverScreenAndPlayStartsAFreshRun) {
     ASSERT_TRUE(GameObject::Find("GameOverScreen"));
     const std::string score = GameObject::Find("lbl_CurrentScore")->GetComponent<UILabel>()->text;
     EXPECT_EQ(score.rfind("Your Score : ", 0), 0u) << score;
-    tap("PlayButton");
+    tapOnceSettled("PlayButton");
     EXPECT_FALSE(hero().isDeath);
     EXPECT_FALSE(GameObject::Find("GameOverScreen"));
     EXPECT_EQ(Time::timeScale(), 1.f);

@@ -7,12 +7,12 @@
 
 #include "game/HeroScript.h"
 #include "game/ParallaxBgScript.h"
-#include "platform/backend/Screenshot.h"
-#include "platform/backend/WindowRunner.h"
+#include "platform/render/Screenshot.h"
 #include "platform/system/Application.h"
 #include "platform/ui/UIToast.h"
 #include "platform/ui/UITweener.h"
 #include "platform/ui/UIViewport.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"
 #include "storage/Constants.h"
@@ -76,6 +76,11 @@ protected:
     void tap(const std::string& name) {
         ASSERT_TRUE(driver->tap(name));
         runner->RunFrames(1);
+    }
+    // A tap on a button of a screen of play once the screen takes presses.
+    void tapOnceSettled(const std::string& name) {
+        for (int i = 0; i < 120 && !driver->takesPresses(name); ++i) runner->RunFrames(1);
+        tap(name);
     }
     // Hops left again and again until the drone drifting left meets an obstacle.
     void crashDriftingLeft(const HeroScript& hero) {
@@ -142,7 +147,7 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
 
     tap("PauseButton");
     shoot("pause", 5);
-    tap("ResumeButton");
+    tapOnceSettled("ResumeButton");
     shoot("resume_countdown", 10);
     runner->RunFrames(130);
 
@@ -226,7 +231,7 @@ TEST_F(SceneScreenshots, TheSaveMeOfferAndTheContinuationItBuys) {
     EXPECT_TRUE(GameObject::Find("CoinButton"));
     EXPECT_FALSE(GameObject::Find("WatchVideoButton"));
 
-    tap("CoinButton");
+    tapOnceSettled("CoinButton");
     ASSERT_TRUE(runUntilShown("lbl_ReplayCountDown"));
     shoot("continuation_countdown", 5);
     EXPECT_EQ(Settings::get().iCoin(), 120 - 49);  // 50 paid, one given back by the coin display

@@ -14,7 +14,7 @@
 #include "game/InGameScript.h"
 #include "game/ParallaxBgScript.h"
 #include "messaging/MessageSubscriberController.h"
-#include "platform/backend/HeadlessStepper.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UILabel.h"

@@ -1,21 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/backend/SdlCanvas.h"
-#include "platform/backend/WindowRunner.h"
+#include "platform/render/SdlCanvas.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UIViewport.h"
+#include "platform/window/WindowRunner.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"
 #include "screens/DroneGameOverScript.h"
 #include "screens/DroneSplashScene.h"
+#include "screens/SaveProblemNotice.h"
 #include "storage/Settings.h"
 #include "tests/scenes/SceneDriver.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/OffscreenWindow.h"
 
 // Every text of every screen fits its label, as the window draws it: at the smallest
@@ -24,22 +29,31 @@
 namespace {
 using Problems = std::vector<std::string>;
 
-// The labels drawn now whose text runs past their rectangle, as "path: text".
+// A local rectangle of `basis` (upright) in layout units.
+UIRect inLayout(const UIBasis& basis, const UIRect& local) {
+    const Vector2 a = basis.Map(local.xMin, local.yMin), b = basis.Map(local.xMax, local.yMax);
+    return UIRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// The labels drawn now whose text runs past their rectangle (each line of a wrapping label
+// past its line's), as "path: text".
 Problems overflowing(SdlCanvas& canvas) {
     constexpr float kSlack = 0.5f;  // layout units of rounding
     Problems problems;
     for (const UIDrawList::WidgetItem& item : UIRoot::Collect().widgets()) {
         const auto* label = dynamic_cast<const UILabel*>(item.widget);
         if (!label || label->text.empty()) continue;
-        const UIRect box = label->localRect();
-        const auto drawn = canvas.TextRect(label->text, label->fontSize, item.basis, box, label->alignment);
-        if (!drawn) continue;  // too small to be drawn at all
-        if (drawn->xMin < box.xMin - kSlack || drawn->xMax > box.xMax + kSlack ||
-            drawn->yMin < box.yMin - kSlack || drawn->yMax > box.yMax + kSlack) {
-            std::ostringstream out;
-            out << label->gameObject().name() << " \"" << label->text << "\": " << drawn->xMax - drawn->xMin
-                << " wide in " << box.xMax - box.xMin;
-            problems.push_back(out.str());
+        for (const UILabel::Line& line : label->Lines(canvas, item.basis)) {
+            const UIRect& box = line.box;
+            const auto drawn = canvas.TextRect(line.text, label->fontSize, item.basis, box, label->alignment);
+            if (!drawn) continue;  // too small to be drawn at all
+            if (drawn->xMin < box.xMin - kSlack || drawn->xMax > box.xMax + kSlack ||
+                drawn->yMin < box.yMin - kSlack || drawn->yMax > box.yMax + kSlack) {
+                std::ostringstream out;
+                out << label->gameObject().name() << " \"" << line.text << "\": " << drawn->xMax - drawn->xMin
+                    << " wide in " << box.xMax - box.xMin;
+                problems.push_back(out.str());
+            }
         }
     }
     return problems;
@@ -133,6 +147,70 @@ TEST_P(TextFit, ALabelTooSmallForItsTextIsCaught) {
     const Problems problems = overflowing(runner->canvas());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("\"Rate now\""), std::string::npos) << problems[0];
+}
+
+// The save notice on the menu with the banner showing: its text, a real reason's and
+// longer ones, and the notice of progress set aside, stand above the banner, wrapped on
+// lines within the layout's width.
+TEST_P(TextFit, TheSaveNoticeStandsAboveTheBannerWrappedOnLinesThatFit) {
+    runner->engine().LoadScene(SplashScene::kName);
+    runner->RunFrames(2);
+    if (GameObject::Find("PrivacyOkButton")) {
+        ASSERT_TRUE(driver->tap("PrivacyOkButton"));
+    }
+    std::optional<UIRect> banner;  // where it shows, in layout units
+    // The window's clock is the real one here: the ads take their seconds to load.
+    const double start = runner->engine().realtimeSinceStartup();
+    while (!banner && runner->engine().realtimeSinceStartup() - start < 20) {
+        runner->RunFrames(1);
+        for (const UIDrawList::WidgetItem& item : UIRoot::Collect().widgets())
+            if (item.widget->gameObject().name() == "Banner ad")
+                banner = inLayout(item.basis, item.widget->localRect());
+    }
+    ASSERT_TRUE(banner) << "the banner shows";
+    {
+        const FileSizeLimit full(1);
+        Settings::get().iCoin(Settings::get().iCoin() + 1);
+        runner->RunFrames(1);
+    }
+    GameObject* notice = GameObject::Find("lbl_SaveProblem");
+    ASSERT_NE(notice, nullptr) << "a commit failed: the notice shows";
+    UILabel& label = *notice->GetComponent<UILabel>();
+    const std::string prefix = SaveProblemNotice::kPrefix;
+    const std::string texts[] = {
+        label.text,
+        prefix + "preferences-2.log is not a regular file",
+        prefix +
+            "the preferences cannot be written to /home/player/.local/share/drone-climb/preferences-1.log "
+            "because the disk that holds it has been taken away while the game ran",
+        SaveProblemNotice::kSetAsideText,
+    };
+    const UIDrawList::WidgetItem* item = nullptr;
+    for (const UIDrawList::WidgetItem& i : UIRoot::Collect().widgets())
+        if (i.widget == &label) item = &i;
+    ASSERT_NE(item, nullptr);
+    const UIRect layout = UIViewport::layoutRect();
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        label.text = text;
+        const std::vector<UILabel::Line> lines = label.Lines(runner->canvas(), item->basis);
+        std::string joined;
+        for (const UILabel::Line& line : lines) {
+            joined += line.text;
+            const auto local =
+                runner->canvas().TextRect(line.text, label.fontSize, item->basis, line.box, label.alignment);
+            ASSERT_TRUE(local);
+            const UIRect drawn = inLayout(item->basis, *local);
+            EXPECT_GE(drawn.xMin, layout.xMin) << line.text;
+            EXPECT_LE(drawn.xMax, layout.xMax) << line.text;
+            EXPECT_GE(drawn.yMin, banner.value_or(UIRect{}).yMax) << line.text << ": over the banner";
+        }
+        std::string letters = text;
+        std::erase(letters, ' ');
+        std::erase(joined, ' ');
+        EXPECT_EQ(joined, letters) << "every letter, in order";
+        EXPECT_EQ(overflowing(runner->canvas()), Problems{});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TextFit,

@@ -15,6 +15,7 @@
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UIFocusGroup.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIPressGuard.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UITweener.h"
 #include "screens/DroneGameOverScript.h"
@@ -59,7 +60,7 @@ public:
     // Crash into the offer with no coins and start its video.
     void crashIntoVideo() {
         crashIntoOffer(0);
-        tap(screens().m_WatchVideoButton);
+        tapOnceSettled(screens().m_WatchVideoButton);
         frames(1);
         ASSERT_TRUE(ads.showing());
     }
@@ -162,7 +163,7 @@ TEST_F(Game, TheResumeCountdownRunsOnRealTimeAndEndsAtTimeScaleOne) {
     play();
     tap(screens().m_PauseButton);
     seconds(3);  // paused: game time stands still, real time does not
-    tap(screens().m_ResumeButton);
+    tapOnceSettled(screens().m_ResumeButton);
     const double start = realtime();
     UILabel& label = *screens().m_lbl_CountDown;
     std::vector<std::pair<std::string, double>> texts{{label.text, 0}};
@@ -220,7 +221,7 @@ TEST_F(Game, APauseHoldsTheCloudsTheCoinsAndAFlyingCoinWhileTheCountdownRuns) {
     EXPECT_EQ(moving(), paused);
     ASSERT_EQ(GameObject::Find("CoinAniParent")->childCount(), 1u) << "the flying coin waits with the game";
 
-    tap(screens().m_ResumeButton);
+    tapOnceSettled(screens().m_ResumeButton);
     UILabel& countDown = *screens().m_lbl_CountDown;
     const Vector3 risingFrom = countDown.transform().localPosition();
     seconds(0.25);
@@ -300,10 +301,10 @@ TEST_F(Game, TheFirstThreeRunsBeginWithTheHintUntilTheFirstTapOrKey) {
         SCOPED_TRACE(testing::Message() << "after " << Settings::get().iHintRuns() << " hinted runs");
         if (r.fresh) {
             crashIntoGameOver();
-            tap(screens().m_PlayButton);
+            tapOnceSettled(screens().m_PlayButton);
         } else {
             crashIntoOffer();
-            tap(screens().m_CoinButton);
+            tapOnceSettled(screens().m_CoinButton);
             until([&] { return hero().m_BoxCollider->enabled(); });  // past the countdown's "GO"
         }
         frames(2);
@@ -318,7 +319,7 @@ TEST_F(Game, TheFirstThreeRunsBeginWithTheHintUntilTheFirstTapOrKey) {
 TEST_F(Game, ExitRestoresTheTimeScaleAndLeavesForTheMenu) {
     play();
     tap(screens().m_PauseButton);
-    tap(screens().m_ExitButton);
+    tapOnceSettled(screens().m_ExitButton);
     EXPECT_EQ(SceneManager::activeSceneName(), "SplashScene");
     EXPECT_EQ(Time::timeScale(), 1.f);
 }
@@ -398,7 +399,7 @@ TEST_F(Game, NoThanksBringsGameOverAtOnceAndAGreyedCoinButtonTakesNoPress) {
     EXPECT_FALSE(Settings::get().isRePlayActive());
     EXPECT_EQ(tapSounds(), soundsBefore);
 
-    tap(screens().m_NoThanksButton);
+    tapOnceSettled(screens().m_NoThanksButton);
     frames(1);
     EXPECT_FALSE(shown(screens().m_SaveMeScreen));
     EXPECT_TRUE(shown(screens().m_GameOverScreen));
@@ -411,11 +412,11 @@ TEST_F(Game, NoThanksBringsGameOverAtOnceAndAGreyedCoinButtonTakesNoPress) {
 TEST_F(Game, TheGameOverMenuButtonLeavesForTheMenuAsThePauseScreensDoes) {
     play();
     crashIntoGameOver();
-    tap(screens().m_PlayButton);
+    tapOnceSettled(screens().m_PlayButton);
     frames(1);
     crashIntoGameOver();
     Time::setTimeScale(0.5f);  // whatever the scale, the menu runs at 1
-    tap(screens().m_GameOverMenuButton);
+    tapOnceSettled(screens().m_GameOverMenuButton);
     frames(1);
     EXPECT_EQ(SceneManager::activeSceneName(), "SplashScene");
     EXPECT_EQ(Time::timeScale(), 1.f);
@@ -452,7 +453,7 @@ TEST_F(Game, PayingWithCoinsFromExactlyFiftyLeavesOneAndContinuesHalfASecondLate
     const int best = 900;
     Settings::get().iBestScore(best);
     crashIntoOffer(50);
-    tap(screens().m_CoinButton);
+    tapOnceSettled(screens().m_CoinButton);
     EXPECT_FALSE(shown(screens().m_SaveMeScreen));
     EXPECT_EQ(Settings::get().iCoin(), 1) << "50 paid, the coin display adds one back";
     EXPECT_TRUE(Settings::get().isRePlayActive());
@@ -475,7 +476,7 @@ TEST_F(Game, AVideoClosedEarlyEndsTheRunAndOneWatchedToItsRewardContinues) {
     EXPECT_TRUE(shown(screens().m_GameOverScreen));
     EXPECT_FALSE(Settings::get().isRePlayActive());
 
-    tap(screens().m_PlayButton);
+    tapOnceSettled(screens().m_PlayButton);
     ads.CompleteLoads();
     crashIntoVideo();
     ads.EarnReward();
@@ -496,7 +497,7 @@ TEST_F(Game, AVideoTapWithTheVideoGoneLeadsToGameOver) {
     until([&] { return shown(screens().m_SaveMeScreen); });
     seconds(0.55);
     EXPECT_TRUE(shown(screens().m_WatchVideoButton)) << "offered alone all the same";
-    tap(screens().m_WatchVideoButton);
+    tapOnceSettled(screens().m_WatchVideoButton);
     EXPECT_TRUE(shown(screens().m_GameOverScreen));
     EXPECT_FALSE(ads.showing());
 }
@@ -530,7 +531,7 @@ TEST_F(Game, AnOfferRightAfterAnEarlierOneCountsItsOwnSeconds) {
     until([&] { return screens().IsInvoking("UpdateSaveMeCountDownText"); });
     seconds(0.2);
     pressBack();  // the earlier offer's countdown is left with a step pending
-    tap(screens().m_PlayButton);
+    tapOnceSettled(screens().m_PlayButton);
     crash(401, 100);
     until([&] { return screens().IsInvoking("UpdateSaveMeCountDownText"); });
     const double start = realtime();
@@ -547,13 +548,19 @@ TEST_F(Game, AnOfferRightAfterAnEarlierOneCountsItsOwnSeconds) {
     }
 }
 
-TEST_F(Game, PayingBeforeTheOffersCountdownBeginsBringsNoGameOverLater) {
+TEST_F(Game, APressBeforeTheOfferStandsStillDoesNothingAndPayingLaterBringsNoGameOver) {
     play();
     crash(401, 100);
     until([&] { return shown(screens().m_SaveMeScreen); });
     seconds(0.1);
-    // The button is still sliding in: pressed where it is now, as a player would.
+    // The button is still sliding in: pressed where it is now, as a player would, it is held
+    // back (the countdown has not begun yet).
     UIClickListener::Get(*screens().m_CoinButton).Click();
+    frames(1);
+    EXPECT_TRUE(shown(screens().m_SaveMeScreen));
+    EXPECT_EQ(Settings::get().iCoin(), 100);
+    tapOnceSettled(screens().m_CoinButton);
+    EXPECT_EQ(Settings::get().iCoin(), 51);
     seconds(8);
     EXPECT_FALSE(hero().isDeath);
     EXPECT_FALSE(shown(screens().m_GameOverScreen));
@@ -584,7 +591,7 @@ TEST_F(Game, OnlyTheSixthGameOverScreenShowsAnInterstitial) {
         frames(1);
         EXPECT_EQ(ads.showing().has_value(), screen == 6);
         if (ads.showing()) ads.CloseAd();
-        tap(screens().m_PlayButton);
+        tapOnceSettled(screens().m_PlayButton);
     }
 }
 
@@ -592,6 +599,7 @@ TEST_F(Game, ThePlayButtonStartsTheFreshRunInsideTheTap) {
     play();
     crashIntoGameOver();
     clickCovered(screens().m_PauseButton);  // dead: nothing
+    until([&] { return !UIPressGuard::HoldsBack(*screens().m_PlayButton); });
     log.clear();
     UIClickListener::Get(*screens().m_PlayButton).Click();
     EXPECT_FALSE(screens().isShowGameOverScreen);
@@ -608,8 +616,8 @@ TEST_F(Game, ASecondPlayWhileAContinuationIsOnItsWayIsIgnored) {
     // A payment's flag left from an earlier launch makes the play button continue the run.
     Settings::get().isRePlayActive(true);
     Settings::get().iCurrentScore(777);
-    tap(screens().m_PlayButton);
-    tap(screens().m_PlayButton);
+    tapOnceSettled(screens().m_PlayButton);
+    tapOnceSettled(screens().m_PlayButton);
     seconds(0.6);
     EXPECT_FALSE(hero().isDeath);
     EXPECT_EQ(Settings::get().iCurrentScore(), 777) << "one continuation, no fresh run after it";

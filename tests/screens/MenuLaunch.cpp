@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "platform/ads/AdSimulator.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/system/DataPaths.h"
 #include "scenes/Scenes.h"
 #include "screens/DroneSplashScene.h"

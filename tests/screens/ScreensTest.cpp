@@ -5,6 +5,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/system/Application.h"
 #include "platform/ui/UIDrawList.h"
+#include "platform/ui/UIPressGuard.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UIWidget.h"
 #include "scenes/Scenes.h"
@@ -60,6 +61,12 @@ void ScreensTest::tap(const Ref<GameObject>& button) {
     ASSERT_EQ(shown.HitTest(*centre), button.get()) << button->name() << " is covered";
     stepper.tap(*centre);
     frames(1);
+}
+
+void ScreensTest::tapOnceSettled(const Ref<GameObject>& button) {
+    ASSERT_TRUE(button) << "no button";
+    until([&] { return !UIPressGuard::HoldsBack(*button); });
+    tap(button);
 }
 
 void ScreensTest::pressBack() {

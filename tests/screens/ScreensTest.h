@@ -6,8 +6,8 @@
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/audio/HeadlessAudioBackend.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/system/PlatformLog.h"
 
 // The base of the screen tests: a headless engine with the two scenes registered, the
@@ -36,6 +36,9 @@ public:
     void enterGame();
     // A tap at the centre of the button, through the UI's hit testing, in the next frame.
     void tap(const Ref<GameObject>& button);
+    // The same once the button takes presses: a screen of play holds them back until it has
+    // stood still at its place for a moment (UIPressGuard), so the frames run until then.
+    void tapOnceSettled(const Ref<GameObject>& button);
     // The back key, in the next frame.
     void pressBack();
     void frames(long n) { stepper.runFrames(n); }

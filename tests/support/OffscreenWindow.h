@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "platform/backend/Screenshot.h"
-#include "platform/backend/WindowRunner.h"
 #include "platform/core/Math.h"
+#include "platform/render/Screenshot.h"
+#include "platform/window/WindowRunner.h"
 
 // A real window on SDL's offscreen driver, for screenshots of what the UI draws.
 namespace offscreen {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/ui/TweenPosition.h"
 #include "ui/TweenConcurrent.h"
 #include "ui/TweenSequence.h"

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "ui/UINavigationController.h"

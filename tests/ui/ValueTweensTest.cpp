@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISlider.h"
 #include "ui/CompositeFormat.h"

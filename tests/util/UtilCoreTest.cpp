@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/UIAtlas.h"

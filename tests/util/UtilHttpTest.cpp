@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/system/PlatformLog.h"
 #include "tests/support/LoopbackServer.h"
 #include "util/Util.h"

@@ -38,7 +38,8 @@ const kRun = [
   ['frames 61', 'dump PrivacyOkButton PlayButton'],
   ['tap PrivacyOkButton', 'frames 1', 'tap PlayButton', 'frames 2'],
   ['key left', 'frames 17', 'key right', 'frames 17', 'tap RightButton', 'frames 17', 'dump Hero'],
-  ['tap PauseButton', 'frames 10', 'dump Hero PauseScreen', 'tap ResumeButton', 'frames 10', 'dump Hero'],
+  // The pause screen takes presses 0.4 s after it shows.
+  ['tap PauseButton', 'frames 30', 'dump Hero PauseScreen', 'tap ResumeButton', 'frames 10', 'dump Hero'],
   [...Array.from({ length: 30 }, () => ['key left', 'frames 17']).flat(), 'dump Hero'],
   ['seconds 10', 'dump'],
 ];
@@ -112,6 +113,32 @@ test('a run in the page gives the desktop dumps, and a reload keeps what was won
       'the best score, the coins and the settings survive a reload');
   } finally {
     if (browser.consoleLines.length) writeFileSync(join(outDir, 'web-console.log'), browser.consoleLines.join('\n') + '\n');
+    await browser.close();
+  }
+});
+
+// Saved progress the page cannot read (damaged logs in its storage) is set aside at the next
+// start and told on the menu until a tap on the notice, as on the desktop.
+test('damaged saved data in the page is told once on the menu', { timeout: 120_000 }, async () => {
+  const browser = await Browser.launch({ width: 540, height: 960 });
+  const notice = async (script) => {
+    const dump = JSON.parse(await browser.evaluate(`window.droneClimb.run(${JSON.stringify(script)})`));
+    const label = dump.objects.find((o) => o.name === 'lbl_SaveProblem');
+    return label?.active ? label.text : '';
+  };
+  try {
+    await openScripted(browser);
+    assert.equal(await notice('frames 2\ndump lbl_SaveProblem'), '', 'a plain first start');
+    await browser.evaluate(`new Promise((resolve, reject) => {
+      for (const log of ['preferences-1.log', 'preferences-2.log']) FS.writeFile('/data/' + log, 'not a record');
+      FS.syncfs(false, (error) => (error ? reject(String(error)) : resolve(true)));
+    })`);
+    await browser.reload();
+    await browser.evaluate('window.droneClimb.ready');
+    await browser.waitFor('window.droneClimb.frames() > 0', 'the first frame after the reload');
+    assert.equal(await notice('frames 2\ndump lbl_SaveProblem'), 'Your saved progress could not be read and was set aside');
+    assert.equal(await notice('tap lbl_SaveProblem\nframes 2\ndump lbl_SaveProblem'), '', 'a tap on it takes it away');
+  } finally {
     await browser.close();
   }
 });

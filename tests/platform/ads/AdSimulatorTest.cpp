@@ -10,9 +10,9 @@
 #include "platform/ads/RewardedAd.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/HeadlessAudioBackend.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/system/PlatformLog.h"
 #include "tests/support/TestAdSettings.h"
 

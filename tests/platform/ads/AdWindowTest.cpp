@@ -3,7 +3,7 @@
 #include "platform/ads/AdSimulator.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/InterstitialAd.h"
-#include "platform/backend/SyntheticInput.h"
+#include "platform/window/SyntheticInput.h"
 #include "tests/support/OffscreenWindow.h"
 #include "tests/support/TestAdSettings.h"
 

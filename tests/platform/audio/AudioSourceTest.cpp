@@ -3,9 +3,9 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/HeadlessAudioBackend.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/Clock.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "tests/support/ClipFiles.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "tests/support/Recorder.h"
 
 namespace {

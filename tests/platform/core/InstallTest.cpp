@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/backend/Screenshot.h"
 #include "platform/core/Resources.h"
+#include "platform/render/Screenshot.h"
 #include "platform/system/ScratchDir.h"
 
 namespace fs = std::filesystem;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "tests/support/Recorder.h"
 
 // Each test's log is declared before its stepper: the stepper's teardown still calls hooks.

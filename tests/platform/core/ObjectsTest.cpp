@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "tests/support/Recorder.h"
 
 namespace {

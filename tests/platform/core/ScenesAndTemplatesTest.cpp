@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Resources.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "tests/support/Recorder.h"
 
 namespace {

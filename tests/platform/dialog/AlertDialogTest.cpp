@@ -2,10 +2,10 @@
 
 #include "platform/ads/AdSimulator.h"
 #include "platform/ads/InterstitialAd.h"
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/dialog/AlertDialog.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "tests/support/TapCountingScreen.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/SyntheticInput.h"
 #include "platform/dialog/AlertDialog.h"
+#include "platform/window/SyntheticInput.h"
 #include "tests/support/OffscreenWindow.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/physics/BoxCollider.h"
 #include "tests/support/Recorder.h"
 

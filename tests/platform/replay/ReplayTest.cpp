@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/replay/ReplayFile.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/replay/ReplayRecorder.h"

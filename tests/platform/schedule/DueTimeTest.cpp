@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 
 namespace {
 // Notes the frame in which each kind of delay comes due.

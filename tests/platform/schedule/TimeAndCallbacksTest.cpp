@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/headless/HeadlessStepper.h"
 
 namespace {
 struct Chain : Component {

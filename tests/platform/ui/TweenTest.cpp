@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/TweenRotation.h"
 #include "platform/ui/TweenScale.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIColorRect.h"
 #include "platform/ui/UIFocus.h"

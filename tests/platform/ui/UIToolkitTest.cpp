@@ -3,10 +3,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/backend/HeadlessStepper.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
+#include "platform/headless/HeadlessStepper.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/ui/ParticleSystem.h"
 #include "platform/ui/UIAtlas.h"

@@ -1,0 +1,31 @@
+#include "platform/render/SdlTextureCache.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+SdlTextureCache::SdlTextureCache(Release release) : release_(std::move(release)) {
+    if (!release_) release_ = [](const Entry& entry) { SDL_DestroyTexture(entry.texture); };
+}
+
+size_t SdlTextureCache::CountNamed(std::string_view name) const {
+    size_t count = 0;
+    for (auto it = entries_.lower_bound(std::pair{name, INT64_MIN});
+         it != entries_.end() && it->first.first == name; ++it)
+        ++count;
+    return count;
+}
+
+void SdlTextureCache::EvictUnusedSince(long frame) {
+    std::erase_if(entries_, [&](auto& item) {
+        if (item.second.lastUsed >= frame) return false;
+        if (item.second.texture) release_(item.second);
+        return true;
+    });
+}
+
+void SdlTextureCache::Clear() {
+    for (auto& [key, entry] : entries_)
+        if (entry.texture) release_(entry);
+    entries_.clear();
+}
