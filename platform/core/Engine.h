@@ -69,6 +69,10 @@ public:
     const TimeState& time() const { return time_; }
     void setTimeScale(float scale);
     double realtimeSinceStartup() const;
+    // The real time since start-up at the start of the last frame, read then: what a draw
+    // after the frame shows. The draw reads no clock, so that a recording of the window
+    // holds no reading that a playback without drawing would not take.
+    double frameRealtime() const { return time_.lastRealtime - time_.realtimeAtStart; }
     const Clock& clock() const { return clock_; }
 
     InputState& input() { return input_; }

@@ -82,6 +82,25 @@ const std::vector<Input> kScript = {{3, KeyCode::LeftArrow},    {40, KeyCode::Ri
                                     {130, KeyCode::RightArrow}, {200, KeyCode::LeftArrow}};
 constexpr long kFrames = 250;
 
+// What a whole replay file holds, read line by line.
+struct Contents {
+    long frames = 0, digests = 0, lastFrame = 0;
+    std::optional<replay::Digest> result;
+    std::optional<std::string> cutAt;
+};
+Contents readAll(const std::filesystem::path& file) {
+    ReplayFile replayFile(file);
+    Contents out;
+    while (const auto entry = replayFile.Next()) {
+        if (entry->kind == ReplayFile::Entry::Kind::Frame) ++out.frames;
+        if (entry->kind == ReplayFile::Entry::Kind::Digest) ++out.digests;
+        if (entry->kind == ReplayFile::Entry::Kind::End) out.result = entry->digest;
+    }
+    out.lastFrame = replayFile.lastFrame();
+    out.cutAt = replayFile.cutAt();
+    return out;
+}
+
 class ReplayTest : public ::testing::Test {
 protected:
     ScratchDir scratch;
@@ -128,10 +147,11 @@ protected:
         long frames;
         replay::Digest result;
     };
-    Played Play(const ReplayFile& replayFile) {
+    Played Play() {
+        ReplayFile replayFile(file);
         ReplayPlayer player(replayFile);
         HeadlessStepper::Options options;
-        options.seed = replayFile.header.seed;
+        options.seed = replayFile.header().seed;
         options.wrapClock = [&](const Clock&) { return player.MakeClock(); };
         HeadlessStepper stepper(options);
         player.setEngine(&stepper.engine());
@@ -148,16 +168,16 @@ TEST_F(ReplayTest, APlaybackRepeatsTheRunExactly) {
     for (bool jitter : {false, true}) {
         SCOPED_TRACE(jitter ? "a jittering clock" : "the fixed frame clock");
         const replay::Digest recorded = Record(jitter);
-        const ReplayFile replayFile = ReplayFile::Read(file);
-        EXPECT_FALSE(replayFile.cutAt);
-        ASSERT_TRUE(replayFile.result);
-        EXPECT_EQ(*replayFile.result, recorded);
-        EXPECT_EQ(replayFile.digests.size(), static_cast<size_t>(kFrames / replay::kDigestEvery));
+        const Contents contents = readAll(file);
+        EXPECT_FALSE(contents.cutAt);
+        ASSERT_TRUE(contents.result);
+        EXPECT_EQ(*contents.result, recorded);
+        EXPECT_EQ(contents.digests, kFrames / replay::kDigestEvery);
         if (!jitter) {
             // The fixed clock is predicted: only frame 0 and the frames with input have lines.
-            EXPECT_LE(replayFile.frames.size(), kScript.size() + kFrames / 50 + 1);
+            EXPECT_LE(contents.frames, static_cast<long>(kScript.size() + kFrames / 50 + 1));
         }
-        const Played played = Play(replayFile);
+        const Played played = Play();
         EXPECT_EQ(played.divergence, std::nullopt);
         EXPECT_EQ(played.frames, kFrames);
         EXPECT_EQ(played.result, recorded);
@@ -174,7 +194,7 @@ TEST_F(ReplayTest, AnInputMovedByOneFrameDivergesAtTheNextDigest) {
     for (std::string& line : lines)
         if (line.rfind("{\"f\":95,", 0) == 0) line.replace(0, 8, "{\"f\":96,");
     ReplayLines::Write(file, lines);
-    const Played played = Play(ReplayFile::Read(file));
+    const Played played = Play();
     ASSERT_TRUE(played.divergence);
     EXPECT_EQ(played.divergence->rfind("frame 120: ", 0), 0u) << *played.divergence;
     EXPECT_EQ(played.frames, 120);
@@ -190,12 +210,12 @@ TEST_F(ReplayTest, ACutReplayPlaysUpToItsCutAndSaysSo) {
     lines[keep] = lines[keep].substr(0, lines[keep].size() / 2);
     lines.resize(keep + 1);
     ReplayLines::Write(file, lines, false);
-    const ReplayFile replayFile = ReplayFile::Read(file);
-    ASSERT_TRUE(replayFile.cutAt);
-    EXPECT_NE(replayFile.cutAt->find("cut short"), std::string::npos) << *replayFile.cutAt;
-    EXPECT_FALSE(replayFile.result);
-    EXPECT_EQ(replayFile.lastFrame, 120);  // the digest of frame 120 is the last whole line
-    const Played played = Play(replayFile);
+    const Contents contents = readAll(file);
+    ASSERT_TRUE(contents.cutAt);
+    EXPECT_NE(contents.cutAt->find("cut short"), std::string::npos) << *contents.cutAt;
+    EXPECT_FALSE(contents.result);
+    EXPECT_EQ(contents.lastFrame, 120);  // the digest of frame 120 is the last whole line
+    const Played played = Play();
     EXPECT_EQ(played.divergence, std::nullopt);
     EXPECT_EQ(played.frames, 120);
 }
@@ -216,21 +236,23 @@ TEST_F(ReplayTest, AReplayThatCannotBePlayedIsRefusedWithAReason) {
         {"not JSON", "garbage", "is not a readable replay: its first line is not a JSON object"},
         {"another file", "{\"name\":\"x\"}", "it has no replay header"},
         {"a newer format", replaced("\"format\":1", "\"format\":2"), "newer than this program reads (1)"},
-        {"a missing field", replaced("\"seed\":7,", ""), "lacks a field"},
-        {"a wrong kind", replaced("\"seed\":7", "\"seed\":\"seven\""), "wrong kind"},
+        {"a missing field", replaced("\"seed\":7,", ""),
+         "is not a readable replay: line 1: \"seed\" is missing"},
+        {"a wrong kind", replaced("\"seed\":7", "\"seed\":\"seven\""),
+         "line 1: \"seed\" must be a whole number from 0 to 4294967295"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ReplayLines::Write(file, {c.firstLine});
         try {
-            ReplayFile::Read(file);
+            ReplayFile{file};
             ADD_FAILURE() << "accepted";
         } catch (const ReplayError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
-    EXPECT_THROW(ReplayFile::Read(dir), ReplayError);
-    EXPECT_THROW(ReplayFile::Read(dir / "missing"), ReplayError);
+    EXPECT_THROW(ReplayFile{dir}, ReplayError);
+    EXPECT_THROW(ReplayFile{dir / "missing"}, ReplayError);
 }
 
 TEST_F(ReplayTest, AnUnwritableReplayIsAnErrorNamingTheFile) {
