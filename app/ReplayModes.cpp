@@ -9,6 +9,7 @@
 
 #include "app/GameDigest.h"
 #include "app/RunDrivers.h"
+#include "game/Simulation.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/headless/HeadlessStepper.h"
@@ -120,6 +121,7 @@ std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesyste
                                                             const std::string& mode, const Clock& inner) {
     replay::Header header;
     header.version = DRONE_VERSION;
+    header.simulation = Simulation::kVersion;
     header.seed = seed;
     header.scene = scene;
     header.mode = mode;
@@ -138,7 +140,9 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch, const Hitbo
                       const std::function<void(Engine&)>& loadScenes) {
     std::optional<ReplayFile> replayFile;
     try {
-        replayFile.emplace(file, ReplayFile::Checks{.action = checkAction, .prefs = checkPreferences});
+        replayFile.emplace(
+            file, ReplayFile::Checks{
+                      .action = checkAction, .prefs = checkPreferences, .simulation = Simulation::kVersion});
         AdSettings::setActive(AdSettings::FromJson(replayFile->header().ads, "the replay's ad settings", {}));
     } catch (const std::exception& e) {
         if (StopSignals::receivedSignal()) return StopSignals::exitStatus();

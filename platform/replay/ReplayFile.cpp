@@ -25,8 +25,6 @@ constexpr std::int64_t kMaxFrame = std::int64_t{1} << 40;
 // reading from a monotonic one cannot overflow.
 constexpr double kMaxSeconds = 1e9;
 constexpr std::int64_t kMaxWall = std::int64_t{1} << 62;
-// Taps and drags are in layout units.
-constexpr double kMaxCoordinate = 1e6;
 const std::set<std::string> kModes{"headless", "script", "window"};
 
 // A field that is missing or wrong; the reader adds the file and the line.
@@ -118,25 +116,15 @@ replay::Readings<T> readings(const json& value, const char* name, T low, T high)
     return out;
 }
 
-Vector2 point(const json& value, const char* name) {
-    if (!value.is_array() || value.size() != 2) throw FieldError{name, "must be an [x, y] pair"};
-    return {static_cast<float>(number(value[0], name, -kMaxCoordinate, kMaxCoordinate)),
-            static_cast<float>(number(value[1], name, -kMaxCoordinate, kMaxCoordinate))};
-}
-
 replay::Frame frameOf(const json& line, const std::function<void(const std::string&)>& checkAction) {
     replay::Frame frame;
     if (line.contains("mono")) frame.mono = readings<double>(line["mono"], "mono", -kMaxSeconds, kMaxSeconds);
     if (line.contains("wall")) frame.wall = readings<std::int64_t>(line["wall"], "wall", -kMaxWall, kMaxWall);
-    if (line.contains("keys"))
-        for (const json& k : list(line["keys"], "keys")) {
-            auto key = KeyFromName(text(k, "keys"));
-            if (!key) throw FieldError{"keys", "holds the unknown key " + k.dump()};
-            frame.keys.push_back(*key);
-        }
-    if (line.contains("taps"))
-        for (const json& t : list(line["taps"], "taps")) frame.taps.push_back(point(t, "taps"));
-    if (line.contains("drag")) frame.drag = point(line["drag"], "drag");
+    try {
+        frame.input = InputState::FromJson(line);
+    } catch (const InputState::JsonError& e) {
+        throw FieldError{e.member(), e.problem()};
+    }
     if (line.contains("pause"))
         for (const json& p : list(line["pause"], "pause")) {
             if (!p.is_boolean()) throw FieldError{"pause", "must be a list of true and false"};
@@ -164,6 +152,14 @@ replay::Header headerOf(const json& line, const ReplayFile::Checks& checks) {
                           ", newer than this program reads (" + std::to_string(replay::kFormat) +
                           "); use a newer drone-climb");
     header.version = text(field(line, "version"), "version");
+    header.simulation =
+        line.contains("simulation")
+            ? static_cast<int>(whole(line["simulation"], "simulation", 1, std::numeric_limits<int>::max()))
+            : 1;
+    if (checks.simulation && header.simulation != *checks.simulation)
+        throw ReplayError("a replay of version " + std::to_string(header.simulation) +
+                          " of the game's simulation; this drone-climb plays version " +
+                          std::to_string(*checks.simulation) + " only, so it is not played");
     header.seed = static_cast<std::uint32_t>(
         whole(field(line, "seed"), "seed", 0, std::numeric_limits<std::uint32_t>::max()));
     header.scene = text(field(line, "scene"), "scene");

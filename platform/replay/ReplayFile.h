@@ -34,6 +34,7 @@ public:
     struct Checks {
         std::function<void(const std::string&)> action;
         std::function<void(const std::string&)> prefs;
+        std::optional<int> simulation;  // the only simulation version accepted, when set
     };
 
     // Opens the file and reads its header.

@@ -325,6 +325,33 @@ TEST_F(ReplayProgram, AFieldOfTheWrongKindOrRangeIsRefusedNamingItsLineAndField)
     }
 }
 
+// A replay of other rules of the game is refused by the version it names, before anything plays:
+// one made before the version was written down counts as version 1.
+TEST_F(ReplayProgram, AReplayOfAnotherSimulationVersionIsRefusedNamingIt) {
+    Record();
+    const std::vector<std::string> recorded = ReplayLines::Read(replay);
+    ASSERT_NE(recorded[0].find("\"simulation\":2,"), std::string::npos) << recorded[0];
+    const struct {
+        std::string to;
+        int version;
+    } cases[] = {{"", 1}, {"\"simulation\":1,", 1}, {"\"simulation\":3,", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::vector<std::string> lines = recorded;
+        lines[0].replace(lines[0].find("\"simulation\":2,"), std::string("\"simulation\":2,").size(), c.to);
+        ReplayLines::Write(replay, lines);
+        const Played played = Play();
+        EXPECT_EQ(played.status, 2) << played.errors;
+        EXPECT_NE(
+            played.errors.find(replay.string() + " is a replay of version " + std::to_string(c.version) +
+                               " of the game's simulation; this drone-climb plays version 2 only, so "
+                               "it is not played"),
+            std::string::npos)
+            << played.errors;
+        EXPECT_EQ(played.out, "");
+    }
+}
+
 // An action the playback cannot carry out says why, and the playback fails.
 TEST_F(ReplayProgram, AFailingActionIsNamedWithWhyItFailed) {
     Record();
