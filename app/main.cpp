@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,10 +20,14 @@
 #include "app/ReplayModes.h"
 #include "app/RunDrivers.h"
 #include "bot/BotRunner.h"
+#include "game/DailyCourse.h"
+#include "history/RunHistory.h"
+#include "history/RunStats.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/cli/NumberOption.h"
 #include "platform/headless/HeadlessStepper.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/replay/ReplayFormat.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/AtomicFile.h"
@@ -37,6 +42,7 @@
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
+#include "screens/RunRecording.h"
 
 namespace {
 // In the data directory: the first frame's sprites and texts, rasterised (StartRasterCache).
@@ -58,7 +64,9 @@ struct Options {
     std::optional<int> botRuns;
     std::optional<int> botUntil;
     double botTimeLimit = BotRunner::kDefaultTimeLimit;
-    std::optional<std::filesystem::path> botCsv;
+    std::optional<std::filesystem::path> csv;
+    bool stats = false;
+    std::optional<std::string> daily;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
     bool watch = false;
@@ -209,6 +217,32 @@ struct Recording {
     }
 };
 
+// --stats: the history's figures, and with --csv its records. A folder without a history
+// shows the figures of none, and gets none.
+int printStats(const Options& options) {
+    std::vector<RunRecord> records;
+    const std::filesystem::path file = DataPaths::dataDir() / RunHistory::kFileName;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        RunHistory history(file);
+        if (const auto notice = history.notice()) std::fprintf(stderr, "drone-climb: %s\n", notice->c_str());
+        if (history.readOnly()) std::fprintf(stderr, "drone-climb: %s\n", history.problem()->c_str());
+        records = history.records();
+    }
+    RunStats::Of(records).Print(std::cout);
+    std::cout.flush();
+    if (!options.csv) return 0;
+    std::ostringstream csv;
+    RunStats::WriteCsv(records, csv);
+    try {
+        AtomicFile::Write(*options.csv, csv.str());
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "drone-climb: --csv: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 // A run whose progress could not always be saved says so in its summary (a scripted run, whose
 // output is its dumps, on standard error), and fails.
 bool reportSaveFailures(std::FILE* out = stdout) {
@@ -279,9 +313,9 @@ int runBot(const Options& options) {
     BotRunner::PrintSummary(runs, std::cout);
     std::cout.flush();
     const bool saveFailed = reportSaveFailures();
-    if (options.botCsv) {
+    if (options.csv) {
         try {
-            BotRunner::WriteCsv(runs, *options.botCsv);
+            BotRunner::WriteCsv(runs, *options.csv);
         } catch (const std::system_error& e) {
             std::fprintf(stderr, "drone-climb: --csv: %s\n", e.what());
             return 1;
@@ -350,7 +384,11 @@ std::string meaninglessCombination(const Options& options, const AdOptions& ads)
         if (options.record && *options.botRuns > 1)
             return "--record with --bot records one run: give --bot 1 (--seed picks the run)";
     }
+    if (options.csv && !options.botRuns && !options.stats) return "--csv needs --bot or --stats";
+    if (options.stats && (options.botRuns || options.replay || options.script || options.headless))
+        return "--stats only reads the history: it takes no --bot, --replay, --script or --headless";
     if (options.replay) {
+        if (options.daily) return "--replay plays the course it recorded: it takes no --daily";
         if (options.dataDir)
             return "--replay plays on a copy of the data it recorded: it takes no --data-dir";
         if (options.seed) return "--replay plays on the seed it recorded: it takes no --seed";
@@ -431,9 +469,20 @@ int main(int argc, char** argv) {
         ->type_name("S")
         ->needs(bot)
         ->check(NumberOption::Decimal(0, HeadlessStepper::kMaxSeconds, true));
-    app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")
-        ->type_name("FILE")
-        ->needs(bot);
+    auto* stats = app.add_flag("--stats", options.stats,
+                               "Print the figures of the run history in the data folder and exit");
+    app.add_option(
+           "--csv", options.csv,
+           "With --bot: write a row per run to FILE; with --stats: write the history's records to FILE")
+        ->type_name("FILE");
+    app.add_option("--daily", options.daily, "Climb the daily course of the UTC date DATE (YYYY-MM-DD)")
+        ->type_name("DATE")
+        ->excludes(stats)
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return CourseDate::Parse(text) ? "" : "a date that exists, written YYYY-MM-DD, is expected";
+            },
+            ""));
     app.add_option("--scene", options.scene,
                    "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
         ->type_name("NAME")
@@ -475,11 +524,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "drone-climb: %s\n", why.c_str());
         return 2;
     }
-    const bool windowed = !options.headless && !options.botRuns && (!options.replay || options.watch);
+    const bool windowed =
+        !options.headless && !options.botRuns && !options.stats && (!options.replay || options.watch);
     if (const auto missing = DisplayCheck::Missing(); windowed && missing) {
         std::fprintf(stderr, "drone-climb: %s\n", missing->c_str());
         return 2;
     }
+    RunRecording::setProgramVersions(DRONE_VERSION, replay::kFormat);
+    if (options.daily) DailyCourse::PlayAlways(CourseDate::Parse(*options.daily));
     if (options.replay) {
         try {
             return ReplayModes::Play(*options.replay, options.watch, gameHitboxes(options.showHitboxes),
@@ -497,16 +549,17 @@ int main(int argc, char** argv) {
             DataPaths::overrideDataDir(scratch.emplace("drone-climb-headless").path());
         else
             useDataDir(options);
-        if (options.dataDir || windowed)
+        if ((options.dataDir || windowed) && !options.stats)
             if (const std::filesystem::path dir = lockableDataDir(); !dir.empty()) lock.emplace(dir);
         if (options.record) checkOutputFile("--record", *options.record);
-        if (options.botCsv) checkOutputFile("--csv", *options.botCsv);
+        if (options.csv) checkOutputFile("--csv", *options.csv);
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());
         return 2;
     }
     try {
+        if (options.stats) return printStats(options);
         if (options.botRuns) return runBot(options);
         return options.headless ? runHeadless(options) : runWindowed(options);
     } catch (const std::exception& e) {  // the data folder's lock goes as main returns
