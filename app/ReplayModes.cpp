@@ -12,10 +12,12 @@
 #include "platform/core/Engine.h"
 #include "platform/headless/HeadlessStepper.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/replay/KeptReplay.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/system/StopSignals.h"
@@ -83,7 +85,7 @@ std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool w
 }
 }  // namespace
 
-std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesystem::path& file,
+std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::optional<std::filesystem::path>& file,
                                                             std::uint32_t seed, const std::string& scene,
                                                             const std::string& mode, const Clock& inner) {
     replay::Header header;
@@ -94,7 +96,8 @@ std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesyste
     header.ads = AdSettings::active().ToJson();
     const PreferenceStore& prefs = PreferenceStore::shared();
     if (!prefs.Keys().empty()) header.prefs = prefs.ToJson();
-    return std::make_unique<ReplayRecorder>(file, std::move(header), inner);
+    if (!file) return std::make_unique<ReplayRecorder>(std::move(header), inner);
+    return std::make_unique<ReplayRecorder>(*file, std::move(header), inner);
 }
 
 void ReplayModes::Attach(ReplayRecorder& recorder, Engine& engine) {
@@ -105,8 +108,18 @@ void ReplayModes::Attach(ReplayRecorder& recorder, Engine& engine) {
 int ReplayModes::Play(const std::filesystem::path& file, bool watch, const HitboxOverlay& hitboxes,
                       const std::function<void(Engine&)>& loadScenes) {
     ReplayFile replayFile;
+    std::optional<long> runStart;  // a kept replay's run, watched from its first frame
+    std::optional<ScratchDir> unpacked;
     try {
-        replayFile = ReplayFile::Read(file);
+        if (KeptReplay::IsGzip(file)) {
+            const KeptReplay kept = KeptReplay::Read(file);
+            runStart = kept.mark;
+            const std::filesystem::path text = unpacked.emplace("drone-climb-kept").path() / file.stem();
+            AtomicFile::Write(text, kept.text);
+            replayFile = ReplayFile::Read(text);
+        } else {
+            replayFile = ReplayFile::Read(file);
+        }
         AdSettings::setActive(AdSettings::FromJson(replayFile.header.ads, "the replay's ad settings", {}));
     } catch (const std::exception& e) {
         if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
@@ -140,9 +153,15 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch, const Hitbo
                      e.what());
         return 2;
     }
-    const bool ended =
-        RunFrames(*driver, [&] { return player.done(engine.framesRun()) || player.divergence(); });
-    const bool closed = watch && ended;  // the watcher closed the window
+    // Watched, a kept run's recording up to the run plays unseen, as fast as it goes.
+    if (watch && runStart)
+        while (engine.framesRun() + 1 < *runStart && !player.divergence() && !StopSignals::receivedSignal())
+            engine.Frame();
+    const bool ended = RunFrames(*driver, [&] {
+        return player.done(engine.framesRun()) || player.divergence() || (watch && player.liveInputSeen());
+    });
+    // The watcher closed the window, or skipped the rest with a key or a tap.
+    const bool closed = watch && (ended || player.liveInputSeen());
     engine.setFrameObserver(nullptr);
 
     const replay::Digest result = GameDigest::Take();

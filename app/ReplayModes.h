@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/replay/ReplayRecorder.h"
@@ -14,11 +15,11 @@ class Engine;
 // one back and checks it against its recorded digests.
 class ReplayModes {
 public:
-    // A recorder for a run that starts now: the header names the program's version, the
-    // seed, the first scene, the mode ("headless", "script" or "window"), the active ad
-    // settings and the stored preferences as they are before the run. Throws
-    // std::runtime_error when the file cannot be written.
-    static std::unique_ptr<ReplayRecorder> StartRecording(const std::filesystem::path& file,
+    // A recorder for a run that starts now, into the file or else in memory only: the header
+    // names the program's version, the seed, the first scene, the mode ("headless",
+    // "script" or "window"), the active ad settings and the stored preferences as they are
+    // before the run. Throws std::runtime_error when the file cannot be written.
+    static std::unique_ptr<ReplayRecorder> StartRecording(const std::optional<std::filesystem::path>& file,
                                                           std::uint32_t seed, const std::string& scene,
                                                           const std::string& mode, const Clock& inner);
     // Attaches the recorder to the run's engine, with the game's digest.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/GameDigest.h"
+#include "app/KeptReplays.h"
 #include "app/ReplayModes.h"
 #include "app/RunDrivers.h"
 #include "bot/BotRunner.h"
@@ -196,24 +197,33 @@ void loadFirstScene(Engine& engine, const Options& options) {
     engine.LoadScene(firstScene(options));
 }
 
-// With --record, the recorder of the run, made when the run's engine gets its clock.
+// The recorder of the program's run: with --record into its file, otherwise in memory only,
+// so that the runs the history keeps keep their replays (KeptReplays). Made when the run's
+// engine gets its clock.
 struct Recording {
     std::unique_ptr<ReplayRecorder> recorder;
 
     std::function<std::unique_ptr<Clock>(const Clock&)> ClockMaker(const Options& options, std::uint32_t seed,
                                                                    const char* mode) {
-        if (!options.record) return {};
         return [this, &options, seed, mode](const Clock& inner) {
-            recorder = ReplayModes::StartRecording(*options.record, seed, firstScene(options), mode, inner);
+            recorder = ReplayModes::StartRecording(options.record, seed, firstScene(options), mode, inner);
             return recorder->MakeClock();
         };
     }
     void Attach(Engine& engine) {
-        if (recorder) ReplayModes::Attach(*recorder, engine);
+        if (!recorder) return;
+        ReplayModes::Attach(*recorder, engine);
+        KeptReplays::KeepRunsOf(*recorder);
+    }
+    void NoteAction(const std::string& action) {
+        if (recorder) recorder->NoteAction(action);
     }
     void Finish() {
+        if (!recorder) return;
+        recorder->WriteKept();
+        KeptReplays::Stop();
         // The whole state at the end, so that a playback that stops at another frame shows.
-        if (recorder) recorder->Finish(GameDigest::Take());
+        if (recorder->recordsToFile()) recorder->Finish(GameDigest::Take());
     }
 };
 
@@ -262,12 +272,8 @@ int runHeadless(const Options& options) {
     if (options.script) {
         ScriptRunner::ReplayHooks hooks;
         hooks.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "script");
-        if (options.record) {
-            hooks.onEnvironmentCommand = [&](const ScriptCommand& c) {
-                recording.recorder->NoteAction(c.line);
-            };
-            hooks.ended = [&] { recording.Finish(); };
-        }
+        hooks.onEnvironmentCommand = [&](const ScriptCommand& c) { recording.NoteAction(c.line); };
+        hooks.ended = [&] { recording.Finish(); };
         const int status = ScriptRunner::RunProgram(
             *options.script, {.seed = stepperOptions.seed},
             [&](Engine& engine) {
@@ -305,9 +311,12 @@ int runBot(const Options& options) {
     botOptions.useDataDir = options.dataDir.has_value();
     botOptions.progress = &std::cout;
     Recording recording;
-    botOptions.hooks.wrapClock = recording.ClockMaker(options, botOptions.seed, "headless");
-    botOptions.hooks.started = [&](Engine& engine) { recording.Attach(engine); };
-    botOptions.hooks.ended = [&] { recording.Finish(); };
+    // The bot's runs are recorded only into --record's file.
+    if (options.record) {
+        botOptions.hooks.wrapClock = recording.ClockMaker(options, botOptions.seed, "headless");
+        botOptions.hooks.started = [&](Engine& engine) { recording.Attach(engine); };
+        botOptions.hooks.ended = [&] { recording.Finish(); };
+    }
     BotRunner bot(botOptions);
     const std::vector<BotRunner::Run> runs = bot.PlayAll();
     BotRunner::PrintSummary(runs, std::cout);

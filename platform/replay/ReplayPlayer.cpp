@@ -71,6 +71,7 @@ void ReplayPlayer::FrameBegins(long frame) {
 }
 
 void ReplayPlayer::InputTaken(InputState& input) {
+    if (!input.frameKeys.empty() || !input.frameTaps.empty()) liveInputSeen_ = true;
     input.frameKeys.clear();
     input.frameTaps.clear();
     input.frameDrag.reset();

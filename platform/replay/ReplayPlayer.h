@@ -31,6 +31,8 @@ public:
     bool done(long framesRun) const { return framesRun >= file_.lastFrame; }
     // "frame 120: score is 40, recorded 52; ..." at the first digest that differs.
     const std::optional<std::string>& divergence() const { return divergence_; }
+    // Whether a key or a tap of the watcher came (and was set aside for the recorded input).
+    bool liveInputSeen() const { return liveInputSeen_; }
     // "score is 40, recorded 52; drone is ..., recorded ...", or empty when they agree.
     static std::string Differences(const replay::Digest& played, const replay::Digest& recorded);
 
@@ -50,6 +52,7 @@ private:
     std::function<replay::Digest()> digest_;
     std::function<void(const std::string&)> actionHandler_;
     std::optional<std::string> divergence_;
+    bool liveInputSeen_ = false;
 
     long frame_ = 0;
     const replay::Frame* recorded_ = nullptr;  // this frame's line, or none: predicted

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "history/RunHistory.h"
+#include "platform/replay/KeptReplay.h"
+#include "platform/system/ScratchDir.h"
+#include "tests/support/DesktopKeys.h"
+#include "tests/support/PrivateDesktop.h"
+#include "tests/support/ProgramPipes.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The window on the desktop that DISPLAY names now.
+ProgramPipes::Environment onTheDesktop() {
+    return ProgramPipes::EnvironmentWith({{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}});
+}
+
+long replayedFrames(const std::string& output) {
+    std::smatch m;
+    if (!std::regex_search(output, m, std::regex("replayed ([0-9]+) frames"))) return -1;
+    return std::stol(m[1]);
+}
+
+// A player's run in the window, by its keys: the game keeps its replay in the data folder,
+// which plays back headless, and watched in the window from the run's first frame at the
+// recorded pace, or up to the watcher's key.
+TEST(KeptReplayProgram, ARunInTheWindowKeepsAReplayThatIsWatchedFromItsStartUntilAKey) {
+    const PrivateDesktop desktop;
+    const ScratchDir dir("drone-kept-program");
+    const fs::path data = dir.path() / "data";
+    {
+        // The menu first, past its privacy notice: the run begins later than the program.
+        ProgramPipes game(DRONE_APP, {"--data-dir", data.string(), "--seed", "3"}, onTheDesktop());
+        for (int press = 0; press < 2; ++press) {
+            std::this_thread::sleep_for(1200ms);
+            DesktopKeys::Press("Return");
+        }
+        std::this_thread::sleep_for(1200ms);
+        for (int hop = 0; hop < 6; ++hop) {
+            DesktopKeys::Press(hop % 2 ? "Left" : "Right");
+            std::this_thread::sleep_for(250ms);
+        }
+        std::this_thread::sleep_for(3s);
+        DesktopKeys::Press("q", true);
+        ASSERT_EQ(game.wait(), 0) << game.errors();
+    }
+    const RunHistory history(data / RunHistory::kFileName);
+    ASSERT_EQ(history.records().size(), 1u);
+    const RunRecord& run = history.records().front();
+    ASSERT_FALSE(run.replayName.empty());
+    const fs::path replay = data / "replays" / run.replayName;
+    ASSERT_TRUE(fs::exists(replay)) << replay;
+    const KeptReplay kept = KeptReplay::Read(replay);
+    ASSERT_TRUE(kept.mark);
+    EXPECT_GT(*kept.mark, 120) << "the run began after the menu";
+
+    ProgramPipes headless(DRONE_APP, {"--replay", replay.string()});
+    ASSERT_EQ(headless.wait(), 0) << headless.errors();
+    const long recorded = replayedFrames(headless.rest());
+    EXPECT_EQ(recorded - *kept.mark, run.frames) << headless.rest();
+
+    {
+        const auto started = std::chrono::steady_clock::now();
+        ProgramPipes watched(DRONE_APP, {"--replay", replay.string(), "--watch"}, onTheDesktop());
+        EXPECT_EQ(watched.wait(), 0) << watched.errors();
+        EXPECT_EQ(replayedFrames(watched.rest()), recorded) << watched.rest();
+        // At the recorded pace from the run's first frame, not from the program's start.
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_GT(seconds, (recorded - *kept.mark) / 60.0 * 0.9);
+        EXPECT_LT(seconds, recorded / 60.0);
+    }
+    {
+        ProgramPipes skipped(DRONE_APP, {"--replay", replay.string(), "--watch"}, onTheDesktop());
+        std::this_thread::sleep_for(1500ms);
+        DesktopKeys::Press("space");
+        EXPECT_EQ(skipped.wait(), 0) << skipped.errors();
+        const long shown = replayedFrames(skipped.rest());
+        EXPECT_GT(shown, *kept.mark);
+        EXPECT_LT(shown, recorded) << "the key ended the watch";
+    }
+}
+}  // namespace
