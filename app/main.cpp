@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "app/GameDigest.h"
-#include "app/KeptReplays.h"
 #include "app/ReplayModes.h"
 #include "app/RunDrivers.h"
 #include "bot/BotRunner.h"
@@ -26,6 +25,7 @@
 #include "history/RunStats.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/cli/NumberOption.h"
+#include "platform/core/Time.h"
 #include "platform/headless/HeadlessStepper.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/ReplayFormat.h"
@@ -43,6 +43,7 @@
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
+#include "screens/KeptReplays.h"
 #include "screens/RunRecording.h"
 
 namespace {
@@ -213,7 +214,10 @@ struct Recording {
     void Attach(Engine& engine) {
         if (!recorder) return;
         ReplayModes::Attach(*recorder, engine);
-        KeptReplays::KeepRunsOf(*recorder);
+        recorder->setGameFrames([] { return Time::frameCount(); });
+        KeptReplays::KeepRunsWith([recorder = recorder.get()](long firstFrame, KeptReplays::Writer write) {
+            return recorder->KeepRun(firstFrame, std::move(write));
+        });
     }
     void NoteAction(const std::string& action) {
         if (recorder) recorder->NoteAction(action);

@@ -1,12 +1,10 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
-class ReplayRecorder;
-struct RunRecord;
-
-// The replays of the runs the history keeps: gzip files (ReplayRecorder::KeepRun) in the
+// The replays of the runs the history keeps: gzip files (the replay recorder's) in the
 // data folder's "replays" folder, each named by its run's record ("run-20270105T044129Z.gz",
 // "-2" and on for runs that ended in the same second). Written atomically as the run ends;
 // then the replays the history no longer keeps (RunHistory::Prune) are removed.
@@ -14,8 +12,13 @@ class KeptReplays {
 public:
     static constexpr const char* kFolder = "replays";
 
-    // Keeps the replay of every run of the recorder that the history records, until Stop.
-    static void KeepRunsOf(ReplayRecorder& recorder);
+    // How a run that began at the game's frame `firstFrame` (Time::frameCount) is kept: the
+    // replay recorder's KeepRun, which hands `write` the gzip replay soon after; false when
+    // it keeps none.
+    using Writer = std::function<void(const std::string& gzip)>;
+    using KeepRun = std::function<bool(long firstFrame, Writer write)>;
+    // Keeps the replay of every run that the history records, until Stop.
+    static void KeepRunsWith(KeepRun keep);
     static void Stop();
 
     // Where the replay of that name is; nothing for a name that is no kept replay's (the

@@ -1,13 +1,13 @@
-#include "app/KeptReplays.h"
+#include "screens/KeptReplays.h"
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 #include <vector>
 
 #include "history/RunHistory.h"
 #include "history/RunRecord.h"
 #include "platform/core/Time.h"
-#include "platform/replay/ReplayRecorder.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/PlatformLog.h"
@@ -57,17 +57,17 @@ void removeUnkept() {
 }
 }  // namespace
 
-void KeptReplays::KeepRunsOf(ReplayRecorder& recorder) {
-    recorder.setGameFrames([] { return Time::frameCount(); });
+void KeptReplays::KeepRunsWith(KeepRun keep) {
     // The name handed out last, whose file is written only at the next frame.
     auto pendingName = std::make_shared<std::string>();
-    RunRecording::setReplayKeeper([&recorder, pendingName](const RunRecord& record) -> std::string {
-        const std::string name = freshName(record, *pendingName);
-        const long firstFrame = Time::frameCount() - static_cast<long>(record.frames);
-        if (!recorder.KeepRun(firstFrame, [name](const std::string& gzip) { Write(name, gzip); })) return "";
-        *pendingName = name;
-        return name;
-    });
+    RunRecording::setReplayKeeper(
+        [keep = std::move(keep), pendingName](const RunRecord& record) -> std::string {
+            const std::string name = freshName(record, *pendingName);
+            const long firstFrame = Time::frameCount() - static_cast<long>(record.frames);
+            if (!keep(firstFrame, [name](const std::string& gzip) { Write(name, gzip); })) return "";
+            *pendingName = name;
+            return name;
+        });
 }
 
 void KeptReplays::Stop() {
