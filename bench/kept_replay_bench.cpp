@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/JitterClock.h"
 #include "history/RunHistory.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -36,20 +37,6 @@ constexpr int kRuns = 3;
 constexpr long kFirstWait = 5 * 60 * 60;  // five minutes of frames before the first run's first hop
 constexpr long kHopEvery = 30;
 constexpr long kMostFrames = 20 * 60 * 60;
-
-// A clock that moves on a little at every read, as a real one does.
-class JitterClock final : public Clock {
-public:
-    explicit JitterClock(const Clock& base) : base_(base) {}
-    double monotonicSeconds() const override { return base_.monotonicSeconds() + (++reads_ % 7) * 1e-4; }
-    std::chrono::system_clock::time_point wallTime() const override {
-        return base_.wallTime() + std::chrono::microseconds(++reads_ * 37);
-    }
-
-private:
-    const Clock& base_;
-    mutable long reads_ = 0;
-};
 
 struct Measured {
     long frames = 0;        // of the recording when the run ended
