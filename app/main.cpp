@@ -29,6 +29,7 @@
 #include "platform/headless/HeadlessStepper.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/ReplayFormat.h"
+#include "platform/replay/WatchProcess.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/AtomicFile.h"
@@ -44,6 +45,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
 #include "screens/KeptReplays.h"
+#include "screens/ReplayWatching.h"
 #include "screens/RunRecording.h"
 
 namespace {
@@ -366,6 +368,12 @@ int runWindowed(const Options& options) {
     SoundWindow driver(windowOptions);
     WindowRunner& runner = driver.window();
     recording.Attach(runner.engine());
+    // Records' Watch plays a kept replay in a process of this program's own.
+    auto watcher = std::make_unique<WatchProcess>(std::filesystem::read_symlink("/proc/self/exe"));
+    ReplayWatching::setPlayer([&watch = *watcher](const std::string& path, ReplayWatching::Ended ended) {
+        return watch.Start(path, std::move(ended));
+    });
+    runner.engine().addService(std::move(watcher));
     loadFirstScene(runner.engine(), options);
     StartupTrace::Mark("scene");
     try {
@@ -378,6 +386,7 @@ int runWindowed(const Options& options) {
         if (!StopSignals::receivedSignal()) throw;
     }
     recording.Finish();
+    ReplayWatching::setPlayer({});
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return runner.engine().uncaughtErrors().empty() ? 0 : 1;
 }

@@ -2,14 +2,22 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "history/RunHistory.h"
+#include "platform/core/Time.h"
+#include "platform/headless/HeadlessStepper.h"
+#include "platform/replay/Gzip.h"
 #include "platform/replay/KeptReplay.h"
+#include "platform/replay/WatchProcess.h"
+#include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
+#include "screens/ReplayWatching.h"
 #include "tests/support/DesktopKeys.h"
 #include "tests/support/PrivateDesktop.h"
 #include "tests/support/ProgramPipes.h"
@@ -78,6 +86,57 @@ TEST(KeptReplayProgram, ARunInTheWindowKeepsAReplayThatIsWatchedFromItsStartUnti
         EXPECT_GT(seconds, (recorded - *kept.mark) / 60.0 * 0.9);
         EXPECT_LT(seconds, recorded / 60.0);
     }
+    // Records' Watch: the game stands still while the replay plays in a process of its own,
+    // then hears that it played, or why it did not: here a copy whose digest was changed.
+    DataPaths::overrideDataDir(data);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HeadlessStepper stepper;
+    auto service = std::make_unique<WatchProcess>(DRONE_APP);
+    ReplayWatching::setPlayer([&watch = *service](const std::string& path, ReplayWatching::Ended ended) {
+        return watch.Start(path, std::move(ended));
+    });
+    stepper.engine().addService(std::move(service));
+    const RunRecord changed = [&] {
+        RunRecord copy = run;
+        copy.replayName = "run-changed.gz";
+        return copy;
+    }();
+    {
+        std::string text = kept.text;
+        const std::size_t digest = text.find("\"score\":\"", text.find("\"digest\""));
+        ASSERT_NE(digest, std::string::npos);
+        text.insert(digest + 9, "9");
+        Gzip::Writer writer;
+        writer.Append(text);
+        std::ofstream(data / "replays" / changed.replayName, std::ios::binary) << writer.FileWith("");
+    }
+    for (const RunRecord* record : {&run, &changed}) {
+        std::optional<std::optional<std::string>> ended;
+        ASSERT_EQ(ReplayWatching::Unwatchable(*record), std::nullopt);
+        ASSERT_TRUE(
+            ReplayWatching::Watch(*record, [&](std::optional<std::string> problem) { ended = problem; }));
+        const long gameFrames = Time::frameCount();
+        for (int waited = 0; !ended && waited < 3000; ++waited) {
+            stepper.runFrames(1);
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_TRUE(ended) << "the watch ended";
+        EXPECT_LE(Time::frameCount(), gameFrames + 1) << "the game stood still";
+        if (record == &run)
+            EXPECT_EQ(*ended, std::nullopt) << ended->value_or("");
+        else
+            EXPECT_EQ(ended->value_or("").rfind("the replay diverged at frame ", 0), 0u)
+                << ended->value_or("");
+    }
+    RunRecord missing = run;
+    missing.replayName = "run-gone.gz";
+    EXPECT_EQ(ReplayWatching::Unwatchable(missing), "Its replay is missing");
+    missing.replayName = "../history.sqlite";
+    EXPECT_EQ(ReplayWatching::Unwatchable(missing), "Its replay is missing") << "no way out of the folder";
+    ReplayWatching::setPlayer({});
+    DataPaths::clearOverride();
+
     {
         ProgramPipes skipped(DRONE_APP, {"--replay", replay.string(), "--watch"}, onTheDesktop());
         std::this_thread::sleep_for(1500ms);
