@@ -5,12 +5,15 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/GameDigest.h"
 #include "app/RunDrivers.h"
+#include "game/Simulation.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/headless/HeadlessStepper.h"
+#include "platform/prefs/PreferenceJson.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/KeptReplay.h"
 #include "platform/replay/ReplayPlayer.h"
@@ -19,6 +22,8 @@
 #include "platform/system/Application.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/FileText.h"
+#include "platform/system/QuotedText.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/system/StopSignals.h"
 
@@ -49,6 +54,32 @@ public:
 private:
     ScratchDir dir_;
 };
+// What a recording writes into a frame's `act`: the script's commands on the ads and the
+// dialog (ScriptCommand::actsOnEnvironment), each carried out in the playback.
+void checkAction(const std::string& action) {
+    std::optional<ScriptCommand> command;
+    try {
+        command = ScriptCommand::Parse(action);
+    } catch (const ScriptError& e) {
+        throw std::invalid_argument(e.what());
+    }
+    if (!command || !command->actsOnEnvironment())
+        throw std::invalid_argument("a recording notes only the ads and dialog commands there");
+}
+
+// The recorded preferences must be what the playback's store takes over whole.
+void checkPreferences(const std::string& text) {
+    if (text.size() > PreferenceStore::kMaxJsonBytes)
+        throw std::invalid_argument("it is larger than " +
+                                    FileText::SizeText(PreferenceStore::kMaxJsonBytes));
+    try {
+        const PreferenceJson::Parsed parsed = PreferenceJson::Parse(text);
+        if (!parsed.dropped.empty()) throw std::invalid_argument(parsed.dropped.front());
+    } catch (const PreferenceJson::Damaged& e) {
+        throw std::invalid_argument(e.what());
+    }
+}
+
 // What plays the replay back: a scripted run the script's runner, which repeats its actions
 // on the ads and the dialog; a watched one the window, at the pace of its frames; any other
 // the plain stepper, as fast as it goes. Each reads the player's clock.
@@ -62,9 +93,11 @@ std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool w
             ScriptRunner::ReplayHooks{.wrapClock = wrap, .onEnvironmentCommand = {}, .ended = {}});
         player.setActionHandler([runner = runner.get()](const std::string& action) {
             try {
-                if (auto command = ScriptCommand::Parse(action)) runner->Execute(*command);
+                runner->Execute(*ScriptCommand::Parse(action));  // checked as the file was read
             } catch (const ScriptError& e) {
-                runner->engine().errorSink()("the replay's action '" + action + "'",
+                runner->engine().errorSink()("the replay's action " + QuotedText::Quote(action) +
+                                                 " after frame " +
+                                                 std::to_string(runner->engine().framesRun()),
                                              std::make_exception_ptr(e));
             }
         });
@@ -90,6 +123,7 @@ std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::optional<
                                                             const std::string& mode, const Clock& inner) {
     replay::Header header;
     header.version = DRONE_VERSION;
+    header.simulation = Simulation::kVersion;
     header.seed = seed;
     header.scene = scene;
     header.mode = mode;
@@ -107,26 +141,29 @@ void ReplayModes::Attach(ReplayRecorder& recorder, Engine& engine) {
 
 int ReplayModes::Play(const std::filesystem::path& file, bool watch, const HitboxOverlay& hitboxes,
                       const std::function<void(Engine&)>& loadScenes) {
-    ReplayFile replayFile;
+    std::optional<ReplayFile> replayFile;
     std::optional<long> runStart;  // a kept replay's run, watched from its first frame
     std::optional<ScratchDir> unpacked;
     try {
+        const ReplayFile::Checks checks{
+            .action = checkAction, .prefs = checkPreferences, .simulation = Simulation::kVersion};
         if (KeptReplay::IsGzip(file)) {
+            // Read as the plain lines it holds, from a scratch copy that lasts the playback.
             const KeptReplay kept = KeptReplay::Read(file);
             runStart = kept.mark;
             const std::filesystem::path text = unpacked.emplace("drone-climb-kept").path() / file.stem();
             AtomicFile::Write(text, kept.text);
-            replayFile = ReplayFile::Read(text);
+            replayFile.emplace(text, checks);
         } else {
-            replayFile = ReplayFile::Read(file);
+            replayFile.emplace(file, checks);
         }
-        AdSettings::setActive(AdSettings::FromJson(replayFile.header.ads, "the replay's ad settings", {}));
+        AdSettings::setActive(AdSettings::FromJson(replayFile->header().ads, "the replay's ad settings", {}));
     } catch (const std::exception& e) {
         if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
         std::fprintf(stderr, "drone-climb: %s\n", e.what());
         return 2;
     }
-    const replay::Header& header = replayFile.header;
+    const replay::Header& header = replayFile->header();
     const bool scripted = header.mode == "script";
     if (watch && scripted) {
         std::fprintf(stderr, "drone-climb: --watch: %s is a scripted run, which plays back headless only\n",
@@ -137,7 +174,7 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch, const Hitbo
         std::fprintf(stderr, "drone-climb: note: the replay was recorded by drone-climb %s, this is %s\n",
                      header.version.c_str(), DRONE_VERSION);
     ScratchData scratch(header.prefs);
-    ReplayPlayer player(replayFile);
+    ReplayPlayer player(*replayFile);
     player.setDigest(&GameDigest::Take);
     std::ostringstream unusedDumps;
     const std::unique_ptr<FrameDriver> driver = playbackDriver(header, watch, hitboxes, player, unusedDumps);
@@ -163,19 +200,28 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch, const Hitbo
     // The watcher closed the window, or skipped the rest with a key or a tap.
     const bool closed = watch && (ended || player.liveInputSeen());
     engine.setFrameObserver(nullptr);
+    if (player.damage()) {
+        std::fprintf(stderr, "drone-climb: %s\n", player.damage()->c_str());
+        return StopSignals::receivedSignal() ? StopSignals::exitStatus() : 2;
+    }
 
     const replay::Digest result = GameDigest::Take();
     std::printf("replayed %ld frames: %s\n", engine.framesRun(), describe(result).c_str());
-    if (replayFile.cutAt)
-        std::fprintf(stderr, "drone-climb: warning: the replay stops early: %s\n", replayFile.cutAt->c_str());
+    if (replayFile->cutAt())
+        std::fprintf(stderr, "drone-climb: warning: the replay stops early: %s\n",
+                     replayFile->cutAt()->c_str());
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
+    // A scripted run's runner keeps the game's errors (its log is recorded, not printed).
+    if (scripted)
+        for (const std::string& error : engine.uncaughtErrors())
+            std::fprintf(stderr, "drone-climb: %s\n", error.c_str());
     int status = engine.uncaughtErrors().empty() ? 0 : 1;
     if (player.divergence()) {
         std::fprintf(stderr, "drone-climb: the replay diverged at %s\n", player.divergence()->c_str());
         status = 1;
-    } else if (!closed && replayFile.result && *replayFile.result != result) {
+    } else if (!closed && player.result() && *player.result() != result) {
         std::fprintf(stderr, "drone-climb: the replay ended otherwise than recorded: %s\n",
-                     ReplayPlayer::Differences(result, *replayFile.result).c_str());
+                     ReplayPlayer::Differences(result, *player.result()).c_str());
         status = 1;
     }
     return status;

@@ -16,10 +16,11 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/cli/NumberOption.h"
+#include "platform/core/GameObject.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
-#include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/Device.h"
 #include "platform/system/PlatformLog.h"
@@ -110,6 +111,24 @@ EMSCRIPTEN_KEEPALIVE const char* drone_scene_name() {
     return engine.activeSceneName().c_str();
 }
 
+// The stored values, as JSON: what a reload or another visit starts from.
+EMSCRIPTEN_KEEPALIVE const char* drone_prefs() {
+    static std::string json;
+    json = page ? PreferenceStore::shared().ToJson() : "";
+    return json.c_str();
+}
+
+// Before each copy of the data directory to the page's storage. The preference store has no
+// thread in a page: its sync (which empties the spare log for the next turn) runs here.
+EMSCRIPTEN_KEEPALIVE void drone_flush_stores() {
+    if (page) PreferenceStore::shared().Flush();
+}
+
+// Whether an object of that name shows (is active in the running scene).
+EMSCRIPTEN_KEEPALIVE int drone_showing(const char* name) {
+    return page && GameObject::Find(name) != nullptr;
+}
+
 // Carries out the commands (one a line); returns the dumps' lines. A fault is left for
 // drone_script_error.
 EMSCRIPTEN_KEEPALIVE const char* drone_run_script(const char* commands) {
@@ -148,7 +167,6 @@ int main() {
         const bool scripted = WebPage::QueryParameter("script") == "1";
         const std::uint32_t seed = seedOfPage();
         DataPaths::overrideDataDir(WebPage::kDataDir);
-        AtomicFile::setCommitObserver([](const std::filesystem::path&) { WebPage::NoteDataCommitted(); });
         useDefaultAdSettings(scripted);
         page = new Page;
         AudioOutput::install(&page->audio);

@@ -21,6 +21,7 @@
 #include "app/RunDrivers.h"
 #include "bot/BotRunner.h"
 #include "game/DailyCourse.h"
+#include "game/Simulation.h"
 #include "history/RunHistory.h"
 #include "history/RunStats.h"
 #include "platform/ads/AdOptions.h"
@@ -28,7 +29,6 @@
 #include "platform/core/Time.h"
 #include "platform/headless/HeadlessStepper.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/replay/ReplayFormat.h"
 #include "platform/replay/WatchProcess.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
@@ -552,7 +552,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "drone-climb: %s\n", missing->c_str());
         return 2;
     }
-    RunRecording::setProgramVersions(DRONE_VERSION, replay::kFormat);
+    RunRecording::setProgramVersions(DRONE_VERSION, Simulation::kVersion);
     if (options.daily) DailyCourse::PlayAlways(CourseDate::Parse(*options.daily));
     if (options.replay) {
         try {

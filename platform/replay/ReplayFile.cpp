@@ -1,11 +1,13 @@
 #include "platform/replay/ReplayFile.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
-
-#include "platform/system/FileText.h"
-#include "platform/system/LineReader.h"
+#include <variant>
 
 namespace {
 using nlohmann::json;
@@ -13,191 +15,324 @@ using nlohmann::json;
 // The header holds the recorded preferences (at most 1 MiB, escaped in a JSON string); a
 // frame's line is short.
 constexpr std::size_t kMaxLine = 8 * 1024 * 1024;
+// No line of a replay nests half as deep (a frame's readings: line, list, pair).
+constexpr int kMaxDepth = 8;
+// Frames are counted in a long and placed at twice their number; a run of 60 frames a
+// second takes some 580 years to get here.
+constexpr std::int64_t kMaxFrame = std::int64_t{1} << 40;
+// Monotonic readings are seconds (a system clock's since the machine started), wall
+// readings nanoseconds since the epoch: within these bounds the prediction of a wall
+// reading from a monotonic one cannot overflow.
+constexpr double kMaxSeconds = 1e9;
+constexpr std::int64_t kMaxWall = std::int64_t{1} << 62;
 const std::set<std::string> kModes{"headless", "script", "window"};
 
-ReplayError headerError(const std::filesystem::path& file, const std::string& what) {
-    return ReplayError(file.string() + " is not a readable replay: " + what);
+// A field that is missing or wrong; the reader adds the file and the line.
+struct FieldError {
+    std::string field, what;
+};
+
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
 }
 
-ReplayError damaged(const std::filesystem::path& file, long line, const std::string& what) {
-    return ReplayError(file.string() + " is damaged: line " + std::to_string(line) + " " + what);
+const json& field(const json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end()) throw FieldError{name, "is missing"};
+    return *it;
 }
 
-replay::Header readHeader(const std::filesystem::path& file, const std::string& text) {
-    json line = json::parse(text, nullptr, false);
-    if (line.is_discarded() || !line.is_object())
-        throw headerError(file, "its first line is not a JSON object");
-    if (line.value("replay", "") != replay::kMagic) throw headerError(file, "it has no replay header");
-    replay::Header header;
-    try {
-        header.format = line.at("format").get<int>();
-        if (header.format > replay::kFormat)
-            throw ReplayError(file.string() + " is a replay of format " + std::to_string(header.format) +
-                              ", newer than this program reads (" + std::to_string(replay::kFormat) +
-                              "); use a newer drone-climb");
-        if (header.format < 1)
-            throw headerError(file, "format " + std::to_string(header.format) + " is unknown");
-        header.version = line.at("version").get<std::string>();
-        header.seed = line.at("seed").get<std::uint32_t>();
-        header.scene = line.at("scene").get<std::string>();
-        header.mode = line.at("mode").get<std::string>();
-        header.frameLength = line.at("frameLength").get<double>();
-        header.monoBase = line.at("clockBase").at("mono").get<double>();
-        header.wallBase = line.at("clockBase").at("wall").get<std::int64_t>();
-        header.ads = line.at("ads").dump();
-        if (const json& prefs = line.at("prefs"); !prefs.is_null()) header.prefs = prefs.get<std::string>();
-    } catch (const json::exception& e) {
-        throw headerError(file, "its header lacks a field or holds a value of the wrong kind");
+std::int64_t whole(const json& value, const char* name, std::int64_t low, std::int64_t high) {
+    std::optional<std::int64_t> whole;
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(high))
+            whole = static_cast<std::int64_t>(value.get<std::uint64_t>());
+    } else if (value.is_number_integer()) {
+        whole = value.get<std::int64_t>();
     }
-    if (!(header.frameLength > 0)) throw headerError(file, "its frame length is not positive");
-    if (!kModes.contains(header.mode))
-        throw headerError(file, "its mode is none of headless, script or window");
-    return header;
+    if (!whole || *whole < low || *whole > high)
+        throw FieldError{
+            name, "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high)};
+    return *whole;
+}
+
+double number(const json& value, const char* name, double low, double high) {
+    if (!value.is_number() || !(value.get<double>() >= low && value.get<double>() <= high))
+        throw FieldError{name, "must be a number from " + numberText(low) + " to " + numberText(high)};
+    return value.get<double>();
+}
+
+const std::string& text(const json& value, const char* name) {
+    if (!value.is_string()) throw FieldError{name, "must be a text"};
+    return value.get_ref<const std::string&>();
+}
+
+const json& list(const json& value, const char* name) {
+    if (!value.is_array()) throw FieldError{name, "must be a list"};
+    return value;
+}
+
+// A line as a JSON object; a line that is none, or nests deeper than a replay's lines,
+// gives what is wrong with it.
+std::variant<json, std::string> parse(const std::string& line) {
+    bool tooDeep = false;
+    json value = json::parse(
+        line,
+        [&](int depth, json::parse_event_t, json&) {
+            tooDeep |= depth > kMaxDepth;
+            return !tooDeep;
+        },
+        false);
+    if (tooDeep) return "nests deeper than " + std::to_string(kMaxDepth) + " levels";
+    if (value.is_discarded() || !value.is_object()) return std::string("is not a JSON object");
+    return value;
+}
+
+replay::Digest digestOf(const json& value, const char* name) {
+    if (!value.is_object()) throw FieldError{name, "must be an object of texts"};
+    replay::Digest digest;
+    for (const auto& [key, entry] : value.items()) {
+        if (!entry.is_string()) throw FieldError{name, "must be an object of texts"};
+        digest[key] = entry.get<std::string>();
+    }
+    return digest;
 }
 
 template <class T>
-replay::Readings<T> readings(const json& list) {
+replay::Readings<T> readings(const json& value, const char* name, T low, T high) {
     replay::Readings<T> out;
-    for (const json& r : list) {
-        const int reads = r.at(1).get<int>();
-        if (reads < 1) throw std::invalid_argument("a reading read less than once");
-        out.emplace_back(r.at(0).get<T>(), reads);
+    for (const json& r : list(value, name)) {
+        if (!r.is_array() || r.size() != 2) throw FieldError{name, "must be a list of [value, reads] pairs"};
+        T reading;
+        if constexpr (std::is_integral_v<T>)
+            reading = whole(r[0], name, low, high);
+        else
+            reading = number(r[0], name, low, high);
+        const int reads = static_cast<int>(whole(r[1], name, 1, std::numeric_limits<int>::max()));
+        out.emplace_back(reading, reads);
     }
     return out;
 }
 
-replay::Frame readFrame(const json& line) {
+replay::Frame frameOf(const json& line, const std::function<void(const std::string&)>& checkAction) {
     replay::Frame frame;
-    if (line.contains("mono")) frame.mono = readings<double>(line["mono"]);
-    if (line.contains("wall")) frame.wall = readings<std::int64_t>(line["wall"]);
-    if (line.contains("keys"))
-        for (const json& k : line["keys"]) {
-            auto key = KeyFromName(k.get<std::string>());
-            if (!key) throw std::invalid_argument("unknown key");
-            frame.keys.push_back(*key);
+    if (line.contains("mono")) frame.mono = readings<double>(line["mono"], "mono", -kMaxSeconds, kMaxSeconds);
+    if (line.contains("wall")) frame.wall = readings<std::int64_t>(line["wall"], "wall", -kMaxWall, kMaxWall);
+    try {
+        frame.input = InputState::FromJson(line);
+    } catch (const InputState::JsonError& e) {
+        throw FieldError{e.member(), e.problem()};
+    }
+    if (line.contains("pause"))
+        for (const json& p : list(line["pause"], "pause")) {
+            if (!p.is_boolean()) throw FieldError{"pause", "must be a list of true and false"};
+            frame.pauses.push_back(p.get<bool>());
         }
-    if (line.contains("taps"))
-        for (const json& t : line["taps"]) frame.taps.push_back({t.at(0).get<float>(), t.at(1).get<float>()});
-    if (line.contains("drag"))
-        frame.drag = Vector2{line["drag"].at(0).get<float>(), line["drag"].at(1).get<float>()};
-    if (line.contains("pause")) frame.pauses = line["pause"].get<std::vector<bool>>();
-    if (line.contains("act")) frame.actions = line["act"].get<std::vector<std::string>>();
+    if (line.contains("act"))
+        for (const json& a : list(line["act"], "act")) {
+            const std::string& action = text(a, "act");
+            try {
+                if (checkAction) checkAction(action);
+            } catch (const std::invalid_argument& e) {
+                throw FieldError{"act", "holds " + a.dump() + ", which is refused: " + e.what()};
+            }
+            frame.actions.push_back(action);
+        }
     return frame;
 }
 
-// Reads the lines after the header, in the order the recorder writes them: for each frame
-// its digest (every kDigestEvery frames, from the first such one) and then its line, if it
-// has either, and last the end line. Anything else is damage.
-class Body {
-public:
-    Body(const std::filesystem::path& path, ReplayFile& out) : path_(path), out_(out) {}
-
-    void Line(long number, const std::string& text) {
-        number_ = number;
-        if (out_.result) fail("follows the end of the run");
-        const json line = json::parse(text, nullptr, false);
-        if (line.is_discarded() || !line.is_object()) fail("is not a JSON object");
+replay::Header headerOf(const json& line, const ReplayFile::Checks& checks) {
+    replay::Header header;
+    header.format =
+        static_cast<int>(whole(field(line, "format"), "format", 1, std::numeric_limits<int>::max()));
+    if (header.format > replay::kFormat)
+        throw ReplayError("a replay of format " + std::to_string(header.format) +
+                          ", newer than this program reads (" + std::to_string(replay::kFormat) +
+                          "); use a newer drone-climb");
+    header.version = text(field(line, "version"), "version");
+    header.simulation =
+        line.contains("simulation")
+            ? static_cast<int>(whole(line["simulation"], "simulation", 1, std::numeric_limits<int>::max()))
+            : 1;
+    if (checks.simulation && header.simulation != *checks.simulation)
+        throw ReplayError("a replay of version " + std::to_string(header.simulation) +
+                          " of the game's simulation; this drone-climb plays version " +
+                          std::to_string(*checks.simulation) + " only, so it is not played");
+    header.seed = static_cast<std::uint32_t>(
+        whole(field(line, "seed"), "seed", 0, std::numeric_limits<std::uint32_t>::max()));
+    header.scene = text(field(line, "scene"), "scene");
+    header.mode = text(field(line, "mode"), "mode");
+    if (!kModes.contains(header.mode)) throw FieldError{"mode", "must be headless, script or window"};
+    const json& frameLength = field(line, "frameLength");
+    if (!frameLength.is_number() || !(frameLength.get<double>() > 0 && frameLength.get<double>() <= 1))
+        throw FieldError{"frameLength", "must be a number above 0 and at most 1"};
+    header.frameLength = frameLength.get<double>();
+    const json& base = field(line, "clockBase");
+    if (!base.is_object()) throw FieldError{"clockBase", "must be an object"};
+    header.monoBase = number(field(base, "mono"), "clockBase.mono", -kMaxSeconds, kMaxSeconds);
+    header.wallBase = whole(field(base, "wall"), "clockBase.wall", -kMaxWall, kMaxWall);
+    const json& ads = field(line, "ads");
+    if (!ads.is_object()) throw FieldError{"ads", "must be an object"};
+    header.ads = ads.dump();
+    if (const json& prefs = field(line, "prefs"); !prefs.is_null()) {
+        header.prefs = text(prefs, "prefs");
         try {
-            if (line.contains("end"))
-                End(line.at("end").get<long>(), line.at("result").get<replay::Digest>());
-            else if (line.contains("digest"))
-                Digest(line.at("f").get<long>(), line["digest"].get<replay::Digest>());
-            else
-                Frame(line.at("f").get<long>(), readFrame(line));
-        } catch (const json::exception&) {
-            fail("lacks a field or holds a value of the wrong kind");
+            if (checks.prefs) checks.prefs(*header.prefs);
         } catch (const std::invalid_argument& e) {
-            fail(std::string("holds ") + e.what());
+            throw FieldError{"prefs", std::string("is damaged: ") + e.what()};
         }
     }
+    return header;
+}
 
-    // A file without its end line (a run that was stopped or died) plays to its last
-    // frame, provided that something is left to check.
-    void Cut(const std::string& why) {
-        if (out_.digests.empty())
-            throw ReplayError(path_.string() + " cannot be checked: it stops before its first digest (" +
-                              why + ")");
-        out_.cutAt = why;
-    }
-
-private:
-    [[noreturn]] void fail(const std::string& what) const { throw damaged(path_, number_, what); }
-
-    // Each line's place in the order: a frame's digest, then its line.
-    void ordered(long frame, int part) {
-        if (frame < 0) fail("names frame " + std::to_string(frame));
-        const long place = frame * 2 + part;
-        if (place <= lastPlace_)
-            fail("is out of order (frame " + std::to_string(frame) + " after frame " +
-                 std::to_string(lastPlace_ / 2) + ")");
-        lastPlace_ = place;
-        out_.lastFrame = std::max(out_.lastFrame, frame);
-    }
-    // The digest every kDigestEvery frames up to `frame` is there.
-    void digestsUpTo(long frame) {
-        const long due =
-            out_.digests.empty() ? replay::kDigestEvery : out_.digests.rbegin()->first + replay::kDigestEvery;
-        if (frame >= due) fail("skips the digest of frame " + std::to_string(due));
-    }
-
-    void Frame(long frame, replay::Frame content) {
-        ordered(frame, 1);
-        digestsUpTo(frame);
-        out_.frames[frame] = std::move(content);
-    }
-    void Digest(long frame, replay::Digest digest) {
-        if (frame % replay::kDigestEvery != 0 || frame == 0)
-            fail("has a digest at frame " + std::to_string(frame));
-        ordered(frame, 0);
-        digestsUpTo(frame - 1);
-        out_.digests[frame] = std::move(digest);
-    }
-    void End(long frame, replay::Digest result) {
-        if (frame < out_.lastFrame)
-            fail("ends the run at frame " + std::to_string(frame) + ", before its last frame " +
-                 std::to_string(out_.lastFrame));
-        digestsUpTo(frame);
-        out_.lastFrame = frame;
-        out_.result = std::move(result);
-    }
-
-    const std::filesystem::path& path_;
-    ReplayFile& out_;
-    long number_ = 0;
-    long lastPlace_ = -1;
-};
+std::string fieldMessage(const FieldError& e) {
+    return "\"" + e.field + "\" " + e.what;
+}
 }  // namespace
 
-ReplayFile ReplayFile::Read(const std::filesystem::path& path) {
-    ReplayFile out;
+ReplayFile::ReplayFile(const std::filesystem::path& path, Checks checks)
+    : path_(path),
+      checks_(std::move(checks)),
+      file_([&] {
+          try {
+              return FileText::Open(path);
+          } catch (const std::system_error& e) {
+              throw ReplayError("cannot read the replay " + path.string() + ": " + e.code().message());
+          }
+      }()),
+      lines_(file_.fd(), kMaxLine) {
+    struct stat status {};
+    if (::fstat(file_.fd(), &status) == 0 && static_cast<std::uintmax_t>(status.st_size) > kMaxSize)
+        throw ReplayError(path.string() + " is larger than " + FileText::SizeText(kMaxSize) +
+                          ", more than a replay may hold: it is not played");
+    auto notReadable = [&](const std::string& what) {
+        return ReplayError(path.string() + " is not a readable replay: " + what);
+    };
+    if (nextLine() != Read::Line)
+        throw notReadable(bytesRead_ == 0 ? "it is empty" : "it ends inside its header");
+    const auto parsed = parse(text_);
+    if (const auto* problem = std::get_if<std::string>(&parsed))
+        throw notReadable("its first line " + *problem);
+    const json* line = &std::get<json>(parsed);
+    if (!line->contains("replay")) throw notReadable("it has no replay header");
     try {
-        const FileText::Handle file = FileText::Open(path);
-        LineReader lines(file.fd(), kMaxLine);
-        std::string text;
-        auto next = [&](long number) {
-            const LineReader::Status status = lines.Next(text);
-            if (status == LineReader::Status::TooLong)
-                throw damaged(path, number, "is longer than " + FileText::SizeText(kMaxLine));
-            if (status == LineReader::Status::Stopped)
-                throw ReplayError("stopped while reading " + path.string());
-            return status == LineReader::Status::Line;
-        };
-        if (!next(1)) throw headerError(path, "it is empty");
-        if (!lines.lineComplete()) throw headerError(path, "it ends inside its header");
-        out.header = readHeader(path, text);
-        Body body(path, out);
-        for (long number = 2; next(number); ++number) {
-            if (!lines.lineComplete()) {
-                // The last line of a run cut while it wrote: never read, since what is there
-                // may well parse.
-                body.Cut("line " + std::to_string(number) + " is cut short");
-                return out;
-            }
-            body.Line(number, text);
-        }
-        if (!out.result) body.Cut("the run's end is missing (it was stopped or died)");
+        if ((*line)["replay"] != replay::kMagic)
+            throw FieldError{"replay", "must be the text \"" + std::string(replay::kMagic) + "\""};
+        header_ = headerOf(*line, checks_);
+    } catch (const FieldError& e) {
+        throw notReadable("line 1: " + fieldMessage(e));
+    } catch (const ReplayError& e) {
+        throw ReplayError(path.string() + " is " + e.what());
+    }
+}
+
+ReplayFile::Read ReplayFile::nextLine() {
+    if (ended_) return Read::End;
+    ++number_;
+    LineReader::Status status;
+    try {
+        status = lines_.Next(text_);
     } catch (const std::system_error& e) {
-        throw ReplayError("cannot read the replay " + path.string() + ": " + e.code().message());
+        throw ReplayError("cannot read the replay " + path_.string() + ": " + e.code().message());
+    }
+    if (status == LineReader::Status::TooLong) fail("is longer than " + FileText::SizeText(kMaxLine));
+    if (status == LineReader::Status::Stopped) throw ReplayError("stopped while reading " + path_.string());
+    if (status == LineReader::Status::End) return Read::End;
+    bytesRead_ += text_.size() + 1;
+    if (bytesRead_ > kMaxSize)
+        throw ReplayError(path_.string() + " grew larger than " + FileText::SizeText(kMaxSize) +
+                          ", more than a replay may hold, while it played");
+    // The last line of a run cut while it wrote is never read, since what is there may well parse.
+    return lines_.lineComplete() ? Read::Line : Read::Cut;
+}
+
+std::optional<ReplayFile::Entry> ReplayFile::Next() {
+    switch (nextLine()) {
+        case Read::End:
+            if (!ended_) cut("the run's end is missing (it was stopped or died)");
+            return std::nullopt;
+        case Read::Cut:
+            cut("line " + std::to_string(number_) + " is cut short");
+            return std::nullopt;
+        case Read::Line:
+            break;
+    }
+    Entry next = entry(text_);
+    if (next.kind == Entry::Kind::End) {
+        // Nothing may follow the end.
+        if (nextLine() != Read::End) fail("follows the end of the run");
+        ended_ = true;
+    }
+    return next;
+}
+
+ReplayFile::Entry ReplayFile::entry(const std::string& text) {
+    const auto parsed = parse(text);
+    if (const auto* problem = std::get_if<std::string>(&parsed)) fail(*problem);
+    const json* line = &std::get<json>(parsed);
+    Entry out;
+    try {
+        if (line->contains("end")) {
+            out.kind = Entry::Kind::End;
+            out.frame = whole((*line)["end"], "end", 0, kMaxFrame);
+            out.digest = digestOf(field(*line, "result"), "result");
+            if (out.frame < lastFrame_)
+                fail("ends the run at frame " + std::to_string(out.frame) + ", before its last frame " +
+                     std::to_string(lastFrame_));
+            digestsUpTo(out.frame);
+            lastFrame_ = out.frame;
+        } else if (line->contains("digest")) {
+            out.kind = Entry::Kind::Digest;
+            out.frame = whole(field(*line, "f"), "f", 0, kMaxFrame);
+            out.digest = digestOf((*line)["digest"], "digest");
+            if (out.frame % replay::kDigestEvery != 0 || out.frame == 0)
+                fail("has a digest at frame " + std::to_string(out.frame));
+            ordered(out.frame, 0);
+            digestsUpTo(out.frame - 1);
+            lastDigest_ = out.frame;
+        } else {
+            out.frame = whole(field(*line, "f"), "f", 0, kMaxFrame);
+            if (line->contains("act") && header_.mode != "script")
+                throw FieldError{"act", "is only in the replay of a scripted run"};
+            out.input = frameOf(*line, checks_.action);
+            ordered(out.frame, 1);
+            digestsUpTo(out.frame);
+        }
+    } catch (const FieldError& e) {
+        fail(": " + fieldMessage(e));
     }
     return out;
+}
+
+void ReplayFile::fail(const std::string& what) const {
+    throw ReplayError(path_.string() + " is damaged: line " + std::to_string(number_) +
+                      (what.starts_with(":") ? "" : " ") + what);
+}
+
+// Each line's place in the order: a frame's digest, then its line.
+void ReplayFile::ordered(long frame, int part) {
+    const long place = frame * 2 + part;
+    if (place <= lastPlace_)
+        fail("is out of order (frame " + std::to_string(frame) + " after frame " +
+             std::to_string(lastPlace_ / 2) + ")");
+    lastPlace_ = place;
+    lastFrame_ = std::max(lastFrame_, frame);
+}
+
+// The digest every kDigestEvery frames up to `frame` is there.
+void ReplayFile::digestsUpTo(long frame) const {
+    const long due = lastDigest_.value_or(0) + replay::kDigestEvery;
+    if (frame >= due) fail("skips the digest of frame " + std::to_string(due));
+}
+
+// A file without its end line (a run that was stopped or died) plays to its last frame,
+// provided that something is left to check.
+void ReplayFile::cut(const std::string& why) {
+    ended_ = true;
+    if (!lastDigest_)
+        throw ReplayError(path_.string() + " cannot be checked: it stops before its first digest (" + why +
+                          ")");
+    cutAt_ = why;
 }

@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "platform/core/Input.h"
-#include "platform/core/Math.h"
 
 // A replay is a file of JSON lines, flushed line by line while the run goes on:
 //
-//   {"replay":"drone-climb","format":1,"version":..,"seed":..,"scene":..,"mode":..,
+//   {"replay":"drone-climb","format":1,"version":..,"simulation":..,"seed":..,"scene":..,"mode":..,
 //    "frameLength":..,"clockBase":{"mono":..,"wall":..},"ads":{..},"prefs":".."|null}
 //   {"f":N,"mono":[[seconds,reads],..],"wall":[[nanoseconds,reads],..],
 //    "keys":["left"],"taps":[[x,y]],"drag":[x,y],"pause":[true],"act":[".."]}
 //                                                               one line per frame that needs one
+//   (the frame's input, here "keys", "taps" and "drag", is InputState's JSON: the replay
+//   stores it as it is, among its own members)
 //   {"f":N,"digest":{"name":"value",..}}                        every kDigestEvery frames
 //   {"end":N,"result":{..}}                                     when the run ended normally
 //   {"end":N,"mark":M,"result":{..}}   a kept run's replay (ReplayRecorder::KeepRun): the
@@ -40,6 +41,9 @@ using Digest = std::map<std::string, std::string>;
 struct Header {
     int format = kFormat;
     std::string version;
+    // The game's simulation version: which rules turned the input into the run. A replay of
+    // one version cannot be played by another; replays made before the field was written are 1.
+    int simulation = 1;
     std::uint32_t seed = 0;
     std::string scene;  // the first scene
     std::string mode;   // "headless", "script" or "window"
@@ -56,9 +60,7 @@ using Readings = std::vector<std::pair<T, int>>;  // value, number of reads in a
 struct Frame {
     Readings<double> mono;
     Readings<std::int64_t> wall;
-    std::vector<KeyCode> keys;
-    std::vector<Vector2> taps;
-    std::optional<Vector2> drag;
+    InputState input;
     std::vector<bool> pauses;  // application pause hooks raised after the frame, before the next
     // What changed the world around the player after the frame, before the next (a play
     // script's commands for the ads and the dialog), in the runner's own words.

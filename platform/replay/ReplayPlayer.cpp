@@ -31,14 +31,45 @@ T next(const replay::Readings<T>& readings, size_t& at, int& used, T fallback) {
 }
 }  // namespace
 
-ReplayPlayer::ReplayPlayer(const ReplayFile& file, Engine* engine)
+ReplayPlayer::ReplayPlayer(ReplayFile& file, Engine* engine)
     : file_(file),
       engine_(engine),
-      prediction_{file.header.frameLength, file.header.monoBase, file.header.wallBase},
-      predictedMono_(file.header.monoBase),
-      lastMono_(file.header.monoBase) {
-    auto start = file_.frames.find(0);
-    recorded_ = start == file_.frames.end() ? nullptr : &start->second;
+      prediction_{file.header().frameLength, file.header().monoBase, file.header().wallBase},
+      predictedMono_(file.header().monoBase),
+      lastMono_(file.header().monoBase) {
+    readThrough(0);
+    recorded_ = line_ ? &*line_ : nullptr;
+}
+
+void ReplayPlayer::readThrough(long frame) {
+    try {
+        while (!damage_ && !end_) {
+            if (!next_) {
+                next_ = file_.Next();
+                if (!next_) end_ = file_.lastFrame();  // a file that stops early
+                continue;
+            }
+            if (next_->kind == ReplayFile::Entry::Kind::End) {
+                end_ = next_->frame;
+                result_ = std::move(next_->digest);
+            } else if (next_->frame <= frame) {
+                if (next_->kind == ReplayFile::Entry::Kind::Digest)
+                    recordedDigest_ = std::move(next_->digest);
+                else
+                    line_ = std::move(next_->input);
+                next_.reset();
+            } else {
+                return;
+            }
+        }
+    } catch (const ReplayError& e) {
+        damage_ = e.what();
+    }
+}
+
+bool ReplayPlayer::done(long framesRun) {
+    readThrough(framesRun);
+    return damage_ || (end_ && framesRun >= *end_);
 }
 
 std::unique_ptr<Clock> ReplayPlayer::MakeClock() {
@@ -64,21 +95,17 @@ void ReplayPlayer::FrameBegins(long frame) {
         lastMono_ = predictedMono_;
     frame_ = frame;
     predictedMono_ = prediction_.monoAfter(lastMono_);
-    auto it = file_.frames.find(frame);
-    recorded_ = it == file_.frames.end() ? nullptr : &it->second;
+    line_.reset();
+    recordedDigest_.reset();
+    readThrough(frame);
+    recorded_ = line_ ? &*line_ : nullptr;
     monoAt_ = wallAt_ = 0;
     monoUsed_ = wallUsed_ = 0;
 }
 
 void ReplayPlayer::InputTaken(InputState& input) {
-    if (!input.frameKeys.empty() || !input.frameTaps.empty()) liveInputSeen_ = true;
-    input.frameKeys.clear();
-    input.frameTaps.clear();
-    input.frameDrag.reset();
-    if (!recorded_) return;
-    input.frameKeys.insert(recorded_->keys.begin(), recorded_->keys.end());
-    input.frameTaps = recorded_->taps;
-    input.frameDrag = recorded_->drag;
+    if (!input.keys.empty() || !input.taps.empty()) liveInputSeen_ = true;
+    input = recorded_ ? recorded_->input : InputState{};
 }
 
 void ReplayPlayer::FrameEnded(long frame) {
@@ -87,10 +114,8 @@ void ReplayPlayer::FrameEnded(long frame) {
         for (bool paused : recorded_->pauses) engine_->RaiseApplicationPause(paused);
     if (recorded_ && actionHandler_)
         for (const std::string& action : recorded_->actions) actionHandler_(action);
-    if (divergence_ || !digest_) return;
-    auto it = file_.digests.find(frame);
-    if (it == file_.digests.end()) return;
-    const std::string differences = Differences(digest_(), it->second);
+    if (divergence_ || !digest_ || !recordedDigest_) return;
+    const std::string differences = Differences(digest_(), *recordedDigest_);
     if (!differences.empty()) divergence_ = "frame " + std::to_string(frame) + ": " + differences;
 }
 

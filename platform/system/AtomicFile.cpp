@@ -98,17 +98,6 @@ std::size_t AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& targ
     return static_cast<std::size_t>(std::count_if(candidates.begin(), candidates.end(), removeIfAbandoned));
 }
 
-namespace {
-AtomicFile::CommitObserver& commitObserver() {
-    static AtomicFile::CommitObserver observer;
-    return observer;
-}
-}  // namespace
-
-void AtomicFile::setCommitObserver(CommitObserver observer) {
-    commitObserver() = std::move(observer);
-}
-
 std::filesystem::path AtomicFile::ResolveTarget(const std::filesystem::path& path) {
     std::filesystem::path target = path;
     for (int hops = 0;; ++hops) {
@@ -153,5 +142,4 @@ void AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
         ::fsync(dfd);
         ::close(dfd);
     }
-    if (commitObserver()) commitObserver()(target);
 }

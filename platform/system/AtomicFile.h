@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <string_view>
 
 // Whole-file replacement that a crash cannot tear: the bytes go to a temporary file in the
@@ -26,9 +25,4 @@ public:
     // left beside it; returns how many. Write calls it first; a loader calls it too. Never
     // throws: a file that cannot be removed is left.
     static std::size_t RemoveStaleTemporaries(const std::filesystem::path& target);
-
-    // Told of the target after every completed Write (the browser's page copies the data
-    // directory to its persistent storage then); none by default.
-    using CommitObserver = std::function<void(const std::filesystem::path& target)>;
-    static void setCommitObserver(CommitObserver observer);
 };

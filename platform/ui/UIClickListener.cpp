@@ -15,14 +15,19 @@ double g_lastPressAt = -1;
 double now() {
     return Engine::current().realtimeSinceStartup();
 }
+
+// The pressed look is drawn after the frame, as of the frame.
+bool pressedRecently(double pressedAt) {
+    return pressedAt >= 0 && Engine::current().frameRealtime() - pressedAt < UIClickListener::kPressedSeconds;
+}
 }  // namespace
 
 bool UIClickListener::showsPressed() const {
-    return pressedAt_ >= 0 && now() - pressedAt_ < kPressedSeconds;
+    return pressedRecently(pressedAt_);
 }
 
 bool UIClickListener::AnyPressed() {
-    return g_lastPressAt >= 0 && now() - g_lastPressAt < kPressedSeconds;
+    return pressedRecently(g_lastPressAt);
 }
 
 void UIClickListener::Click() {

@@ -27,7 +27,8 @@ public:
     void Click();
 
     // For kPressedSeconds of real time after a click, a listener with handlers shows as
-    // pressed: the draw list draws its object and what lies below it darker.
+    // pressed: the draw list draws its object and what lies below it darker (as of the
+    // frame's start, Engine::frameRealtime).
     static constexpr double kPressedSeconds = 0.15;
     bool showsPressed() const;
     // Whether any listener may show as pressed now.

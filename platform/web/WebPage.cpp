@@ -29,10 +29,6 @@ void WebPage::FitCanvasToPage(SDL_Window* window) {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, window, EM_FALSE, &onResize);
 }
 
-void WebPage::NoteDataCommitted() {
-    EM_ASM({ Module.dataCommitted(); });
-}
-
 void WebPage::ShowThanks() {
     EM_ASM({ Module.showThanks(); });
 }

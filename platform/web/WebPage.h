@@ -8,16 +8,14 @@ struct SDL_Window;
 // page (platform/web/page.js holds its JavaScript side).
 namespace WebPage {
 // Where the page keeps the data directory: the browser's persistent storage (IndexedDB),
-// loaded before the program starts.
+// loaded before the program starts; the page copies every change of it there by itself
+// (platform/web/page.js).
 inline constexpr const char* kDataDir = "/data";
 
 // Keeps the window's canvas the size of the page, now and whenever the page's size changes:
 // the game keeps its 9:16 layout in the middle and draws its sky beyond it, as in a desktop
 // window of any shape.
 void FitCanvasToPage(SDL_Window* window);
-// After a commit to the data directory: the page copies it to persistent storage within a
-// second, never two copies at once.
-void NoteDataCommitted();
 // The game has quit: the page says "Thanks for playing" in place of the game.
 void ShowThanks();
 // The value of NAME in the page address's query ("?seed=7"), if it has one.

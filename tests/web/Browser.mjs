@@ -35,12 +35,29 @@ export class Browser {
       { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     const browser = new Browser(child, profile);
     const { targetInfos } = await browser.send('Target.getTargets');
-    const page = targetInfos.find((t) => t.type === 'page');
-    const { sessionId } = await browser.send('Target.attachToTarget', { targetId: page.targetId, flatten: true });
-    browser.session = sessionId;
-    await browser.send('Page.enable', {}, sessionId);
-    await browser.send('Runtime.enable', {}, sessionId);
+    await browser.attach(targetInfos.find((t) => t.type === 'page').targetId);
     return browser;
+  }
+
+  // Makes the tab the one that page(), navigate() and the rest drive.
+  async attach(targetId) {
+    const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
+    this.target = targetId;
+    this.session = sessionId;
+    await this.page('Page.enable');
+    await this.page('Runtime.enable');
+  }
+
+  // A new blank tab in front of the others (which the browser then counts as hidden); its id.
+  async openTab() {
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+    return targetId;
+  }
+
+  // Closes the driven tab, as its close button does, and drives the tab `next`.
+  async closeTab(next) {
+    await this.send('Target.closeTarget', { targetId: this.target });
+    await this.attach(next);
   }
 
   constructor(child, profile) {
@@ -76,6 +93,7 @@ export class Browser {
       else waiter.resolve(message.result);
       return;
     }
+    if (message.sessionId !== undefined && message.sessionId !== this.session) return;
     if (message.method === 'Runtime.consoleAPICalled') {
       this.consoleLines.push(message.params.args.map((a) => a.value ?? a.description).join(' '));
     }
@@ -134,16 +152,19 @@ export class Browser {
     return result.result.value;
   }
 
-  // Polls the expression once per animation frame until it is true; throws after `frames`
-  // frames with `what` in the message. Counting frames, not seconds, keeps a slow machine
-  // from failing the test.
+  // Polls the expression once per animation frame (a hidden page, which has none, every
+  // 16 ms) until it is true; throws after `frames` polls with `what` in the message.
+  // Counting frames, not seconds, keeps a slow machine from failing the test.
   async waitFor(expression, what, frames = 3600) {
     const ok = await this.evaluate(`new Promise((resolve) => {
       let left = ${frames};
       const look = () => {
         let value = false;
         try { value = !!(${expression}); } catch { value = false; }
-        if (value) resolve(true); else if (--left <= 0) resolve(false); else requestAnimationFrame(look);
+        if (value) resolve(true);
+        else if (--left <= 0) resolve(false);
+        else if (document.hidden) setTimeout(look, 16);
+        else requestAnimationFrame(look);
       };
       look();
     })`);

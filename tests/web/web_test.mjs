@@ -10,6 +10,7 @@ import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Browser } from './Browser.mjs';
+import { canvasRect, framesLater, gameArea, pointIn } from './GamePage.mjs';
 import { readPng } from './Png.mjs';
 
 const [pageUrl, desktop, outDir] = process.argv.slice(2);
@@ -59,21 +60,8 @@ function comparable(dumpLine) {
   return dump;
 }
 
-async function canvasRect(browser) {
-  return browser.evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
-}
-
-// The game's 9:16 layout: the largest such rectangle in the middle of the canvas.
-async function gameArea(browser) {
-  const canvas = await canvasRect(browser);
-  const height = Math.min(canvas.height, canvas.width * 16 / 9);
-  const width = height * 9 / 16;
-  return { left: canvas.left + (canvas.width - width) / 2, top: canvas.top + (canvas.height - height) / 2, width, height };
-}
-
-function colourAt(png, area, [fx, fy]) {
-  return png.pixel(area.left + fx * area.width, area.top + fy * area.height);
+function colourAt(png, area, at) {
+  return png.pixel(...pointIn(area, at));
 }
 
 async function openScripted(browser) {
@@ -182,18 +170,16 @@ test('on a phone, touches play the game', { timeout: 120_000 }, async () => {
     const canvas = await canvasRect(browser);
     assert.deepEqual([canvas.width, canvas.height], [390, 844], 'the canvas fills the page');
     const area = await gameArea(browser);
-    const touchAt = ([fx, fy]) => browser.touch(area.left + fx * area.width, area.top + fy * area.height);
+    const touchAt = (at) => browser.touch(...pointIn(area, at));
     const menu = readPng(await browser.screenshot());
-    const framesLater = async (count, what) =>
-      browser.waitFor(`window.droneClimb.frames() >= ${(await browser.evaluate('window.droneClimb.frames()')) + count}`, what);
     await touchAt([0.5, 0.656]);  // the privacy notice's OK
-    await framesLater(10, 'the notice to go');
+    await framesLater(browser, 10, 'the notice to go');
     await touchAt([0.5, 0.55]);  // play
-    await framesLater(30, 'the game to start');
+    await framesLater(browser, 30, 'the game to start');
     assert.equal(await browser.evaluate('window.droneClimb.scene()'), 'InGameScene', 'a touch on Play starts a run');
     for (const side of [0.25, 0.75, 0.25, 0.75]) {
       await touchAt([side, 0.85]);
-      await framesLater(8, 'frames after a hop');
+      await framesLater(browser, 8, 'frames after a hop');
     }
     const play = await browser.screenshot();
     writeFileSync(join(outDir, 'web-phone-play.png'), play);

@@ -104,9 +104,13 @@ TEST(KeptReplay, ARunKeptIsTheRecordingUpToItsEndWithItsFirstFrameMarked) {
             << replay.text.substr(replay.text.size() - 200);
         EXPECT_EQ(replay.text.find("{\"f\":91,"), std::string::npos) << "nothing after it";
         std::ofstream(dir.path() / "run.replay") << replay.text;
-        const ReplayFile plain = ReplayFile::Read(dir.path() / "run.replay");
-        EXPECT_EQ(plain.lastFrame, 90);
-        EXPECT_FALSE(plain.cutAt);
+        ReplayFile plain(dir.path() / "run.replay");
+        std::optional<ReplayFile::Entry> last;
+        while (auto entry = plain.Next()) last = std::move(entry);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->kind, ReplayFile::Entry::Kind::End) << "the reader takes the marked end";
+        EXPECT_EQ(plain.lastFrame(), 90);
+        EXPECT_FALSE(plain.cutAt());
     }
 }
 

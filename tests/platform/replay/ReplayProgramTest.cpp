@@ -8,9 +8,12 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system/ScratchDir.h"
+#include "tests/support/DesktopKeys.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/support/ProgramPipes.h"
 #include "tests/support/ReplayLines.h"
 #include "tests/support/SpecialFiles.h"
@@ -117,6 +120,51 @@ TEST_F(ReplayProgram, AWindowRunRecordsItsRealClockAndPlaysBackHeadlessOrWatched
     EXPECT_NE(watched.errors().find("plays back headless only"), std::string::npos) << watched.errors();
 }
 
+// Waits until the recording's last digest (written once a second) says `what`.
+void awaitDigest(const std::filesystem::path& replay, const std::function<bool(const std::string&)>& what) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        const auto lines = ReplayLines::Read(replay);
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            if (line->find("\"digest\"") != std::string::npos) {
+                if (what(*line)) return;
+                break;
+            }
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the recording's digests never showed it";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// A player's window run, through the menu with real key presses on a desktop of the
+// test's own (XTest): Enter on the privacy notice, Enter on Play, a few hops, Ctrl+Q. Its
+// playback headless repeats it to its end, although the headless run draws nothing (the
+// window's draw, which shows the buttons' pressed look, reads no clock).
+TEST_F(ReplayProgram, AWindowRunThroughTheMenuPlaysBackHeadless) {
+    PrivateDesktop desktop;
+    ProgramPipes window(
+        DRONE_APP, {"--data-dir", (dir.path() / "data").string(), "--seed", "3", "--record", replay.string()},
+        ProgramPipes::EnvironmentWith({{"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}}));
+    awaitDigest(replay, [](const std::string& d) { return d.find("PrivacyContainer") != std::string::npos; });
+    DesktopKeys::Press("Return");
+    awaitDigest(replay, [](const std::string& d) { return d.find("PrivacyContainer") == std::string::npos; });
+    DesktopKeys::Press("Return");
+    awaitDigest(replay, [](const std::string& d) {
+        return d.find("\"scene\":\"InGameScene\"") != std::string::npos;
+    });
+    for (const char* key : {"Left", "Right", "Left"}) {
+        DesktopKeys::Press(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    DesktopKeys::Press("q", true);
+    ASSERT_EQ(window.wait(), 0) << window.errors();
+    const auto lines = ReplayLines::Read(replay);
+    EXPECT_NE(lines.back().find("\"scene\":\"InGameScene\""), std::string::npos) << lines.back();
+
+    const Played played = Play();
+    EXPECT_EQ(played.status, 0) << played.errors;
+    EXPECT_NE(played.out.find("replayed "), std::string::npos) << played.out;
+}
+
 TEST_F(ReplayProgram, AnInputMovedByAFrameIsNamedAtTheFrameItShowsIn) {
     Record();
     auto lines = ReplayLines::Read(replay);
@@ -168,8 +216,8 @@ TEST_F(ReplayProgram, DamageAnywhereButAtTheEndIsRefused) {
         {"the end at 2000000000",
          [](Lines& l) { l.back().replace(0, l.back().find(','), "{\"end\":2000000000"); }, true, 2,
          "skips the digest of frame 420"},
-        {"the end at -5", [](Lines& l) { l.back().replace(0, l.back().find(','), "{\"end\":-5"); }, true, 2,
-         "ends the run at frame -5, before its last frame"},
+        {"the end at 5", [](Lines& l) { l.back().replace(0, l.back().find(','), "{\"end\":5"); }, true, 2,
+         "ends the run at frame 5, before its last frame"},
         // Between the last digest and the next, only the state at the end tells (here the
         // game-over screen, where nothing moves but the clock).
         {"the end 6 frames later", [](Lines& l) { moveEnd(l, 6); }, true, 1,
@@ -184,7 +232,7 @@ TEST_F(ReplayProgram, DamageAnywhereButAtTheEndIsRefused) {
         {"a line after the end", [](Lines& l) { l.push_back(l[1]); }, true, 2, "follows the end of the run"},
         {"an unknown mode",
          [](Lines& l) { l[0].replace(l[0].find("\"mode\":\"script\""), 15, "\"mode\":\"bogus\""); }, true, 2,
-         "its mode is none of headless, script or window"},
+         "line 1: \"mode\" must be headless, script or window"},
         {"a digest that differs",
          [](Lines& l) {
              auto& digest = l[lineStarting(l, "{\"digest\"", "\"f\":180}")];
@@ -221,6 +269,145 @@ TEST_F(ReplayProgram, DamageAnywhereButAtTheEndIsRefused) {
     }
 }
 
+// Every field of the header and the lines is checked for its type and range, and refused
+// in our words naming the line and the field; so are actions a recording does not write.
+TEST_F(ReplayProgram, AFieldOfTheWrongKindOrRangeIsRefusedNamingItsLineAndField) {
+    Record();
+    const std::vector<std::string> recorded = ReplayLines::Read(replay);
+    const struct {
+        std::string from, to;  // in the first line that holds `from`
+        std::string message;   // after "line N: " for a field, "line N " for the whole line
+    } cases[] = {
+        {"\"replay\":\"drone-climb\"", "\"replay\":[\"drone-climb\"]",
+         "\"replay\" must be the text \"drone-climb\""},
+        {"\"seed\":5", "\"seed\":-1", "\"seed\" must be a whole number from 0 to 4294967295"},
+        {"\"seed\":5", "\"seed\":5.5", "\"seed\" must be a whole number from 0 to 4294967295"},
+        {"\"format\":1", "\"format\":1e300", "\"format\" must be a whole number from 1 to 2147483647"},
+        {"\"frameLength\":", "\"frameLength\":-1,\"x\":",
+         "\"frameLength\" must be a number above 0 and at most 1"},
+        {"\"clockBase\":{\"mono\":", "\"clockBase\":{\"mono\":1e300,\"x\":",
+         "\"clockBase.mono\" must be a number from -1000000000 to 1000000000"},
+        {"\"prefs\":null", "\"prefs\":\"{\\\"COINS\\\":{\\\"int\\\":\"", "\"prefs\" is damaged: "},
+        {"\"ads\":{", "\"ads\":[],\"x\":{", "\"ads\" must be an object"},
+        {"\"f\":2,", "\"f\":5000000000000000000,", "\"f\" must be a whole number from 0 to 1099511627776"},
+        {"\"f\":2,", "\"f\":2.5,", "\"f\" must be a whole number from 0 to 1099511627776"},
+        {"\"mono\":[[", "\"mono\":[[0.0,0],[", "\"mono\" must be a whole number from 1 to 2147483647"},
+        {"\"mono\":[[", "\"wall\":[[1e300,1]],\"mono\":[[",
+         "\"wall\" must be a whole number from -4611686018427387904 to 4611686018427387904"},
+        {"\"taps\":[[", "\"taps\":[[1e300,0],[", "\"taps\" must be a number from -1000000 to 1000000"},
+        {"\"taps\":", "\"keys\":[\"jump\"],\"taps\":", "\"keys\" holds the unknown key \"jump\""},
+        {"\"taps\":", "\"pause\":[1],\"taps\":", "\"pause\" must be a list of true and false"},
+        {"\"taps\":", "\"deep\":[[[[[[[[[[1]]]]]]]]]],\"taps\":", "nests deeper than 8 levels"},
+        {"\"ads rewarded fail\"", "\"frames 2147483647\"",
+         "\"act\" holds \"frames 2147483647\", which is refused: a recording notes only the ads and dialog "
+         "commands there"},
+        {"\"ads rewarded fail\"", "\"ads rewarded maybe\"",
+         "\"act\" holds \"ads rewarded maybe\", which is refused: 'maybe' is neither fill nor fail"},
+        {"\"digest\":{", "\"digest\":{\"n\":1,", "\"digest\" must be an object of texts"},
+        {"{\"end\":", "{\"end\":1e20,\"x\":", "\"end\" must be a whole number from 0 to 1099511627776"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::vector<std::string> lines = recorded;
+        size_t at = 0;
+        while (at < lines.size() && lines[at].find(c.from) == std::string::npos) ++at;
+        ASSERT_LT(at, lines.size());
+        lines[at].replace(lines[at].find(c.from), c.from.size(), c.to);
+        ReplayLines::Write(replay, lines);
+        const Played played = Play();
+        EXPECT_EQ(played.status, 2) << played.errors;
+        const std::string where = replay.string() + (at == 0 ? " is not a readable replay" : " is damaged") +
+                                  ": line " + std::to_string(at + 1) +
+                                  (c.message.starts_with("\"") ? ": " : " ");
+        EXPECT_NE(played.errors.find(where + c.message), std::string::npos) << played.errors;
+        EXPECT_EQ(played.errors.find("json."), std::string::npos) << played.errors;
+        EXPECT_EQ(played.out, "");
+    }
+}
+
+// A replay of other rules of the game is refused by the version it names, before anything plays:
+// one made before the version was written down counts as version 1.
+TEST_F(ReplayProgram, AReplayOfAnotherSimulationVersionIsRefusedNamingIt) {
+    Record();
+    const std::vector<std::string> recorded = ReplayLines::Read(replay);
+    ASSERT_NE(recorded[0].find("\"simulation\":2,"), std::string::npos) << recorded[0];
+    const struct {
+        std::string to;
+        int version;
+    } cases[] = {{"", 1}, {"\"simulation\":1,", 1}, {"\"simulation\":3,", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::vector<std::string> lines = recorded;
+        lines[0].replace(lines[0].find("\"simulation\":2,"), std::string("\"simulation\":2,").size(), c.to);
+        ReplayLines::Write(replay, lines);
+        const Played played = Play();
+        EXPECT_EQ(played.status, 2) << played.errors;
+        EXPECT_NE(
+            played.errors.find(replay.string() + " is a replay of version " + std::to_string(c.version) +
+                               " of the game's simulation; this drone-climb plays version 2 only, so "
+                               "it is not played"),
+            std::string::npos)
+            << played.errors;
+        EXPECT_EQ(played.out, "");
+    }
+}
+
+// An action the playback cannot carry out says why, and the playback fails.
+TEST_F(ReplayProgram, AFailingActionIsNamedWithWhyItFailed) {
+    Record();
+    std::vector<std::string> lines = ReplayLines::Read(replay);
+    std::string& act = lines[lineStarting(lines, "{\"act\":[\"ads rewarded fail\"]")];
+    act.replace(act.find("ads rewarded fail"), 17, "ads close");
+    ReplayLines::Write(replay, lines);
+    const Played played = Play();
+    EXPECT_EQ(played.status, 1);
+    EXPECT_NE(
+        played.errors.find("the replay's action 'ads close' after frame 2: no full-screen ad is showing"),
+        std::string::npos)
+        << played.errors;
+}
+
+// The replay is read as it plays: under a memory limit well below what the whole file
+// takes once read, a large one plays, and one beyond 64 MiB is refused unread.
+TEST_F(ReplayProgram, AReplayIsReadAsItPlaysAndOneOver64MiBIsRefused) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ProgramPipes window(DRONE_APP, {"--data-dir", (dir.path() / "data").string(), "--seed", "3", "--scene",
+                                    "InGameScene", "--frames", "90", "--record", replay.string()});
+    ASSERT_EQ(window.wait(), 0) << window.errors();
+    // Each frame's clock readings grow by copies of their last one, which the playback,
+    // reading past the recorded ones, would be handed anyway: some 56 MiB in all.
+    std::vector<std::string> lines = ReplayLines::Read(replay);
+    for (std::string& line : lines) {
+        const size_t mono = line.find("\"mono\":[[");
+        if (mono == std::string::npos) continue;
+        const size_t last = line.rfind("],[", line.find("]]", mono));
+        const size_t from = last == std::string::npos || last < mono ? mono + 8 : last + 2;
+        const std::string copy = "," + line.substr(from, line.find("]]", mono) + 1 - from);
+        std::string pad;
+        while (pad.size() < 620 * 1024) pad += copy;
+        line.insert(line.find("]]", mono) + 1, pad);
+    }
+    ReplayLines::Write(replay, lines);
+    ASSERT_GT(std::filesystem::file_size(replay), std::uintmax_t{50} << 20);
+    auto playLimited = [&](const std::filesystem::path& file) {
+        ProgramPipes program(
+            "/bin/sh", {"-c", "ulimit -d 98304; exec \"$0\" \"$@\"", DRONE_APP, "--replay", file.string()});
+        const int status = program.wait();
+        return Played{status, program.rest(), program.errors()};
+    };
+    Played played = playLimited(replay);
+    EXPECT_EQ(played.status, 0) << played.errors;
+    EXPECT_NE(played.out.find("replayed 90 frames: "), std::string::npos) << played.out;
+
+    std::filesystem::resize_file(replay, (std::uintmax_t{64} << 20) + 1);  // the header stays
+    played = playLimited(replay);
+    EXPECT_EQ(played.status, 2);
+    EXPECT_NE(played.errors.find(replay.string() + " is larger than 64 MiB, more than a replay may hold"),
+              std::string::npos)
+        << played.errors;
+}
+
 TEST_F(ReplayProgram, ACutReplayPlaysToItsCutAndADamagedOneIsRefused) {
     Record();
     auto lines = ReplayLines::Read(replay);
@@ -237,7 +424,8 @@ TEST_F(ReplayProgram, ACutReplayPlaysToItsCutAndADamagedOneIsRefused) {
     ReplayLines::Write(replay, {"{\"replay\":\"drone-climb\",\"format\":1,\"seed\":5}"});
     played = Play();
     EXPECT_EQ(played.status, 2);
-    EXPECT_NE(played.errors.find("is not a readable replay: its header lacks a field"), std::string::npos)
+    EXPECT_NE(played.errors.find("is not a readable replay: line 1: \"version\" is missing"),
+              std::string::npos)
         << played.errors;
 
     ReplayLines::Write(replay, {"{\"replay\":\"drone-climb\",\"format\":7}"});
