@@ -108,6 +108,7 @@ std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool w
         options.seed = header.seed;
         options.wrapClock = wrap;
         options.hitboxes = hitboxes;
+        options.keyPressed = [&player] { player.noteWatcherInput(); };
         return std::make_unique<SoundWindow>(options);
     }
     HeadlessStepper::Options options;
@@ -144,6 +145,13 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch, const Hitbo
     std::optional<ReplayFile> replayFile;
     std::optional<long> runStart;  // a kept replay's run, watched from its first frame
     std::optional<ScratchDir> unpacked;
+    std::filesystem::path read = file;  // the file the reader reads: a kept replay's lines
+    // The reader's messages name the replay the player gave.
+    auto named = [&](std::string message) {
+        for (std::size_t at; read != file && (at = message.find(read.string())) != std::string::npos;)
+            message.replace(at, read.string().size(), file.string());
+        return message;
+    };
     try {
         const ReplayFile::Checks checks{
             .action = checkAction, .prefs = checkPreferences, .simulation = Simulation::kVersion};
@@ -151,16 +159,14 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch, const Hitbo
             // Read as the plain lines it holds, from a scratch copy that lasts the playback.
             const KeptReplay kept = KeptReplay::Read(file);
             runStart = kept.mark;
-            const std::filesystem::path text = unpacked.emplace("drone-climb-kept").path() / file.stem();
-            AtomicFile::Write(text, kept.text);
-            replayFile.emplace(text, checks);
-        } else {
-            replayFile.emplace(file, checks);
+            read = unpacked.emplace("drone-climb-kept").path() / file.stem();
+            AtomicFile::Write(read, kept.text);
         }
+        replayFile.emplace(read, checks);
         AdSettings::setActive(AdSettings::FromJson(replayFile->header().ads, "the replay's ad settings", {}));
     } catch (const std::exception& e) {
         if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
-        std::fprintf(stderr, "drone-climb: %s\n", e.what());
+        std::fprintf(stderr, "drone-climb: %s\n", named(e.what()).c_str());
         return 2;
     }
     const replay::Header& header = replayFile->header();
@@ -195,13 +201,13 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch, const Hitbo
         while (engine.framesRun() + 1 < *runStart && !player.divergence() && !StopSignals::receivedSignal())
             engine.Frame();
     const bool ended = RunFrames(*driver, [&] {
-        return player.done(engine.framesRun()) || player.divergence() || (watch && player.liveInputSeen());
+        return player.done(engine.framesRun()) || player.divergence() || (watch && player.watcherInput());
     });
     // The watcher closed the window, or skipped the rest with a key or a tap.
-    const bool closed = watch && (ended || player.liveInputSeen());
+    const bool closed = watch && (ended || player.watcherInput());
     engine.setFrameObserver(nullptr);
     if (player.damage()) {
-        std::fprintf(stderr, "drone-climb: %s\n", player.damage()->c_str());
+        std::fprintf(stderr, "drone-climb: %s\n", named(*player.damage()).c_str());
         return StopSignals::receivedSignal() ? StopSignals::exitStatus() : 2;
     }
 

@@ -37,6 +37,47 @@ long replayedFrames(const std::string& output) {
     return std::stol(m[1]);
 }
 
+// Scripted runs in a row keep one replay each, which plays back headless from the program's
+// start; a damaged one is refused naming the file the player gave.
+TEST(KeptReplayProgram, EachRunKeepsAReplayThatRepeatsAndADamagedOneIsNamed) {
+    const ScratchDir dir("drone-kept-program");
+    const fs::path data = dir.path() / "data";
+    std::string script;
+    for (int run = 0; run < 3; ++run) {
+        for (int hop = 0; hop < 8; ++hop)
+            script += hop % 2 ? "key left\nframes 25\n" : "key right\nframes 25\n";
+        script += "seconds 7\ntap PlayButton\nframes 2\n";
+    }
+    ProgramPipes game(DRONE_APP, {"--headless", "--scene", "InGameScene", "--data-dir", data.string(),
+                                  "--seed", "5", "--script", "-"});
+    game.write(script);
+    game.closeInput();
+    ASSERT_EQ(game.wait(), 0) << game.errors();
+    const RunHistory history(data / RunHistory::kFileName);
+    ASSERT_EQ(history.records().size(), 3u);
+    long lastMark = 0;
+    for (const RunRecord& run : history.records()) {
+        const fs::path replay = data / "replays" / run.replayName;
+        const KeptReplay kept = KeptReplay::Read(replay);
+        ASSERT_TRUE(kept.mark);
+        EXPECT_GT(*kept.mark, lastMark) << "each run is marked where it began";
+        lastMark = *kept.mark;
+        ProgramPipes played(DRONE_APP, {"--replay", replay.string()});
+        EXPECT_EQ(played.wait(), 0) << played.errors();
+        EXPECT_EQ(replayedFrames(played.rest()) - *kept.mark, run.frames) << played.rest();
+    }
+    std::string text = KeptReplay::Read(data / "replays" / history.records()[1].replayName).text;
+    text.insert(text.find("{\"f\":1,"), "{\"f\":1,\"mono\":\"late\"}\n");
+    Gzip::Writer writer;
+    writer.Append(text);
+    const fs::path damaged = dir.path() / "damaged.gz";
+    std::ofstream(damaged, std::ios::binary) << writer.FileWith("");
+    ProgramPipes played(DRONE_APP, {"--replay", damaged.string()});
+    EXPECT_EQ(played.wait(), 2);
+    EXPECT_EQ(played.errors().rfind("drone-climb: " + damaged.string() + " is damaged: line ", 0), 0u)
+        << played.errors();
+}
+
 // A player's run in the window, by its keys: the game keeps its replay in the data folder,
 // which plays back headless, and watched in the window from the run's first frame at the
 // recorded pace, or up to the watcher's key.
@@ -140,7 +181,7 @@ TEST(KeptReplayProgram, ARunInTheWindowKeepsAReplayThatIsWatchedFromItsStartUnti
     {
         ProgramPipes skipped(DRONE_APP, {"--replay", replay.string(), "--watch"}, onTheDesktop());
         std::this_thread::sleep_for(1500ms);
-        DesktopKeys::Press("space");
+        DesktopKeys::Press("x");  // not one of the game's keys
         EXPECT_EQ(skipped.wait(), 0) << skipped.errors();
         const long shown = replayedFrames(skipped.rest());
         EXPECT_GT(shown, *kept.mark);
