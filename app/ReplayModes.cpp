@@ -119,27 +119,6 @@ std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool w
 }
 }  // namespace
 
-std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::optional<std::filesystem::path>& file,
-                                                            std::uint32_t seed, const std::string& scene,
-                                                            const std::string& mode, const Clock& inner) {
-    replay::Header header;
-    header.version = DRONE_VERSION;
-    header.simulation = Simulation::kVersion;
-    header.seed = seed;
-    header.scene = scene;
-    header.mode = mode;
-    header.ads = AdSettings::active().ToJson();
-    const PreferenceStore& prefs = PreferenceStore::shared();
-    if (!prefs.Keys().empty()) header.prefs = prefs.ToJson();
-    if (!file) return std::make_unique<ReplayRecorder>(std::move(header), inner);
-    return std::make_unique<ReplayRecorder>(*file, std::move(header), inner);
-}
-
-void ReplayModes::Attach(ReplayRecorder& recorder, Engine& engine) {
-    recorder.setDigest(&GameDigest::Take);
-    engine.setFrameObserver(&recorder);
-}
-
 int ReplayModes::Play(const std::filesystem::path& file, bool watch, const HitboxOverlay& hitboxes,
                       const std::function<void(Engine&)>& loadScenes) {
     std::optional<ReplayFile> replayFile;

@@ -19,6 +19,7 @@
 #include "app/GameDigest.h"
 #include "app/ReplayModes.h"
 #include "app/RunDrivers.h"
+#include "app/RunRecorder.h"
 #include "bot/BotRunner.h"
 #include "game/DailyCourse.h"
 #include "game/Simulation.h"
@@ -26,7 +27,6 @@
 #include "history/RunStats.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/cli/NumberOption.h"
-#include "platform/core/Time.h"
 #include "platform/headless/HeadlessStepper.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/replay/WatchProcess.h"
@@ -44,7 +44,6 @@
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
-#include "screens/KeptReplays.h"
 #include "screens/ReplayWatching.h"
 #include "screens/RunRecording.h"
 
@@ -200,39 +199,6 @@ void loadFirstScene(Engine& engine, const Options& options) {
     engine.LoadScene(firstScene(options));
 }
 
-// The recorder of the program's run: with --record into its file, otherwise in memory only,
-// so that the runs the history keeps keep their replays (KeptReplays). Made when the run's
-// engine gets its clock.
-struct Recording {
-    std::unique_ptr<ReplayRecorder> recorder;
-
-    std::function<std::unique_ptr<Clock>(const Clock&)> ClockMaker(const Options& options, std::uint32_t seed,
-                                                                   const char* mode) {
-        return [this, &options, seed, mode](const Clock& inner) {
-            recorder = ReplayModes::StartRecording(options.record, seed, firstScene(options), mode, inner);
-            return recorder->MakeClock();
-        };
-    }
-    void Attach(Engine& engine) {
-        if (!recorder) return;
-        ReplayModes::Attach(*recorder, engine);
-        recorder->setGameFrames([] { return Time::frameCount(); });
-        KeptReplays::KeepRunsWith([recorder = recorder.get()](long firstFrame, KeptReplays::Writer write) {
-            return recorder->KeepRun(firstFrame, std::move(write));
-        });
-    }
-    void NoteAction(const std::string& action) {
-        if (recorder) recorder->NoteAction(action);
-    }
-    void Finish() {
-        if (!recorder) return;
-        recorder->WriteKept();
-        KeptReplays::Stop();
-        // The whole state at the end, so that a playback that stops at another frame shows.
-        if (recorder->recordsToFile()) recorder->Finish(GameDigest::Take());
-    }
-};
-
 // --stats: the history's figures, and with --csv its records. A folder without a history
 // shows the figures of none, and gets none.
 int printStats(const Options& options) {
@@ -274,10 +240,11 @@ bool reportSaveFailures(std::FILE* out = stdout) {
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
-    Recording recording;
+    RunRecorder recording;
     if (options.script) {
         ScriptRunner::ReplayHooks hooks;
-        hooks.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "script");
+        hooks.wrapClock =
+            recording.ClockMaker(options.record, stepperOptions.seed, firstScene(options), "script");
         hooks.onEnvironmentCommand = [&](const ScriptCommand& c) { recording.NoteAction(c.line); };
         hooks.ended = [&] { recording.Finish(); };
         const int status = ScriptRunner::RunProgram(
@@ -290,7 +257,8 @@ int runHeadless(const Options& options) {
         return reportSaveFailures(stderr) && status == 0 ? 1 : status;
     }
     stepperOptions.throwOnError = false;
-    stepperOptions.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "headless");
+    stepperOptions.wrapClock =
+        recording.ClockMaker(options.record, stepperOptions.seed, firstScene(options), "headless");
     HeadlessStepper stepper(stepperOptions);
     recording.Attach(stepper.engine());
     loadFirstScene(stepper.engine(), options);
@@ -316,10 +284,11 @@ int runBot(const Options& options) {
     botOptions.maxFrames = HeadlessStepper::FramesIn(options.botTimeLimit);
     botOptions.useDataDir = options.dataDir.has_value();
     botOptions.progress = &std::cout;
-    Recording recording;
+    RunRecorder recording;
     // The bot's runs are recorded only into --record's file.
     if (options.record) {
-        botOptions.hooks.wrapClock = recording.ClockMaker(options, botOptions.seed, "headless");
+        botOptions.hooks.wrapClock =
+            recording.ClockMaker(options.record, botOptions.seed, firstScene(options), "headless");
         botOptions.hooks.started = [&](Engine& engine) { recording.Attach(engine); };
         botOptions.hooks.ended = [&] { recording.Finish(); };
     }
@@ -363,8 +332,9 @@ int runWindowed(const Options& options) {
         windowOptions.startRasters = DataPaths::dataDir() / kStartRastersFile;
     } catch (const std::exception&) {  // no data directory: every start rasterises its first frame
     }
-    Recording recording;
-    windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
+    RunRecorder recording;
+    windowOptions.wrapClock =
+        recording.ClockMaker(options.record, windowOptions.seed, firstScene(options), "window");
     SoundWindow driver(windowOptions);
     WindowRunner& runner = driver.window();
     recording.Attach(runner.engine());
