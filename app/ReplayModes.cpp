@@ -9,6 +9,7 @@
 
 #include "app/GameDigest.h"
 #include "app/RunDrivers.h"
+#include "game/DailyCourse.h"
 #include "game/Simulation.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/core/Engine.h"
@@ -154,6 +155,15 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch, const Hitbo
         std::fprintf(stderr, "drone-climb: --watch: %s is a scripted run, which plays back headless only\n",
                      file.c_str());
         return 2;
+    }
+    if (header.daily) {
+        const auto date = CourseDate::Parse(*header.daily);
+        if (!date) {
+            std::fprintf(stderr, "drone-climb: %s is damaged: its daily course's date %s is no date\n",
+                         file.c_str(), QuotedText::Quote(*header.daily).c_str());
+            return 2;
+        }
+        DailyCourse::PlayAlways(date);
     }
     if (header.version != DRONE_VERSION)
         std::fprintf(stderr, "drone-climb: note: the replay was recorded by drone-climb %s, this is %s\n",

@@ -1,6 +1,7 @@
 #include "app/RunRecorder.h"
 
 #include "app/GameDigest.h"
+#include "game/DailyCourse.h"
 #include "game/Simulation.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/core/Engine.h"
@@ -19,6 +20,7 @@ std::function<std::unique_ptr<Clock>(const Clock&)> RunRecorder::ClockMaker(
         header.scene = scene;
         header.mode = mode;
         header.ads = AdSettings::active().ToJson();
+        if (const auto daily = DailyCourse::always()) header.daily = daily->text();
         const PreferenceStore& prefs = PreferenceStore::shared();
         if (!prefs.Keys().empty()) header.prefs = prefs.ToJson();
         recorder_ = file ? std::make_unique<ReplayRecorder>(*file, std::move(header), inner)

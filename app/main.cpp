@@ -35,6 +35,7 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/DataFolderLock.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/PlatformLog.h"
 #include "platform/system/QuotedText.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/system/StartupTrace.h"
@@ -44,6 +45,7 @@
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
+#include "screens/RecordsActions.h"
 #include "screens/ReplayWatching.h"
 #include "screens/RunRecording.h"
 
@@ -73,6 +75,7 @@ struct Options {
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
     bool watch = false;
+    bool verbose = false;
 };
 
 // A data directory, created with its parents if missing, and whether it can be written in
@@ -340,9 +343,10 @@ int runWindowed(const Options& options) {
     recording.Attach(runner.engine());
     // Records' Watch plays a kept replay in a process of this program's own.
     auto watcher = std::make_unique<WatchProcess>(std::filesystem::read_symlink("/proc/self/exe"));
-    ReplayWatching::setPlayer([&watch = *watcher](const std::string& path, ReplayWatching::Ended ended) {
-        return watch.Start(path, std::move(ended));
-    });
+    RecordsActions::install(std::make_shared<ReplayWatching>(
+        [&watch = *watcher](const std::string& path, ReplayWatching::Ended ended) {
+            return watch.Start(path, std::move(ended));
+        }));
     runner.engine().addService(std::move(watcher));
     loadFirstScene(runner.engine(), options);
     StartupTrace::Mark("scene");
@@ -356,7 +360,7 @@ int runWindowed(const Options& options) {
         if (!StopSignals::receivedSignal()) throw;
     }
     recording.Finish();
-    ReplayWatching::setPlayer({});
+    RecordsActions::install(nullptr);
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return runner.engine().uncaughtErrors().empty() ? 0 : 1;
 }
@@ -403,7 +407,11 @@ int main(int argc, char** argv) {
     app.footer(
         "Saved data (coins, best score, settings, the window's place) is kept in " + defaultDataFolder() +
         " unless --data-dir names another folder; one copy of the game uses a folder at a time. Headless "
-        "runs and the bot play on a fresh scratch folder, removed at the end, unless --data-dir is given.\n\n"
+        "runs and the bot play on a fresh scratch folder, removed at the end, unless --data-dir is given. "
+        "The "
+        "log is kept in the data folder too, in drone-climb.log and the older drone-climb.log.1 (1 MiB "
+        "each); "
+        "a scratch folder keeps none.\n\n"
         "In the window: the arrow keys hop, Escape is the back key, F3 shows or hides the hitboxes, Ctrl+Q "
         "quits. A game controller hops with its d-pad or shoulder buttons; its Back button is the back key. "
         "The window's size and position are remembered between runs.");
@@ -495,6 +503,9 @@ int main(int argc, char** argv) {
             ->excludes(headless);
     app.add_flag("--watch", options.watch, "With --replay: play it back in the window, at the recorded pace")
         ->needs(replay);
+    app.add_flag("--verbose", options.verbose,
+                 "Print the log's information lines too (status of the ads, the store, the window); "
+                 "warnings and errors are always printed");
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
@@ -512,6 +523,7 @@ int main(int argc, char** argv) {
                      badValue ? "" : "Run drone-climb --help for the options.\n");
         return 2;
     }
+    PlatformLog::setTerminalLevel(options.verbose ? PlatformLog::Level::Info : PlatformLog::Level::Warning);
     if (const std::string why = meaninglessCombination(options, adOptions); !why.empty()) {
         std::fprintf(stderr, "drone-climb: %s\n", why.c_str());
         return 2;
@@ -536,13 +548,19 @@ int main(int argc, char** argv) {
     // scratch folder of its own).
     std::optional<ScratchDir> scratch;
     std::optional<DataFolderLock> lock;
+    // The log's copy is kept in the data folder this copy of the game holds, never in a
+    // scratch folder, which goes at the end.
+    std::optional<PlatformLog::FileCopy> logFile;
     try {
         if (options.headless && !options.dataDir && !options.botRuns)
             DataPaths::overrideDataDir(scratch.emplace("drone-climb-headless").path());
         else
             useDataDir(options);
         if ((options.dataDir || windowed) && !options.stats)
-            if (const std::filesystem::path dir = lockableDataDir(); !dir.empty()) lock.emplace(dir);
+            if (const std::filesystem::path dir = lockableDataDir(); !dir.empty()) {
+                lock.emplace(dir);
+                if (lock->held()) logFile.emplace(dir);
+            }
         if (options.record) checkOutputFile("--record", *options.record);
         if (options.csv) checkOutputFile("--csv", *options.csv);
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));

@@ -32,6 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs of a few seconds: hops until the drone meets an obstacle, the game-over screen, Play.
+// Every child climbs the course of one seed, on which these hops meet an obstacle (on some
+// courses they pass and the drone hovers on, with no game over to tap Play on).
 void writeScript(const fs::path& file) {
     std::ofstream script(file);
     for (int run = 0; run < 2000; ++run) {
@@ -97,9 +99,9 @@ int main(int argc, char** argv) {
     std::vector<RunRecord> seen;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kills; ++i) {
-        const std::string seed = std::to_string(i + 1);
+        const std::string seed = std::to_string(i + 1), courseSeed = "5";
         std::vector<std::string> args{program,    "--headless",   "--data-dir", data.string(),
-                                      "--scene",  "InGameScene",  "--seed",     seed,
+                                      "--scene",  "InGameScene",  "--seed",     courseSeed,
                                       "--script", script.string()};
         std::vector<char*> argvs;
         for (std::string& a : args) argvs.push_back(a.data());
@@ -107,7 +109,8 @@ int main(int argc, char** argv) {
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init(&quiet);
         posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        const std::string errors = (scratch.path() / ("child-" + seed + ".err")).string();
+        posix_spawn_file_actions_addopen(&quiet, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t child = 0;
         const int spawned = posix_spawn(&child, program.c_str(), &quiet, nullptr, argvs.data(), environ);
         posix_spawn_file_actions_destroy(&quiet);
@@ -119,7 +122,14 @@ int main(int argc, char** argv) {
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        if (!WIFSIGNALED(status)) ++tally.childFailures;
+        if (!WIFSIGNALED(status)) {
+            std::fprintf(stderr, "history_kill_bench: child %d exited with status %d before its kill\n",
+                         i + 1, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            std::ifstream said(scratch.path() / ("child-" + seed + ".err"));
+            for (std::string line; std::getline(said, line);)
+                if (line.find("[info]") == std::string::npos) std::fprintf(stderr, "  %s\n", line.c_str());
+            ++tally.childFailures;
+        }
         ++tally.kills;
         check(data, seen, tally);
     }

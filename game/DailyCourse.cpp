@@ -65,6 +65,10 @@ void DailyCourse::PlayAlways(std::optional<CourseDate> date) {
     everyScene = date;
 }
 
+std::optional<CourseDate> DailyCourse::always() {
+    return everyScene;
+}
+
 std::optional<CourseDate> DailyCourse::TakeForScene() {
     std::optional<CourseDate> taken = nextScene ? nextScene : everyScene;
     nextScene.reset();

@@ -31,6 +31,7 @@ public:
     // Every in-game scene of this process climbs the daily course of `date` (--daily);
     // nothing goes back to the drawn courses.
     static void PlayAlways(std::optional<CourseDate> date);
+    static std::optional<CourseDate> always();
     // Taken by the in-game scene as it starts: the date of its daily course, if it has one.
     static std::optional<CourseDate> TakeForScene();
 };

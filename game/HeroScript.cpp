@@ -41,7 +41,7 @@ void HeroScript::Start() {
 }
 
 void HeroScript::OnTriggerEnter(GameObject& other) {
-    Util::Log(" other : " + other.name());
+    Util::Log(" other : ", other.name());
     if (!other.CompareTag("Coin")) return;
     _ParallaxBgScript->runTally().coinsPicked += 1;
 

@@ -73,8 +73,16 @@ RunHistory::~RunHistory() {
 }
 
 RunHistory& RunHistory::shared() {
-    if (!sharedHistory) sharedHistory = std::make_unique<RunHistory>(DataPaths::dataDir() / kFileName);
+    const std::filesystem::path file = DataPaths::dataDir() / kFileName;
+    if (!sharedHistory || sharedHistory->file() != file) {
+        sharedHistory.reset();
+        sharedHistory = std::make_unique<RunHistory>(file);
+    }
     return *sharedHistory;
+}
+
+RunHistory* RunHistory::sharedIfOpen() {
+    return sharedHistory.get();
 }
 
 void RunHistory::resetShared() {
@@ -209,6 +217,17 @@ void RunHistory::load() {
     if (!records_.empty()) nextId_ = records_.back().id + 1;
 }
 
+void RunHistory::reopen() {
+    close();
+    std::vector<RunRecord> waiting = std::move(queued_);
+    records_.clear();
+    queued_.clear();
+    nextId_ = 1;
+    problem_.reset();
+    open();
+    for (RunRecord& record : waiting) Keep(std::move(record));
+}
+
 void RunHistory::Keep(RunRecord record) {
     record.id = nextId_++;
     records_.push_back(record);
@@ -249,6 +268,7 @@ void RunHistory::insert(RunRecord& r) {
 bool RunHistory::Flush() {
     if (queued_.empty()) return true;
     if (readOnly_) return false;
+    if (!db_ || !statements_ || !statements_->insert) reopen();
     if (!db_ || !statements_ || !statements_->insert) {
         problem_ = "the run history cannot be opened";
         return false;

@@ -19,7 +19,8 @@ struct sqlite3;
 // only queues it (the game keeps a run whose preferences could not be saved, so that no
 // record is ever ahead of them) for the next Flush(). A record that cannot be written (a
 // full disk) stays queued, counts in every list, and problem() says why until a Flush()
-// succeeds. A kill loses at most the queued records, never half of one.
+// succeeds; a file that could not even be set up is opened again by the next Flush(). A kill loses at most
+// the queued records, never half of one.
 //
 // Opening: a file that is not a database, or fails SQLite's quick check, is moved aside
 // ("history.sqlite.damaged-<time>") and a fresh history starts; notice() then gives
@@ -45,8 +46,11 @@ public:
     RunHistory(const RunHistory&) = delete;
     RunHistory& operator=(const RunHistory&) = delete;
 
-    // The history of the data folder, opened at the first call.
+    // The history of the data folder, opened at the first call (and again once the data
+    // folder is another).
     static RunHistory& shared();
+    // The shared history when it is open; nothing before the first shared().
+    static RunHistory* sharedIfOpen();
     // Closes the shared history, so the next shared() opens the data folder's again (tests).
     static void resetShared();
 
@@ -85,6 +89,8 @@ public:
 
 private:
     void open();
+    // Opens the file again after it could not be set up (a full disk), keeping the queue.
+    void reopen();
     void setAside(const std::string& why);
     void prepare();
     void load();

@@ -1,28 +1,17 @@
 #include "screens/ReplayWatching.h"
 
-#include <system_error>
-
-#include "history/RunRecord.h"
+#include "platform/ui/UIToast.h"
 #include "screens/KeptReplays.h"
 
-namespace {
-ReplayWatching::Player player;
-}  // namespace
-
-void ReplayWatching::setPlayer(Player newPlayer) {
-    player = std::move(newPlayer);
-}
-
-std::optional<std::string> ReplayWatching::Unwatchable(const RunRecord& record) {
-    if (!player) return "Watching is not available here";
-    if (record.replayName.empty()) return "This run has no replay";
-    const auto path = KeptReplays::PathOf(record.replayName);
-    std::error_code ec;
-    if (!path || !std::filesystem::is_regular_file(*path, ec)) return "Its replay is missing";
-    return std::nullopt;
-}
-
-bool ReplayWatching::Watch(const RunRecord& record, Ended ended) {
-    if (Unwatchable(record)) return false;
-    return player(KeptReplays::PathOf(record.replayName)->string(), std::move(ended));
+void ReplayWatching::Watch(const RunRecord& record) {
+    if (const auto why = WhyNotWatchable(record)) {
+        UIToast::Show({*why});
+        return;
+    }
+    const bool started =
+        player_(KeptReplays::PathOf(record.replayName)->string(), [](std::optional<std::string> problem) {
+            // The first of the differences is enough for a toast.
+            if (problem) UIToast::Show({kDidNotRepeatText, problem->substr(0, problem->find(';'))});
+        });
+    if (!started) UIToast::Show({kCannotStartText});
 }

@@ -15,6 +15,7 @@ namespace {
 std::string programVersion;
 std::int32_t simulationVersion = 0;
 RunRecording::ReplayKeeper replayKeeper;
+bool waitingForPreferences = false;
 
 std::string utcNow() {
     const DateTime now = DateTime::UtcNow();
@@ -26,7 +27,10 @@ std::string utcNow() {
 
 // Writes what waits once the preferences it follows are on the disk.
 void writeAfterPreferences(RunHistory& history) {
-    if (Settings::get().sync()) history.Flush();
+    // Synced, and the last commit made: what is on the disk is the game's state.
+    Settings& settings = Settings::get();
+    waitingForPreferences = !settings.sync() || settings.saveProblem();
+    if (!waitingForPreferences) history.Flush();
 }
 }  // namespace
 
@@ -71,6 +75,16 @@ void RunRecording::Retry() {
     } catch (const std::exception& e) {
         PlatformLog::Warning(std::string("run history: ") + e.what());
     }
+}
+
+bool RunRecording::waitsForPreferences() {
+    return waitingForPreferences;
+}
+
+std::optional<std::string> RunRecording::saveProblem() {
+    const RunHistory* history = RunHistory::sharedIfOpen();
+    if (!history || history->queued() == 0 || history->readOnly()) return std::nullopt;
+    return history->problem();
 }
 
 void RunRecording::setProgramVersions(std::string version, std::int32_t simulation) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "history/RunRecord.h"
@@ -18,6 +19,10 @@ public:
     static void Record(ParallaxBgScript& course, bool abandoned);
     // Writes the records waiting in memory once the preferences are on the disk.
     static void Retry();
+    // Whether records wait for the preferences to reach the disk: Retry() once they do.
+    static bool waitsForPreferences();
+    // Why records wait in memory (a full disk); nothing while they are written.
+    static std::optional<std::string> saveProblem();
 
     // Stamped on every record: the program's version and its simulation's.
     static void setProgramVersions(std::string version, std::int32_t simulationVersion);

@@ -57,6 +57,7 @@ void ReplayRecorder::Start(replay::Header header) {
         {"ads", nlohmann::json::parse(header.ads.empty() ? "{}" : header.ads)},
         {"prefs", header.prefs ? nlohmann::json(*header.prefs) : nlohmann::json(nullptr)},
     };
+    if (header.daily) line["daily"] = *header.daily;
     WriteLine(line.dump());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -116,6 +117,72 @@ TEST(HistoryProgram, ThreeRunsAreListedAndTheStatsAndCsvMatchThem) {
         }
         EXPECT_FALSE(std::getline(rows, line));
     }
+}
+
+// A disk that refuses the history's writes: the runs play on, their end is saved in the
+// preferences, and the save notice tells why the records wait in memory.
+TEST(HistoryProgram, AHistoryThatCannotBeWrittenShowsTheSaveNotice) {
+    const ScratchDir scratch("drone-history-full");
+    std::string script = threeRuns();
+    for (std::size_t at = 0; (at = script.find("dump GameOverScreen", at)) != std::string::npos; at += 20)
+        script.replace(at, 19, "dump GameOverScreen lbl_SaveProblem");
+    const Finished played =
+        runProgram(DRONE_APP,
+                   {"--headless", "--scene", "InGameScene", "--data-dir", scratch.path().string(), "--seed",
+                    "5", "--script", "-"},
+                   script,
+                   ProgramPipes::EnvironmentWith(
+                       {{"LD_PRELOAD", DRONE_FAILING_WRITES}, {"DRONE_FAIL_WRITES", "history.sqlite"}}));
+    EXPECT_EQ(played.status, 0) << played.errors;
+    const std::vector<int> scores = scoresAtGameOver(played.output);
+    ASSERT_EQ(scores.size(), 3u);
+    EXPECT_NE(played.output.find("\"BEST_SCORE\":" +
+                                 std::to_string(*std::max_element(scores.begin(), scores.end()))),
+              std::string::npos)
+        << "the preferences are saved";
+    const std::regex notice(
+        "\"name\":\"lbl_SaveProblem\",[^}]*\"active\":true,[^}]*\"text\":\"Cannot save your progress: "
+        "[^\"]*run "
+        "history");
+    EXPECT_TRUE(std::regex_search(played.output, notice)) << "the save notice shows";
+}
+
+// A recorded daily run names its date in the replay's header and repeats when played back.
+TEST(HistoryProgram, ARecordedDailyRunRepeats) {
+    const ScratchDir scratch("drone-history-daily-replay");
+    const fs::path replay = scratch.path() / "daily.replay";
+    for (const char* seed : {"5", "6"}) {
+        const Finished recorded =
+            runProgram(DRONE_APP,
+                       {"--headless", "--scene", "InGameScene", "--seed", seed, "--daily", "2027-01-05",
+                        "--record", replay.string(), "--script", "-"},
+                       threeRuns());
+        ASSERT_EQ(recorded.status, 0) << recorded.errors;
+        std::ifstream file(replay);
+        std::string header;
+        std::getline(file, header);
+        EXPECT_NE(header.find("\"daily\":\"2027-01-05\""), std::string::npos) << header;
+        const Finished played = runProgram(DRONE_APP, {"--replay", replay.string()});
+        EXPECT_EQ(played.status, 0) << "seed " << seed << ": " << played.output << played.errors;
+    }
+}
+
+// A run left through the pause screen's Menu is recorded as abandoned; one left before it
+// climbed leaves no record.
+TEST(HistoryProgram, ARunLeftThroughThePauseScreenIsAbandoned) {
+    const ScratchDir scratch("drone-history-abandoned");
+    std::string climb;  // eight hops: the drone climbs above its start, short of the first row
+    for (int hop = 0; hop < 8; ++hop) climb += hop % 2 ? "key left\nframes 6\n" : "key right\nframes 6\n";
+    const std::string leave =
+        "tap PauseButton\nframes 30\ntap ExitButton\nframes 2\ntap PlayButton\nframes 2\n";
+    const Finished played = runProgram(
+        DRONE_APP, {"--headless", "--data-dir", scratch.path().string(), "--seed", "5", "--script", "-"},
+        "frames 61\ntap PrivacyOkButton\nframes 1\ntap PlayButton\nframes 2\n" + leave + climb + leave);
+    ASSERT_EQ(played.status, 0) << played.errors;
+    const RunHistory history(scratch.path() / RunHistory::kFileName);
+    ASSERT_EQ(history.records().size(), 1u);
+    EXPECT_TRUE(history.records()[0].abandoned);
+    EXPECT_GT(history.records()[0].score, 0);
 }
 
 TEST(HistoryProgram, BadDailyDatesAreRefused) {

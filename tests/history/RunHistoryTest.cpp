@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "history/RunHistory.h"
@@ -161,6 +162,19 @@ TEST_F(RunHistoryTest, AFullDiskKeepsTheRunInMemoryUntilAWriteSucceeds) {
     EXPECT_FALSE(history.problem());
     RunHistory reopened(file);
     EXPECT_EQ(scores(reopened.records()), (std::vector<std::int32_t>{100, 200}));
+}
+
+TEST_F(RunHistoryTest, AHistoryFirstOpenedOnAFullDiskIsSetUpOnceItHasRoom) {
+    std::optional<FileSizeLimit> full(std::in_place, 1);
+    RunHistory history(file);
+    history.Add(run(100));
+    EXPECT_TRUE(history.problem());
+    EXPECT_EQ(history.queued(), 1u);
+    full.reset();
+    EXPECT_TRUE(history.Flush());
+    EXPECT_EQ(scores(history.records()), (std::vector<std::int32_t>{100}));
+    RunHistory reopened(file);
+    EXPECT_EQ(scores(reopened.records()), (std::vector<std::int32_t>{100}));
 }
 
 TEST_F(RunHistoryTest, PruningSparesTheBoardsAndTheLastRuns) {

@@ -17,6 +17,8 @@
 #include "platform/replay/WatchProcess.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/ScratchDir.h"
+#include "platform/ui/UIToast.h"
+#include "screens/RecordsActions.h"
 #include "screens/ReplayWatching.h"
 #include "tests/support/DesktopKeys.h"
 #include "tests/support/PrivateDesktop.h"
@@ -134,9 +136,11 @@ TEST(KeptReplayProgram, ARunInTheWindowKeepsAReplayThatIsWatchedFromItsStartUnti
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     HeadlessStepper stepper;
     auto service = std::make_unique<WatchProcess>(DRONE_APP);
-    ReplayWatching::setPlayer([&watch = *service](const std::string& path, ReplayWatching::Ended ended) {
-        return watch.Start(path, std::move(ended));
-    });
+    WatchProcess& watch = *service;
+    RecordsActions::install(
+        std::make_shared<ReplayWatching>([&watch](const std::string& path, ReplayWatching::Ended ended) {
+            return watch.Start(path, std::move(ended));
+        }));
     stepper.engine().addService(std::move(service));
     const RunRecord changed = [&] {
         RunRecord copy = run;
@@ -153,29 +157,33 @@ TEST(KeptReplayProgram, ARunInTheWindowKeepsAReplayThatIsWatchedFromItsStartUnti
         std::ofstream(data / "replays" / changed.replayName, std::ios::binary) << writer.FileWith("");
     }
     for (const RunRecord* record : {&run, &changed}) {
-        std::optional<std::optional<std::string>> ended;
-        ASSERT_EQ(ReplayWatching::Unwatchable(*record), std::nullopt);
-        ASSERT_TRUE(
-            ReplayWatching::Watch(*record, [&](std::optional<std::string> problem) { ended = problem; }));
+        ASSERT_EQ(RecordsActions::WhyNotWatchable(*record), std::nullopt);
+        RecordsActions::WatchRecord(*record);
+        ASSERT_TRUE(watch.watching());
         const long gameFrames = Time::frameCount();
-        for (int waited = 0; !ended && waited < 3000; ++waited) {
+        for (int waited = 0; watch.watching() && waited < 3000; ++waited) {
             stepper.runFrames(1);
             std::this_thread::sleep_for(10ms);
         }
-        ASSERT_TRUE(ended) << "the watch ended";
+        ASSERT_FALSE(watch.watching()) << "the watch ended";
         EXPECT_LE(Time::frameCount(), gameFrames + 1) << "the game stood still";
-        if (record == &run)
-            EXPECT_EQ(*ended, std::nullopt) << ended->value_or("");
-        else
-            EXPECT_EQ(ended->value_or("").rfind("the replay diverged at frame ", 0), 0u)
-                << ended->value_or("");
+        stepper.runFrames(1);
+        const std::vector<std::string> toast = UIToast::Showing();
+        if (record == &run) {
+            EXPECT_TRUE(toast.empty()) << toast.front();
+        } else {
+            ASSERT_EQ(toast.size(), 2u);
+            EXPECT_EQ(toast[0], ReplayWatching::kDidNotRepeatText);
+            EXPECT_EQ(toast[1].rfind("the replay diverged at frame ", 0), 0u) << toast[1];
+        }
     }
     RunRecord missing = run;
     missing.replayName = "run-gone.gz";
-    EXPECT_EQ(ReplayWatching::Unwatchable(missing), "Its replay is missing");
+    EXPECT_EQ(RecordsActions::WhyNotWatchable(missing), RecordsActions::kMissingText);
     missing.replayName = "../history.sqlite";
-    EXPECT_EQ(ReplayWatching::Unwatchable(missing), "Its replay is missing") << "no way out of the folder";
-    ReplayWatching::setPlayer({});
+    EXPECT_EQ(RecordsActions::WhyNotWatchable(missing), RecordsActions::kMissingText)
+        << "no way out of the folder";
+    RecordsActions::install(nullptr);
     DataPaths::clearOverride();
 
     {
