@@ -36,9 +36,9 @@ TEST(RowProof, APlantedImpassableRowFailsByItsSeedAndHeight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RowProof proof;
-        const RowProof::Result result = proof.Prove(4, 2500, c.plant);
+        const RowProof::Result result = proof.Prove(4, 2100, c.plant);
         ASSERT_FALSE(result.impassable.empty());
         EXPECT_EQ(result.impassable[0].seed, c.seed);
-        EXPECT_EQ(result.impassable[0].height, RowProof::CourseOf(c.seed, 2500, c.plant)[c.level].height);
+        EXPECT_EQ(result.impassable[0].height, RowProof::CourseOf(c.seed, 2100, c.plant)[c.level].height);
     }
 }
