@@ -98,6 +98,7 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
     if (++frame_ % kEvictEvery == 0) {
         sprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         exactSprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
+        steadyVariants_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         texts_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         digitStrips_.EvictUnusedSince(frame_ - kKeepUnusedFor);
     }
@@ -211,14 +212,25 @@ void SdlCanvas::DrawSprite(const UIAtlas& atlas, const std::string& name, const 
     const int exactH = partH > 0 ? static_cast<int>(pixels.rect.h / partH) : 0;
     if (pixels.upright && exactW >= 1 && exactH >= 1 && exactW <= kMaxTextureSide &&
         exactH <= kMaxTextureSide) {
-        const std::int64_t size = (std::int64_t{exactW} << 32) | exactH;
-        const SdlTextureCache::Entry* exact = exactSprites_.Find(file, size, frame_);
-        // A size that keeps changing (a pulse, a spin) goes in steps below instead.
-        if (!exact && exactSprites_.CountNamed(file) < kExactSizesPerSprite)
-            exact = &exactSprites_.Get(file, size, frame_,
-                                       [&] { return RasteriseSvg(sprite->file, exactW, exactH); });
+        // The tint is in the raster's pixels too, so the copy modulates nothing.
+        const SDL_Color c = toSdl(color);
+        if (c.a == 0) return;
+        const std::uint32_t tint =
+            std::uint32_t{c.a} << 24 | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+        const std::int64_t variant = (std::int64_t{exactW} << 44) | (std::int64_t{exactH} << 32) | tint;
+        const SdlTextureCache::Entry* exact = exactSprites_.Find(file, variant, frame_);
+        if (!exact) {
+            // The first few variants at once; more of them only for a size and tint drawn in
+            // the frame before too (or twice in this one): a pulse or a fade, which changes
+            // them every frame, goes in steps below instead.
+            const size_t held = exactSprites_.CountNamed(file);
+            const long seen = held < kVariantsPerSprite ? steadyVariants_.Touch(file, variant, frame_) : -1;
+            if (held < kExactSizesPerSprite || seen >= std::max(frame_ - 1, 0L))
+                exact = &exactSprites_.Get(file, variant, frame_,
+                                           [&] { return RasteriseSvg(sprite->file, exactW, exactH, tint); });
+        }
         if (exact) {
-            if (exact->texture) DrawQuad(*exact, pixels, uv, color, true);
+            if (exact->texture) DrawQuad(*exact, pixels, uv, Color{}, true);
             return;
         }
     }
@@ -231,7 +243,8 @@ void SdlCanvas::DrawSprite(const UIAtlas& atlas, const std::string& name, const 
     if (entry.texture) DrawQuad(entry, pixels, uv, color);
 }
 
-SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file, int width, int height) {
+SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file, int width, int height,
+                                               std::uint32_t tint) {
     auto source = svgSources_.find(file.native());
     if (source == svgSources_.end()) {
         std::optional<std::string> text;
@@ -256,7 +269,7 @@ SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file
         ReportOnce("cannot draw the sprite " + file.string() + ": " + IMG_GetError());
         return {};
     }
-    const SdlTextureCache::Entry entry = atlas_.Add(surface, frame_);
+    const SdlTextureCache::Entry entry = atlas_.Add(surface, frame_, tint);
     SDL_FreeSurface(surface);
     if (!entry.texture) ReportOnce("cannot draw the sprite " + file.string() + ": " + SDL_GetError());
     return entry;

@@ -27,9 +27,12 @@ class UIDrawList;
 // makes no texture.
 class SdlCanvas final : public UICanvas {
 public:
-    // A sprite drawn upright is rasterised at exactly its drawn size, at up to this many
-    // sizes at once; a sprite whose size keeps changing gets the sizes in steps beyond them.
+    // A sprite drawn upright is rasterised at exactly its drawn size and tint, at up to this
+    // many variants at once, and up to kVariantsPerSprite of those it keeps for more than a
+    // frame; a sprite whose size or tint changes every frame gets the sizes in steps beyond
+    // them, tinted as it is copied.
     static constexpr size_t kExactSizesPerSprite = 4;
+    static constexpr size_t kVariantsPerSprite = 24;
 
     // `startRasters`: the file of the first frame's rasters (StartRasterCache); none, no file.
     SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile,
@@ -84,7 +87,8 @@ private:
     // image was made at the size the quad is drawn.
     void DrawQuad(const SdlTextureCache::Entry& image, const PixelQuad& pixels, const UIRect& uv, Color color,
                   bool oneToOne = false);
-    SdlTextureCache::Entry RasteriseSvg(const std::filesystem::path& file, int width, int height);
+    SdlTextureCache::Entry RasteriseSvg(const std::filesystem::path& file, int width, int height,
+                                        std::uint32_t tint = SdlSpriteAtlas::kUntinted);
     SdlTextureCache::Entry RenderText(const std::string& text, int pixelSize);
     // The ten digits side by side, each in a cell of the same width; none if the font's
     // digits do not fit such cells.
@@ -112,7 +116,9 @@ private:
     StartRasterCache startCache_;
     SdlSpriteAtlas atlas_;
     SdlTextureCache sprites_;       // in the atlas, sizes in steps
-    SdlTextureCache exactSprites_;  // in the atlas, at the size drawn
+    SdlTextureCache exactSprites_;  // in the atlas, at the size and tint drawn
+    // The sizes and tints drawn lately that have no exact raster, and when.
+    SdlTextureCache steadyVariants_;
     SdlTextureCache texts_;
     SdlTextureCache digitStrips_;
     // One face for every pixel size: a face of its own a size costs some 0.2 to 0.5 MiB with

@@ -8,6 +8,19 @@ SdlTextureCache::SdlTextureCache(Release release) : release_(std::move(release))
     if (!release_) release_ = [](const Entry& entry) { SDL_DestroyTexture(entry.texture); };
 }
 
+long SdlTextureCache::Touch(std::string_view name, std::int64_t number, long frame) {
+    const auto it = entries_.find(std::pair{name, number});
+    if (it == entries_.end()) {
+        Entry marker;
+        marker.lastUsed = frame;
+        entries_.emplace(std::pair{std::string(name), number}, marker);
+        return -1;
+    }
+    const long before = it->second.lastUsed;
+    it->second.lastUsed = frame;
+    return before;
+}
+
 size_t SdlTextureCache::CountNamed(std::string_view name) const {
     size_t count = 0;
     for (auto it = entries_.lower_bound(std::pair{name, INT64_MIN});

@@ -51,6 +51,9 @@ public:
         it->second.lastUsed = frame;
         return &it->second;
     }
+    // Marks the key used at `frame` (an entry without an image when it had none) and returns
+    // the frame it was used before; -1 when it was not.
+    long Touch(std::string_view name, std::int64_t number, long frame);
     // Entries under the name, whatever their number.
     size_t CountNamed(std::string_view name) const;
     void EvictUnusedSince(long frame);
