@@ -76,7 +76,7 @@ SdlCanvas::~SdlCanvas() {
     if (font_) TTF_CloseFont(font_);
 }
 
-void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over) {
+bool SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over, bool redraw) {
     if (frame_ == 1) startCache_.Save();  // after the first frame is shown
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -84,16 +84,21 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
     const Vector2 bottomLeft = viewport_.ToLayout({0, static_cast<float>(h)});
     const Vector2 topRight = viewport_.ToLayout({static_cast<float>(w), 0});
     windowRect_ = {bottomLeft.x, bottomLeft.y, topRight.x, topRight.y};
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     layoutArea_ = {
         static_cast<int>(std::lround(viewport_.left())), static_cast<int>(std::lround(viewport_.top())),
         static_cast<int>(std::lround(viewport_.width())), static_cast<int>(std::lround(viewport_.height()))};
+    DrawRecording& recording = recordings_[recording_];
+    recording.Restart(w, h);
+    list.Draw(recording);
+    recording.ClipToLayout(true);
+    if (over) over(recording);
+    if (!redraw && recording == recordings_[recording_ ^ 1]) return false;
+    recording_ ^= 1;  // the one shown now, to compare the next frame with
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
     ClipToLayout(true);
-    list.Draw(*this);
-    ClipToLayout(true);
-    if (over) over(*this);
+    recording.Replay();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (++frame_ % kEvictEvery == 0) {
         sprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
@@ -102,6 +107,7 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
         texts_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         digitStrips_.EvictUnusedSince(frame_ - kKeepUnusedFor);
     }
+    return true;
 }
 
 UIRect SdlCanvas::visibleRect() const {
@@ -221,11 +227,12 @@ void SdlCanvas::DrawSprite(const UIAtlas& atlas, const std::string& name, const 
         const SdlTextureCache::Entry* exact = exactSprites_.Find(file, variant, frame_);
         if (!exact) {
             // The first few variants at once; more of them only for a size and tint drawn in
-            // the frame before too (or twice in this one): a pulse or a fade, which changes
-            // them every frame, goes in steps below instead.
+            // kSteadyFrames frames in a row: a pulse or a fade, which changes them every
+            // frame or two, goes in steps below instead.
             const size_t held = exactSprites_.CountNamed(file);
-            const long seen = held < kVariantsPerSprite ? steadyVariants_.Touch(file, variant, frame_) : -1;
-            if (held < kExactSizesPerSprite || seen >= std::max(frame_ - 1, 0L))
+            const long steadyFor =
+                held < kVariantsPerSprite ? steadyVariants_.Touch(file, variant, frame_) : 0;
+            if (held < kExactSizesPerSprite || steadyFor >= kSteadyFrames)
                 exact = &exactSprites_.Get(file, variant, frame_,
                                            [&] { return RasteriseSvg(sprite->file, exactW, exactH, tint); });
         }

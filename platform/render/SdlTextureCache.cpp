@@ -12,13 +12,14 @@ long SdlTextureCache::Touch(std::string_view name, std::int64_t number, long fra
     const auto it = entries_.find(std::pair{name, number});
     if (it == entries_.end()) {
         Entry marker;
-        marker.lastUsed = frame;
+        marker.lastUsed = marker.usedSince = frame;
         entries_.emplace(std::pair{std::string(name), number}, marker);
-        return -1;
+        return 1;
     }
-    const long before = it->second.lastUsed;
-    it->second.lastUsed = frame;
-    return before;
+    Entry& entry = it->second;
+    if (entry.lastUsed < frame - 1) entry.usedSince = frame;
+    entry.lastUsed = frame;
+    return frame - entry.usedSince + 1;
 }
 
 size_t SdlTextureCache::CountNamed(std::string_view name) const {
