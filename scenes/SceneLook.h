@@ -51,12 +51,16 @@ public:
     // A sprite of the game's atlas at `width` x `height`.
     static UISprite* Sprite(GameObject& parent, const char* name, const char* sprite, Vector3 position,
                             int width, int height, int depth);
-    // A round icon button `size` across; the caption (none when empty) sits under it.
+    // A round icon button `size` across; the caption (none when empty) sits under it, as
+    // under a button `captionUnder` across when one is given, so that a row of buttons of
+    // different sizes has its captions in one line.
     static Button IconButton(GameObject& parent, const char* name, const char* icon, const char* caption,
-                             Vector3 position, int size = 120);
-    // A 240 x 96 text plate with a small icon at its left (none when empty).
+                             Vector3 position, int size = 120, int captionUnder = 0);
+    // A text plate, 240 x 96 unless sized otherwise, with a small icon at its left (none when
+    // empty).
+    static constexpr int kPlateWidth = 240, kPlateHeight = 96;
     static Button PlateButton(GameObject& parent, const char* name, const char* icon, const char* text,
-                              Vector3 position);
+                              Vector3 position, int width = kPlateWidth, int height = kPlateHeight);
     // A volume slider `width` wide with its knob, and its value in percent in a label at
     // `percentX` (filled in by the screen).
     static Slider VolumeSlider(GameObject& parent, const char* name, const char* percentName,

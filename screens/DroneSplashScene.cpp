@@ -5,6 +5,7 @@
 #include "ads/AdController.h"
 #include "audio/Loop_BG_Sound_Manager.h"
 #include "audio/SoundManager.h"
+#include "game/DailyCourse.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneManager.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
+#include "screens/RecordsScreen.h"
 #include "screens/SceneNames.h"
 #include "screens/ScreenActions.h"
 #include "storage/Constants.h"
@@ -40,6 +42,13 @@ void showSwitch(UILabel& label, GameObject& button, bool on) {
 void showVolume(UISlider& slider, UILabel& label, std::int32_t percent) {
     slider.setValue(static_cast<float>(percent) / Settings::kFullVolume);
     label.text = std::to_string(percent) + " %";
+}
+
+// A switch's volume greyed while the switch is off, as the switch is; `onColor` is the
+// percentage's colour while it is on.
+void showVolumeLive(UISlider& slider, UILabel& label, Color onColor, bool on) {
+    slider.greyed = !on;
+    label.color = on ? onColor : kOffColor;
 }
 
 std::int32_t percentOf(float value) {
@@ -72,6 +81,7 @@ void DroneSplashScene::Start() {
     ScreenActions::AddTapHandler(m_FXButton, *this, &DroneSplashScene::FXButtonOnTap);
     for (const Ref<UISlider>* slider : {&m_MusicVolumeSlider, &m_FXVolumeSlider})
         ScreenActions::AddTapHandler(&(*slider)->gameObject(), *this, &DroneSplashScene::VolumeSliderOnTap);
+    volumeTextColor = m_lbl_MusicVolume->color;
     m_MusicVolumeSlider->onChange = [self = Ref<DroneSplashScene>(this)](float value) {
         if (self) self->MusicVolumeChanged(value);
     };
@@ -87,6 +97,8 @@ void DroneSplashScene::Start() {
     ScreenActions::AddTapHandler(m_RateMeButton, *this, &DroneSplashScene::RateMeButtonOnTap);
     ScreenActions::AddTapHandler(m_RateusBackButton, *this, &DroneSplashScene::RateusBackButtonOnTap);
     ScreenActions::AddTapHandler(m_QuitButton, *this, &DroneSplashScene::QuitButtonOnTap);
+    ScreenActions::AddTapHandler(m_DailyButton, *this, &DroneSplashScene::DailyButtonOnTap);
+    ScreenActions::AddTapHandler(m_RecordsButton, *this, &DroneSplashScene::RecordsButtonOnTap);
     m_lbl_BestScore->text = "BEST " + std::to_string(settings.iBestScore());
     m_lbl_CoinCount->text = std::to_string(settings.iCoin());
 
@@ -108,6 +120,7 @@ void DroneSplashScene::ShowStartUpIntertitialAd() {
 
 void DroneSplashScene::Update() {
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
+    if (m_Records->Back()) return;
     for (const Ref<GameObject>* screen :
          {&m_PrivacyContainer, &m_SeetingsScreen, &m_RateUsScreen, &m_MoreGameScreen}) {
         if (ScreenActions::IsShown(*screen)) {
@@ -142,10 +155,20 @@ void DroneSplashScene::SettingsButtonOnTap(GameObject*) {
 
 void DroneSplashScene::ShowSettings() {
     ScreenActions::Show(m_SeetingsScreen);
-    showSwitch(*m_lbl_MusicOnOff, *m_MusicButton, Settings::get().isMusicOn());
-    showSwitch(*m_lbl_SoundFxOnOff, *m_FXButton, Settings::get().isSoundFX());
+    showMusicSwitch(Settings::get().isMusicOn());
+    showFXSwitch(Settings::get().isSoundFX());
     showVolume(*m_MusicVolumeSlider, *m_lbl_MusicVolume, Settings::get().iMusicVolume());
     showVolume(*m_FXVolumeSlider, *m_lbl_SoundFxVolume, Settings::get().iSoundFXVolume());
+}
+
+void DroneSplashScene::showMusicSwitch(bool on) {
+    showSwitch(*m_lbl_MusicOnOff, *m_MusicButton, on);
+    showVolumeLive(*m_MusicVolumeSlider, *m_lbl_MusicVolume, volumeTextColor, on);
+}
+
+void DroneSplashScene::showFXSwitch(bool on) {
+    showSwitch(*m_lbl_SoundFxOnOff, *m_FXButton, on);
+    showVolumeLive(*m_FXVolumeSlider, *m_lbl_SoundFxVolume, volumeTextColor, on);
 }
 
 void DroneSplashScene::MusicButtonOnTap(GameObject*) {
@@ -153,7 +176,7 @@ void DroneSplashScene::MusicButtonOnTap(GameObject*) {
     Settings& settings = Settings::get();
     const bool on = !settings.isMusicOn();
     settings.isMusicOn(on);
-    showSwitch(*m_lbl_MusicOnOff, *m_MusicButton, on);
+    showMusicSwitch(on);
     if (!on) {
         if (loop_BG_Sound_Manager) loop_BG_Sound_Manager->StopAudio();
         return;
@@ -167,7 +190,7 @@ void DroneSplashScene::FXButtonOnTap(GameObject*) {
     Settings& settings = Settings::get();
     const bool on = !settings.isSoundFX();
     settings.isSoundFX(on);
-    showSwitch(*m_lbl_SoundFxOnOff, *m_FXButton, on);
+    showFXSwitch(on);
 }
 
 void DroneSplashScene::VolumeSliderOnTap(GameObject*) {
@@ -234,4 +257,14 @@ void DroneSplashScene::PlayButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
     Settings::get().isSetAsideNoticeSeen = true;
     SceneManager::LoadScene(SceneNames::kGame);
+}
+
+void DroneSplashScene::DailyButtonOnTap(GameObject* go) {
+    DailyCourse::PlayNext(CourseDate::Today());
+    PlayButtonOnTap(go);
+}
+
+void DroneSplashScene::RecordsButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    m_Records->Open();
 }

@@ -78,25 +78,29 @@ void Engine::Frame() {
 }
 
 void Engine::beginInput() {
-    input_.beginFrame();
-    if (observer_) observer_->InputTaken(input_);
+    frameInput_ = input_.Take();
+    if (observer_) observer_->InputTaken(frameInput_);
 }
 
+// The services go by index: one may attach another as it runs (the ad overlay it builds
+// wakes the keyboard's focus), which joins the same pass.
 bool Engine::runServices() {
-    for (const auto& service : services_) {
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        FrameService* service = services_[i].get();
         try {
             service->BeforeFrame();
         } catch (...) {
             errorSink_("a platform service", std::current_exception());
         }
     }
-    for (const auto& service : services_) {
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        FrameService* service = services_[i].get();
         if (!service->CoversGame()) continue;
         // The scene stands still; its next frame takes an ordinary step, not the cover's length.
         time_.lastRealtime = clock_.monotonicSeconds();
         beginInput();
         try {
-            service->HandleCoveredInput(input_);
+            service->HandleCoveredInput(frameInput_);
         } catch (...) {
             errorSink_("a platform service", std::current_exception());
         }
@@ -115,9 +119,10 @@ void Engine::runScene() {
     ++time_.frameCount;
 
     beginInput();
-    for (const auto& service : services_) {
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        FrameService* service = services_[i].get();
         try {
-            service->TakeInput(input_);
+            service->TakeInput(frameInput_);
         } catch (...) {
             errorSink_("a platform service", std::current_exception());
         }
@@ -132,8 +137,8 @@ void Engine::runScene() {
             errorSink_(what, std::current_exception());
         }
     };
-    for (Vector2 tap : input_.frameTaps) deliver(tapHandler_, tap, "a tap handler");
-    if (input_.frameDrag) deliver(dragHandler_, *input_.frameDrag, "a drag handler");
+    for (Vector2 tap : frameInput_.taps) deliver(tapHandler_, tap, "a tap handler");
+    if (frameInput_.drag) deliver(dragHandler_, *frameInput_.drag, "a drag handler");
     runUpdates();
     timedCallbacks_.RunDue(time_.time, errorSink_);
     routines_.Step(errorSink_);

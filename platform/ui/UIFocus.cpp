@@ -93,16 +93,17 @@ const GameObject* UIFocus::RingTarget() {
 }
 
 void UIFocus::TakeInput(InputState& input) {
-    if (!input.frameTaps.empty()) ringShows_ = false;
+    if (!input.taps.empty()) ringShows_ = false;
     refresh();
     UIFocusGroup* group = group_.get();
     std::vector<KeyCode> taken;
-    for (KeyCode key : input.frameKeys) {
+    for (KeyCode key : input.keys) {
         const Move move = moveOf(key);
         if (move == Move::None) continue;
         // With no screen to steer (a run in progress) the keys are the game's; they still
-        // bring the ring back for the next screen.
-        const bool revealOnly = !ringShows_;
+        // bring the ring back for the next screen. A hidden ring is only shown by a move, so
+        // that it does not move off a button the player has not seen; a press presses at once.
+        const bool revealOnly = !ringShows_ && move != Move::Press;
         ringShows_ = true;
         if (!group) continue;
         taken.push_back(key);
@@ -119,12 +120,12 @@ void UIFocus::TakeInput(InputState& input) {
             if (move == Move::Press) continue;
         }
         if (move == Move::Press) {
-            if (const auto centre = UIRoot::Collect().CentreOf(*focused_)) input.frameTaps.push_back(*centre);
+            if (const auto centre = UIRoot::Collect().CentreOf(*focused_)) input.taps.push_back(*centre);
         } else {
             focused_ = group->Step(focused_.get(), move == Move::Forward ? 1 : -1);
         }
     }
-    for (KeyCode key : taken) input.frameKeys.erase(key);
+    for (KeyCode key : taken) input.keys.erase(key);
 }
 
 void UIFocus::DrawRing(UICanvas& canvas, const UIBasis& basis, const UIRect& r) {

@@ -35,7 +35,7 @@ class FramePacer;
 // presses inside the layout area as taps (in layout units); F3 shows or hides the hitboxes;
 // F11 and Alt+Enter switch full screen. A game controller (plugged in before or while the
 // game runs) gives its d-pad as the arrows (the shoulder buttons hop too), "A" as Enter and
-// its Back button as the back key (InputState::pressPad).
+// its Back button as the back key (InputSink::pressPad).
 //
 // Losing the focus, or the window being minimised or hidden, raises the application pause
 // hooks once; they are raised again (with false) once the window is both shown and
@@ -130,9 +130,10 @@ private:
     std::optional<Vector2> MousePixel(int x, int y) const;
     Vector2 FingerPixel(float xFraction, float yFraction) const;
     UIViewport OutputViewport() const;
-    // A press at an output pixel, taken when it lies in the layout area: whether it was.
-    bool Tap(Vector2 pixel);
-    // A pointer held since a press that was taken moved there.
+    // A press at an output pixel, in the layout area or in the bars beside or above and
+    // below it (what lies there takes it: a backdrop that fills the window, a run's tap areas).
+    void Tap(Vector2 pixel);
+    // A pointer held since a press moved there.
     void Drag(Vector2 pixel);
     void ControllerButton(int button);
     void OpenController(int deviceIndex);

@@ -20,8 +20,8 @@ struct Cover : FrameService {
     }
     bool CoversGame() const override { return covering; }
     void HandleCoveredInput(const InputState& input) override {
-        taps.insert(taps.end(), input.frameTaps.begin(), input.frameTaps.end());
-        keys.insert(input.frameKeys.begin(), input.frameKeys.end());
+        taps.insert(taps.end(), input.taps.begin(), input.taps.end());
+        keys.insert(input.keys.begin(), input.keys.end());
     }
 };
 
@@ -29,7 +29,7 @@ struct Cover : FrameService {
 struct BackKeyTaker : Cover {
     int taken = 0;
     void TakeInput(InputState& input) override {
-        taken += static_cast<int>(input.frameKeys.erase(KeyCode::Escape));
+        taken += static_cast<int>(input.keys.erase(KeyCode::Escape));
     }
 };
 
@@ -110,3 +110,31 @@ TEST(FrameService, AFailingServiceIsReportedAndTheFrameGoesOn) {
     EXPECT_EQ(log.back(), "r:Update");
 }
 }  // namespace
+
+// A service may attach others as it runs (the ad overlay it builds wakes the keyboard's
+// focus): they run in the same pass, and the ones before them are not lost.
+TEST(FrameService, ServicesAttachedWhileTheServicesRunJoinTheSamePass) {
+    HeadlessStepper stepper;
+    Engine& engine = stepper.engine();
+    struct Attacher : Cover {
+        explicit Attacher(Engine& engine) : engine_(engine) {}
+        void BeforeFrame() override {
+            Cover::BeforeFrame();
+            if (frames > 1) return;
+            for (int i = 0; i < 16; ++i) {  // enough to move the list of services
+                auto added = std::make_unique<Cover>();
+                attached.push_back(added.get());
+                engine_.addService(std::move(added));
+            }
+        }
+        Engine& engine_;
+        std::vector<Cover*> attached;
+    };
+    auto owned = std::make_unique<Attacher>(engine);
+    Attacher& attacher = *owned;
+    engine.addService(std::move(owned));
+    stepper.runFrames(2);
+    EXPECT_EQ(attacher.frames, 2);
+    ASSERT_EQ(attacher.attached.size(), 16u);
+    for (const Cover* cover : attacher.attached) EXPECT_EQ(cover->frames, 2) << "from the frame it came in";
+}
