@@ -18,8 +18,7 @@
 // is more.
 namespace {
 constexpr int kChannelTolerance = 6;   // levels of 255, in any channel
-constexpr double kStrayShare = 0.002;  // of the pixels, beyond kChannelTolerance
-constexpr int kStrayTolerance = 96;    // levels, for those
+constexpr double kStrayShare = 0.001;  // of the pixels, beyond kChannelTolerance
 
 struct Shot {
     const char* scene;
