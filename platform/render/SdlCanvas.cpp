@@ -24,10 +24,12 @@ namespace {
 // freed (its threshold for a mapping of their own follows the largest block freed), and
 // there a freed one leaves a hole the process keeps: each save-me offer's rasters kept
 // some 4 MiB more. At a fixed threshold such a block is a mapping of its own, given back
-// to the system when it is freed; they are made seldom, so the mappings cost nothing a frame.
+// to the system when it is freed. The threshold lies above the blocks SDL gets and gives
+// back within each frame's copies (some 136 KiB): as mappings of their own those cost a
+// mapping and 34 page faults each, every frame; atlas pages (1 MiB) still go beyond it.
 void keepLargeBlocksInMappingsOfTheirOwn() {
 #ifdef __GLIBC__
-    constexpr int kLargeBlock = 128 * 1024;  // glibc's own starting threshold
+    constexpr int kLargeBlock = 512 * 1024;
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
 #endif
 }
