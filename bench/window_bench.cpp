@@ -18,6 +18,7 @@
 // Needs a display (DISPLAY; bench/perf-table starts an Xvfb when there is none).
 // Arguments: [--goals] [--seconds S] [--starts N].
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -75,6 +76,8 @@ constexpr double kBeforeTextTextures = 2.0;  // a counting frame: the score's an
 // one that copies the game's sprites of a play frame one to one over the same area.
 constexpr double kBeforePlayCpuMs = 1.92, kFloorPlayCpuMs = 0.69, kGoalPlayCpuMs = 1.0;
 constexpr double kBeforeStillCpuMs = 4.19, kFloorStillCpuMs = 0.155, kGoalStillCpuMs = 0.2;
+// Page faults a frame in play with large blocks in mappings of their own from 128 KiB.
+constexpr double kBeforePageFaults = 69, kGoalPageFaults = 5;
 
 constexpr double kGoalCpuMs = 4, kGoalIntervalP99Ms = 18, kGoalIntervalMaxMs = 25, kGoalFirstFrameMs = 80;
 constexpr long kWarmUpFrames = 60;  // the first second: sprites rasterised, sounds decoded
@@ -113,7 +116,15 @@ struct Play {
     long textTexturesWhileCounting = 0;
     long digitStrips = 0;
     long crashes = 0;
+    double pageFaultsPerFrame = 0;
 };
+
+// The process's page faults so far (the minor ones: memory mapped or touched anew).
+long pageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // Taps the active object so named, if it is drawn; true when it did.
 bool tapIfShown(Engine& engine, const char* name) {
@@ -242,11 +253,13 @@ Play play(double seconds) {
     std::map<std::string, std::string> shown;
     std::set<std::string> others;
     Duration driver{}, processStart{};
+    long faultsStart = 0;
     std::optional<SceneWatch> playScene;
     auto last = std::chrono::steady_clock::now();
     for (long frame = 0; frame < frames; ++frame) {
         if (frame == kWarmUpFrames) {
             processStart = cpuTime(CLOCK_PROCESS_CPUTIME_ID);
+            faultsStart = pageFaults();
             driver = {};
         }
         const Duration driverStart = cpuTime(CLOCK_THREAD_CPUTIME_ID);
@@ -294,6 +307,7 @@ Play play(double seconds) {
         driver += cpuTime(CLOCK_THREAD_CPUTIME_ID) - checkStart;
     }
     result.frames = frames - kWarmUpFrames;
+    result.pageFaultsPerFrame = static_cast<double>(pageFaults() - faultsStart) / result.frames;
     if (result.countingFrames == 0)
         throw std::runtime_error("the score never counted: the drone did not climb");
     result.digitStrips = runner.canvas().digitStripsMade();
@@ -407,6 +421,8 @@ int main(int argc, char** argv) {
                           "window: still screen (pause), whole-process CPU a frame, ms (floor %.3f)",
                           kFloorStillCpuMs);
             goal(figure, kBeforeStillCpuMs, still.cpuMsPerFrame, kGoalStillCpuMs, "%.3f");
+            goal("window: page faults a frame in play", kBeforePageFaults, p.pageFaultsPerFrame,
+                 kGoalPageFaults, "%.1f");
             goal("window: frame interval p99 at the 60 fps cap, ms", kBeforeIntervalP99Ms,
                  p.intervals.percentileMs(0.99), kGoalIntervalP99Ms, "%.1f");
             goal("window: frame interval max, ms", kBeforeIntervalMaxMs, p.intervals.percentileMs(1),
@@ -421,7 +437,8 @@ int main(int argc, char** argv) {
         std::printf("\nthe first start, on a fresh data folder: first frame at %.1f ms", firstStart);
         std::printf("\nplay: %ld frames after %ld of warm-up, %ld crashes forgiven\n", p.frames,
                     kWarmUpFrames, p.crashes);
-        std::printf("whole-process CPU a frame: %.2f ms\n", p.cpuMsPerFrame);
+        std::printf("whole-process CPU a frame: %.2f ms; page faults a frame: %.1f\n", p.cpuMsPerFrame,
+                    p.pageFaultsPerFrame);
         std::printf("frame intervals: %s\n", p.intervals.summary().c_str());
         std::printf(
             "still screen (pause): %ld frames, %ld of them drawn, whole-process CPU a frame: "
