@@ -43,6 +43,7 @@ std::string today() {
 
 void BoardApi::Mount(httplib::Server& server) {
     server.set_payload_max_length(kMaxBody);
+    server.set_tcp_nodelay(true);
     server.Put(R"(/players/([0-9a-f]{32}))", [this](const auto& q, auto& r) { putPlayer(q, r); });
     server.Post("/tickets", [this](const auto& q, auto& r) { postTicket(q, r); });
     server.Post("/runs", [this](const auto& q, auto& r) { postRun(q, r); });
