@@ -11,12 +11,6 @@
 namespace {
 using Json = nlohmann::json;
 
-std::int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 void answer(httplib::Response& response, int status, const Json& body) {
     response.status = status;
     response.set_content(body.dump(), "application/json");
@@ -87,7 +81,7 @@ void BoardApi::putPlayer(const httplib::Request& request, httplib::Response& res
     const auto known = store_.player(id);
     if (known && !credentials::SameBytes(known->secretHash, hash))
         return refuse(response, 401, "unknown player or wrong secret");
-    store_.PutPlayer({id, hash, name}, nowMs());
+    store_.PutPlayer({id, hash, name}, credentials::NowMs());
     answer(response, known ? 200 : 201, Json{{"player", id}, {"name", name}});
 }
 
@@ -96,7 +90,7 @@ void BoardApi::postTicket(const httplib::Request& request, httplib::Response& re
     if (!player) return;
     credentials::Ticket ticket;
     ticket.seed = static_cast<std::uint32_t>(std::stoul(credentials::RandomHex(4), nullptr, 16));
-    ticket.issued = nowMs();
+    ticket.issued = credentials::NowMs();
     answer(response, 201,
            Json{{"ticket", credentials::IssueTicket(key_, *player, ticket)},
                 {"seed", ticket.seed},
@@ -116,7 +110,7 @@ void BoardApi::postRun(const httplib::Request& request, httplib::Response& respo
         response.set_header("Retry-After", std::to_string(wait));
         return refuse(response, 429, "too many submissions from this player");
     }
-    const std::int64_t submitted = nowMs();
+    const std::int64_t submitted = credentials::NowMs();
     const auto check = credentials::CheckTicket(key_, *player, request.get_header_value("Ticket"), submitted);
     if (!check.ticket) return refuse(response, 422, check.refusal);
     const gzip::Unpacked unpacked = gzip::Unpack(request.body, ReplayFile::kMaxSize);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/system/FileText.h"
@@ -74,6 +75,12 @@ std::string LoadOrCreateKey(const std::filesystem::path& file) {
     while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
     if (!allHex(key, 64)) throw std::runtime_error(file.string() + " holds no key (64 hex digits)");
     return key;
+}
+
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string Hex(std::string_view bytes) {

@@ -12,6 +12,9 @@ namespace credentials {
 // that others may read, or that holds no key, is a std::runtime_error naming it.
 std::string LoadOrCreateKey(const std::filesystem::path& file);
 
+// The system clock in milliseconds since the epoch, as tickets and runs keep it.
+std::int64_t NowMs();
+
 std::string Hex(std::string_view bytes);
 std::string RandomHex(std::size_t bytes);
 std::string Sha256(std::string_view bytes);

@@ -19,6 +19,7 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/FileText.h"
 #include "platform/system/ScratchDir.h"
+#include "server/Credentials.h"
 #include "server/Gzip.h"
 #include "server/SocketFilter.h"
 
@@ -267,10 +268,7 @@ int RunWorker(const std::filesystem::path& database, const VerifierSettings& set
         BoardStore store(database);
         const std::int64_t worker = getpid();
         while (!stopRequested) {
-            const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
-            const auto claim = store.ClaimRun(worker, now, settings.leaseMs);
+            const auto claim = store.ClaimRun(worker, credentials::NowMs(), settings.leaseMs);
             if (!claim) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 continue;

@@ -13,12 +13,6 @@
 #include "tests/server/BoardProcess.h"
 
 namespace {
-std::int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 bool eventually(const std::function<bool()>& condition) {
     for (int i = 0; i < 3000; ++i) {
         if (condition()) return true;
@@ -36,7 +30,8 @@ TEST(BoardFaultTest, AVerifierKilledMidRunLosesNothing) {
     ASSERT_EQ(client.Register("Survivor").status, 201);
     // A long run, on a ticket of an hour ago, so that its check takes a while.
     const std::string key = credentials::LoadOrCreateKey(folder.path() / "board-secret");
-    const std::string ticket = credentials::IssueTicket(key, client.player(), {11, nowMs() - 3'600'000, ""});
+    const std::string ticket =
+        credentials::IssueTicket(key, client.player(), {11, credentials::NowMs() - 3'600'000, ""});
     const auto submitted =
         client.Submit(ticket, gzip::Pack(BoardClient::RecordBotRun(DRONE_GAME_PROGRAM, 11, 900)));
     ASSERT_EQ(submitted.status, 202) << submitted.body;

@@ -14,12 +14,6 @@
 namespace {
 using Json = nlohmann::json;
 
-std::int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 // The replay with its header line changed by `edit`.
 std::string withHeader(const std::string& replay, const std::function<void(Json&)>& edit) {
     const auto end = replay.find('\n');
@@ -160,8 +154,9 @@ TEST_F(BoardTest, TicketsAreTheServersOwnOnceAndForSixHours) {
     BoardClient client = player("Ticketed"), other = player("Other");
     const std::string replay = gzip::Pack(BoardClient::RecordBotRun(DRONE_GAME_PROGRAM, 5, 0.5));
     const std::string expired = credentials::IssueTicket(
-        key(), client.player(), {5, nowMs() - credentials::kTicketLifeMs - 1000, ""});
-    const std::string fresh = credentials::IssueTicket(key(), client.player(), {5, nowMs() - 1000, ""});
+        key(), client.player(), {5, credentials::NowMs() - credentials::kTicketLifeMs - 1000, ""});
+    const std::string fresh =
+        credentials::IssueTicket(key(), client.player(), {5, credentials::NowMs() - 1000, ""});
     struct Case {
         const char* what;
         BoardClient* by;
