@@ -11,9 +11,12 @@
 class BoardApi {
 public:
     static constexpr std::size_t kMaxBody = std::size_t{2} << 20;
-    static constexpr std::size_t kRunsPerPlayer = 30, kRunsPerAddress = 120;  // a minute
+    // Submissions a minute, unless the server is told otherwise (the load command raises them).
+    static constexpr std::size_t kRunsPerPlayer = 30, kRunsPerAddress = 120;
 
-    BoardApi(BoardStore& store, std::string key) : store_(store), key_(std::move(key)) {}
+    BoardApi(BoardStore& store, std::string key, std::size_t runsPerPlayer = kRunsPerPlayer,
+             std::size_t runsPerAddress = kRunsPerAddress)
+        : store_(store), key_(std::move(key)), perPlayer_(runsPerPlayer), perAddress_(runsPerAddress) {}
     void Mount(httplib::Server& server);
 
 private:
@@ -29,6 +32,6 @@ private:
     BoardStore& store_;
     std::mutex storeMutex_;
     std::string key_;
-    RateLimiter perPlayer_{kRunsPerPlayer};
-    RateLimiter perAddress_{kRunsPerAddress};
+    RateLimiter perPlayer_;
+    RateLimiter perAddress_;
 };

@@ -23,6 +23,7 @@ struct Options {
     std::filesystem::path secret = "board-secret";
     std::filesystem::path migrations = DRONE_BOARD_MIGRATIONS;
     int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::size_t runsPerPlayer = BoardApi::kRunsPerPlayer, runsPerAddress = BoardApi::kRunsPerAddress;
     bool verifier = false;
     VerifierSettings settings{DRONE_GAME_PROGRAM, {DRONE_SIMULATION_VERSION}};
 };
@@ -81,7 +82,7 @@ int serve(const Options& options) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     httplib::Server server;
-    BoardApi api(*store, key);
+    BoardApi api(*store, key, options.runsPerPlayer, options.runsPerAddress);
     api.Mount(server);
     const int port = options.port == 0
                          ? server.bind_to_any_port(options.listen)
@@ -149,6 +150,10 @@ int main(int argc, char** argv) {
     app.add_option("--check-memory", options.settings.memoryMiB,
                    "The data limit of one run's check in MiB (0: none)")
         ->check(CLI::Range(0L, 1L << 20));
+    app.add_option("--player-limit", options.runsPerPlayer, "Submissions a minute a player may make (default 30)")
+        ->check(CLI::Range(1, 1'000'000));
+    app.add_option("--address-limit", options.runsPerAddress, "Submissions a minute an address may make (default 120)")
+        ->check(CLI::Range(1, 1'000'000));
     app.add_flag("--verifier", options.verifier, "Run as one verifier process")->group("");
     CLI11_PARSE(app, argc, argv);
     return options.verifier ? RunWorker(options.database, options.settings) : serve(options);

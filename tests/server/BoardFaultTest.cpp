@@ -10,7 +10,7 @@
 #include "server/BoardClient.h"
 #include "server/Credentials.h"
 #include "server/Gzip.h"
-#include "tests/server/BoardProcess.h"
+#include "server/BoardProcess.h"
 
 namespace {
 bool eventually(const std::function<bool()>& condition) {
@@ -24,7 +24,7 @@ bool eventually(const std::function<bool()>& condition) {
 // A worker killed while it flies a run: the run goes back to the queue and is counted once.
 TEST(BoardFaultTest, AVerifierKilledMidRunLosesNothing) {
     ScratchDir folder("board-fault");
-    BoardProcess server(folder.path(), {"--workers", "1"});
+    BoardProcess server(DRONE_BOARD_PROGRAM, DRONE_GAME_PROGRAM, folder.path(), {"--workers", "1"});
     ASSERT_GT(server.port(), 0) << server.errors();
     BoardClient client("127.0.0.1", server.port());
     ASSERT_EQ(client.Register("Survivor").status, 201);
@@ -59,7 +59,7 @@ TEST(BoardFaultTest, ARestartAfterAKillVerifiesEverythingSubmitted) {
     std::vector<std::string> players;
     std::string secondPlayer;
     {
-        BoardProcess server(folder.path(), {"--workers", "1"});
+        BoardProcess server(DRONE_BOARD_PROGRAM, DRONE_GAME_PROGRAM, folder.path(), {"--workers", "1"});
         ASSERT_GT(server.port(), 0) << server.errors();
         BoardClient client("127.0.0.1", server.port());
         for (int i = 0; i < kRuns; ++i) {
@@ -73,7 +73,7 @@ TEST(BoardFaultTest, ARestartAfterAKillVerifiesEverythingSubmitted) {
         }
         server.Stop(SIGKILL);
     }
-    BoardProcess restarted(folder.path(), {"--workers", "2"});
+    BoardProcess restarted(DRONE_BOARD_PROGRAM, DRONE_GAME_PROGRAM, folder.path(), {"--workers", "2"});
     ASSERT_GT(restarted.port(), 0) << restarted.errors();
     BoardClient reader("127.0.0.1", restarted.port());
     ASSERT_TRUE(eventually([&] { return reader.Get("/health").body.value("accepted", 0) == kRuns; }))
@@ -84,7 +84,7 @@ TEST(BoardFaultTest, ARestartAfterAKillVerifiesEverythingSubmitted) {
 
     // A clean stop and a start again keep the board as it was.
     EXPECT_EQ(restarted.Stop(SIGTERM), 0);
-    BoardProcess again(folder.path(), {"--workers", "1"});
+    BoardProcess again(DRONE_BOARD_PROGRAM, DRONE_GAME_PROGRAM, folder.path(), {"--workers", "1"});
     ASSERT_GT(again.port(), 0) << again.errors();
     EXPECT_EQ(BoardClient("127.0.0.1", again.port()).Get("/boards/all").body["entries"], entries);
 }
@@ -92,7 +92,7 @@ TEST(BoardFaultTest, ARestartAfterAKillVerifiesEverythingSubmitted) {
 TEST(BoardFaultTest, ADamagedDatabaseIsRefusedAtStart) {
     ScratchDir folder("board-fault");
     std::ofstream(folder.path() / "board.sqlite") << std::string(8192, '\x5a');
-    BoardProcess server(folder.path());
+    BoardProcess server(DRONE_BOARD_PROGRAM, DRONE_GAME_PROGRAM, folder.path());
     EXPECT_EQ(server.port(), 0);
     EXPECT_EQ(server.Stop(SIGTERM), 1);
     EXPECT_NE(server.errors().find("drone-climb-board: board.sqlite is damaged or no board database"),

@@ -9,7 +9,7 @@
 #include "server/BoardClient.h"
 #include "server/Credentials.h"
 #include "server/Gzip.h"
-#include "tests/server/BoardProcess.h"
+#include "server/BoardProcess.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -25,7 +25,7 @@ std::string withHeader(const std::string& replay, const std::function<void(Json&
 class BoardTest : public testing::Test {
 protected:
     ScratchDir folder{"board-test"};
-    BoardProcess server{folder.path(), {"--workers", "2"}};
+    BoardProcess server{DRONE_BOARD_PROGRAM, DRONE_GAME_PROGRAM, folder.path(), {"--workers", "2"}};
 
     BoardClient player(const std::string& name) {
         BoardClient client("127.0.0.1", server.port());

@@ -11,14 +11,15 @@
 
 #include "platform/system/FileText.h"
 
-// drone-climb-board started by a test in a folder of its own, on 127.0.0.1 at a free port;
-// its output is kept in the folder (server.out, server.err). Stopped with SIGTERM when it goes.
+// drone-climb-board started by a test or the load command in a folder of its own, on
+// 127.0.0.1 at a free port, verifying with the game program `game`; its output is kept in the
+// folder (server.out, server.err). Stopped with SIGTERM when it goes.
 class BoardProcess {
 public:
-    BoardProcess(const std::filesystem::path& folder, std::vector<std::string> options = {})
+    BoardProcess(const std::filesystem::path& program, const std::filesystem::path& game,
+                 const std::filesystem::path& folder, const std::vector<std::string>& options = {})
         : folder_(folder) {
-        std::vector<std::string> arguments = {DRONE_BOARD_PROGRAM, "--port", "0", "--game",
-                                              DRONE_GAME_PROGRAM};
+        std::vector<std::string> arguments = {program.string(), "--port", "0", "--game", game.string()};
         arguments.insert(arguments.end(), options.begin(), options.end());
         const std::string out = (folder / "server.out").string(), err = (folder / "server.err").string();
         std::filesystem::remove(out);  // an earlier server's address is not this one's
