@@ -11,6 +11,7 @@
 class BoardApi {
 public:
     static constexpr std::size_t kMaxBody = std::size_t{2} << 20;
+    static constexpr std::size_t kThreads = 64;
     // Submissions a minute, unless the server is told otherwise (the load command raises them).
     static constexpr std::size_t kRunsPerPlayer = 30, kRunsPerAddress = 120;
 

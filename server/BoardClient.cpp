@@ -15,7 +15,6 @@
 BoardClient::BoardClient(const std::string& host, int port) : http_(host, port) {
     http_.set_connection_timeout(10);
     http_.set_read_timeout(30);
-    http_.set_keep_alive(true);
     http_.set_tcp_nodelay(true);
 }
 

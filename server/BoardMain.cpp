@@ -150,9 +150,11 @@ int main(int argc, char** argv) {
     app.add_option("--check-memory", options.settings.memoryMiB,
                    "The data limit of one run's check in MiB (0: none)")
         ->check(CLI::Range(0L, 1L << 20));
-    app.add_option("--player-limit", options.runsPerPlayer, "Submissions a minute a player may make (default 30)")
+    app.add_option("--player-limit", options.runsPerPlayer,
+                   "Submissions a minute a player may make (default 30)")
         ->check(CLI::Range(1, 1'000'000));
-    app.add_option("--address-limit", options.runsPerAddress, "Submissions a minute an address may make (default 120)")
+    app.add_option("--address-limit", options.runsPerAddress,
+                   "Submissions a minute an address may make (default 120)")
         ->check(CLI::Range(1, 1'000'000));
     app.add_flag("--verifier", options.verifier, "Run as one verifier process")->group("");
     CLI11_PARSE(app, argc, argv);

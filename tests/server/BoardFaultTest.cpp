@@ -8,9 +8,9 @@
 
 #include "platform/system/ScratchDir.h"
 #include "server/BoardClient.h"
+#include "server/BoardProcess.h"
 #include "server/Credentials.h"
 #include "server/Gzip.h"
-#include "server/BoardProcess.h"
 
 namespace {
 bool eventually(const std::function<bool()>& condition) {

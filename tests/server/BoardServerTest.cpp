@@ -7,9 +7,9 @@
 #include "platform/system/FileText.h"
 #include "platform/system/ScratchDir.h"
 #include "server/BoardClient.h"
+#include "server/BoardProcess.h"
 #include "server/Credentials.h"
 #include "server/Gzip.h"
-#include "server/BoardProcess.h"
 
 namespace {
 using Json = nlohmann::json;
