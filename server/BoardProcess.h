@@ -21,6 +21,10 @@ public:
         : folder_(folder) {
         std::vector<std::string> arguments = {program.string(), "--port", "0", "--game", game.string()};
         arguments.insert(arguments.end(), options.begin(), options.end());
+#ifdef __SANITIZE_ADDRESS__
+        // The address sanitizer's shadow memory cannot be mapped under a data limit.
+        arguments.insert(arguments.end(), {"--check-memory", "0"});
+#endif
         const std::string out = (folder / "server.out").string(), err = (folder / "server.err").string();
         std::filesystem::remove(out);  // an earlier server's address is not this one's
         pid_ = fork();
@@ -44,14 +48,24 @@ public:
                 usleep(10'000);
         }
     }
-    ~BoardProcess() { Stop(SIGTERM); }
+    ~BoardProcess() {
+        Stop(SIGTERM);
+    }
     BoardProcess(const BoardProcess&) = delete;
     BoardProcess& operator=(const BoardProcess&) = delete;
 
-    int port() const { return port_; }
-    pid_t pid() const { return pid_; }
-    std::string output() const { return FileText::ReadIfExists(folder_ / "server.out").value_or(""); }
-    std::string errors() const { return FileText::ReadIfExists(folder_ / "server.err").value_or(""); }
+    int port() const {
+        return port_;
+    }
+    pid_t pid() const {
+        return pid_;
+    }
+    std::string output() const {
+        return FileText::ReadIfExists(folder_ / "server.out").value_or("");
+    }
+    std::string errors() const {
+        return FileText::ReadIfExists(folder_ / "server.err").value_or("");
+    }
 
     // The exit status (128 + the signal when one ended it), once it has ended.
     int Stop(int signal) {
@@ -61,7 +75,9 @@ public:
         }
         return status_;
     }
-    bool exited() { return wait(WNOHANG), status_ >= 0; }
+    bool exited() {
+        return wait(WNOHANG), status_ >= 0;
+    }
 
     // The verifier processes: the server's children.
     std::vector<pid_t> verifiers() const {
