@@ -12,6 +12,7 @@ class RecordsActions {
 public:
     static constexpr const char* kNoReplayText = "No replay kept";
     static constexpr const char* kOtherVersionText = "Made by another version of the game";
+    static constexpr const char* kMissingText = "Replay missing";
     static constexpr const char* kNotAvailableText = "Watching is not available yet";
 
     virtual ~RecordsActions() = default;
@@ -23,6 +24,7 @@ public:
     static void WatchRecord(const RunRecord& record);
 
     // Why the record's replay cannot be watched (kNoReplayText, kOtherVersionText: made by
-    // another simulation version than this program's, game/Simulation.h); nothing when it can.
+    // another simulation version than this program's, game/Simulation.h; kMissingText: its
+    // file is not in the data folder's replays, screens/KeptReplays); nothing when it can.
     static std::optional<std::string> WhyNotWatchable(const RunRecord& record);
 };

@@ -2,12 +2,15 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "game/DailyCourse.h"
 #include "game/Simulation.h"
 #include "history/RunHistory.h"
 #include "history/RunRecord.h"
+#include "screens/KeptReplays.h"
 
 // Runs put into the run history of the test's data folder, as the game records them.
 namespace records_test {
@@ -15,11 +18,12 @@ constexpr std::int32_t kSimulation = Simulation::kVersion;
 
 struct PastRun {
     std::int32_t score;
-    std::string day;                       // "YYYY-MM-DD"
-    std::string dailyDate = {};            // a daily run's course date; empty for a normal run
-    int continuations = 0;                 // by coins
-    const char* replay = "run.replay.gz";  // "" for none kept
+    std::string day;                     // "YYYY-MM-DD"
+    std::string dailyDate = {};          // a daily run's course date; empty for a normal run
+    int continuations = 0;               // by coins
+    const char* replay = "run-kept.gz";  // "" for none kept
     std::int32_t simulation = kSimulation;
+    bool replayOnDisk = true;  // its file is in the data folder (empty: the test plays none)
 };
 
 // The UTC day `days` before today by the engine's clock, "YYYY-MM-DD".
@@ -49,6 +53,10 @@ inline void add(const PastRun& run) {
     record.simulationVersion = run.simulation;
     record.replayName = run.replay;
     record.frames = run.score * 3;
+    if (const auto path = KeptReplays::PathOf(run.replay); path && run.replayOnDisk) {
+        std::filesystem::create_directories(path->parent_path());
+        std::ofstream{*path};
+    }
     RunHistory::shared().Add(record);
 }
 }  // namespace records_test

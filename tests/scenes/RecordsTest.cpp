@@ -126,14 +126,16 @@ TEST_F(Records, TheAllTimeBoardListsTheTopTenByScoreInTwoPages) {
     EXPECT_EQ(rows().front(), row(1, 1200));
 }
 
-// A row whose replay is not kept, or was made by another simulation version, shows with its
+// A row whose replay is not kept, was made by another simulation version or whose file is
+// gone, shows with its
 // Watch greyed, taking no press, and the reason; the others' Watch plays the record through
 // the installed actions, or says that watching is not available yet.
 TEST_F(Records, WatchPlaysAKeptReplayAndIsGreyedWithTheReasonOtherwise) {
     const std::string day = daysAgo(1);
     records_test::add(PastRun{300, day});
     records_test::add(PastRun{200, day, "", 0, ""});
-    records_test::add(PastRun{100, day, "", 0, "old.replay.gz", records_test::kSimulation - 1});
+    records_test::add(PastRun{100, day, "", 0, "run-old.gz", records_test::kSimulation - 1});
+    records_test::add(PastRun{50, day, "", 0, "run-gone.gz", records_test::kSimulation, false});
     tap("RecordsButton");
     struct Case {
         const char* watch;
@@ -141,7 +143,8 @@ TEST_F(Records, WatchPlaysAKeptReplayAndIsGreyedWithTheReasonOtherwise) {
         std::string reason;
     };
     for (const Case& c : {Case{"WatchButton1", true, ""}, Case{"WatchButton2", false, "No replay kept"},
-                          Case{"WatchButton3", false, "Made by another version of the game"}}) {
+                          Case{"WatchButton3", false, "Made by another version of the game"},
+                          Case{"WatchButton4", false, "Replay missing"}}) {
         GameObject* watch = driver.active(c.watch);
         ASSERT_NE(watch, nullptr);
         EXPECT_EQ(UIFocusGroup::CanPress(watch), c.pressable) << c.watch;
