@@ -38,10 +38,8 @@ std::string today() {
 void BoardApi::Mount(httplib::Server& server) {
     server.set_payload_max_length(kMaxBody);
     server.set_tcp_nodelay(true);
-    // A connection holds its thread while it is kept open: threads enough for many clients,
-    // and idle connections closed soon.
+    // A connection holds its thread while it is kept open: threads enough for many clients.
     server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
-    server.set_keep_alive_timeout(1);
     server.Put(R"(/players/([0-9a-f]{32}))", [this](const auto& q, auto& r) { putPlayer(q, r); });
     server.Post("/tickets", [this](const auto& q, auto& r) { postTicket(q, r); });
     server.Post("/runs", [this](const auto& q, auto& r) { postRun(q, r); });
