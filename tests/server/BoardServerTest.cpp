@@ -157,6 +157,8 @@ TEST_F(BoardTest, TicketsAreTheServersOwnOnceAndForSixHours) {
         key(), client.player(), {5, credentials::NowMs() - credentials::kTicketLifeMs - 1000, ""});
     const std::string fresh =
         credentials::IssueTicket(key(), client.player(), {5, credentials::NowMs() - 1000, ""});
+    // The tag's last character changed, whatever it was.
+    const std::string otherTag = fresh.substr(0, fresh.size() - 1) + (fresh.back() == '0' ? '1' : '0');
     struct Case {
         const char* what;
         BoardClient* by;
@@ -166,8 +168,7 @@ TEST_F(BoardTest, TicketsAreTheServersOwnOnceAndForSixHours) {
     };
     const Case cases[] = {
         {"an expired one", &client, expired, 422, "the ticket has expired"},
-        {"one with another tag", &client, fresh.substr(0, fresh.size() - 1) + "0", 422,
-         "the ticket is forged"},
+        {"one with another tag", &client, otherTag, 422, "the ticket is forged"},
         {"one of another player", &other, fresh, 422, "the ticket is forged"},
         {"no ticket", &client, "", 422, "the ticket is forged"},
         {"a good one", &client, fresh, 202, ""},
