@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from './Browser.mjs';
-import { framesLater, gameArea, pointIn } from './GamePage.mjs';
+import { framesLater, gameArea, pointIn, programReady } from './GamePage.mjs';
 
 const [pageUrl, outDir] = process.argv.slice(2);
 if (!pageUrl || !outDir) {
@@ -30,7 +30,7 @@ async function openGame(browser, query = '') {
 }
 
 async function started(browser) {
-  await browser.evaluate('window.droneClimb.ready');
+  await programReady(browser);
   await browser.waitFor(`window.droneClimb.frames() > (location.search.includes('script=1') ? 0 : 60)`, 'the first frames');
 }
 

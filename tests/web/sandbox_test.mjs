@@ -4,6 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from './Browser.mjs';
+import { programReady } from './GamePage.mjs';
 
 const [pageUrl] = process.argv.slice(2);
 if (!pageUrl) {
@@ -16,7 +17,7 @@ test('without user namespaces the test browser still starts and draws the page',
   const browser = await Browser.launch();
   try {
     await browser.navigate(pageUrl);
-    await browser.evaluate('window.droneClimb.ready');
+    await programReady(browser);
     await browser.waitFor('window.droneClimb.frames() > 0', 'the first drawn frame');
   } finally {
     await browser.close();
