@@ -249,9 +249,9 @@ void AdSimulator::BeforeFrame() {
 
 void AdSimulator::HandleCoveredInput(const InputState& input) {
     // The overlay's panel lies over the whole layout, so every tap lands on the ad.
-    for (Vector2 tap : input.frameTaps)
+    for (Vector2 tap : input.taps)
         if (cover_) UIRoot::DispatchTap(tap);
-    if (cover_ && input.frameKeys.contains(KeyCode::Escape)) CloseAd();
+    if (cover_ && input.keys.contains(KeyCode::Escape)) CloseAd();
     showOverlay();
 }
 

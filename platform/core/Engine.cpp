@@ -78,8 +78,8 @@ void Engine::Frame() {
 }
 
 void Engine::beginInput() {
-    input_.beginFrame();
-    if (observer_) observer_->InputTaken(input_);
+    frameInput_ = input_.Take();
+    if (observer_) observer_->InputTaken(frameInput_);
 }
 
 bool Engine::runServices() {
@@ -96,7 +96,7 @@ bool Engine::runServices() {
         time_.lastRealtime = clock_.monotonicSeconds();
         beginInput();
         try {
-            service->HandleCoveredInput(input_);
+            service->HandleCoveredInput(frameInput_);
         } catch (...) {
             errorSink_("a platform service", std::current_exception());
         }
@@ -117,7 +117,7 @@ void Engine::runScene() {
     beginInput();
     for (const auto& service : services_) {
         try {
-            service->TakeInput(input_);
+            service->TakeInput(frameInput_);
         } catch (...) {
             errorSink_("a platform service", std::current_exception());
         }
@@ -132,8 +132,8 @@ void Engine::runScene() {
             errorSink_(what, std::current_exception());
         }
     };
-    for (Vector2 tap : input_.frameTaps) deliver(tapHandler_, tap, "a tap handler");
-    if (input_.frameDrag) deliver(dragHandler_, *input_.frameDrag, "a drag handler");
+    for (Vector2 tap : frameInput_.taps) deliver(tapHandler_, tap, "a tap handler");
+    if (frameInput_.drag) deliver(dragHandler_, *frameInput_.drag, "a drag handler");
     runUpdates();
     timedCallbacks_.RunDue(time_.time, errorSink_);
     routines_.Step(errorSink_);

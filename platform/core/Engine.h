@@ -31,8 +31,8 @@ class GameObject;
 //               the frame's input and the frame ends here: no clock but the real-time one
 //               moves on, and nothing of the scene runs
 //   1. time     advance the clocks (scaled delta clamped to maximumDeltaTime)
-//   2. input    the keys, taps and drag that arrived since the last frame become this
-//               frame's; the services take theirs first (FrameService::TakeInput)
+//   2. input    what arrived at the InputSink since the last frame becomes this frame's
+//               InputState; the services take theirs first (FrameService::TakeInput)
 //   3. Start    of every component that became active and enabled since the last frame
 //   4. taps     delivered to the UI's tap handler, then the drag to its drag handler
 //   5. Update   of every started, enabled component on an active object (creation order)
@@ -75,7 +75,10 @@ public:
     double frameRealtime() const { return time_.lastRealtime - time_.realtimeAtStart; }
     const Clock& clock() const { return clock_; }
 
-    InputState& input() { return input_; }
+    // Where input arrives (the window, the headless stepper, scripts, the bot), and the
+    // frame's input as the services and the UI see it.
+    InputSink& input() { return input_; }
+    const InputState& frameInput() const { return frameInput_; }
     std::mt19937& random() { return random_; }
     TimedCallbacks& timedCallbacks() { return timedCallbacks_; }
     RoutineRunner& routines() { return routines_; }
@@ -159,7 +162,8 @@ private:
     const Clock* previousClock_;
     Engine* previousEngine_;
     TimeState time_;
-    InputState input_;
+    InputSink input_;
+    InputState frameInput_;
     std::mt19937 random_;
     TimedCallbacks timedCallbacks_;
     RoutineRunner routines_;

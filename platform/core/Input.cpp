@@ -1,11 +1,14 @@
 #include "platform/core/Input.h"
 
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/core/Engine.h"
+#include "platform/system/DecimalText.h"
 
 bool Input::GetKeyDown(KeyCode key) {
-    return Engine::current().input().frameKeys.contains(key);
+    return Engine::current().frameInput().keys.contains(key);
 }
 
 KeyCode KeyOfPadButton(PadButton button) {
@@ -53,4 +56,65 @@ std::optional<PadButton> PadButtonFromName(std::string_view name) {
     for (const auto& [button, n] : kPadNames)
         if (name == n) return button;
     return std::nullopt;
+}
+
+InputState::JsonError::JsonError(std::string member, std::string problem)
+    : std::invalid_argument("\"" + member + "\" " + problem),
+      member_(std::move(member)),
+      problem_(std::move(problem)) {}
+
+namespace {
+using nlohmann::json;
+
+json pointJson(Vector2 point) {
+    return {point.x, point.y};
+}
+
+const json& listIn(const json& object, const char* member) {
+    const json& list = object[member];
+    if (!list.is_array()) throw InputState::JsonError(member, "must be a list");
+    return list;
+}
+
+float coordinate(const json& value, const char* member) {
+    constexpr double kMax = InputState::kMaxCoordinate;
+    if (!value.is_number() || !(value.get<double>() >= -kMax && value.get<double>() <= kMax))
+        throw InputState::JsonError(member, "must be a number from " + DecimalText::General(-kMax, 15) +
+                                                " to " + DecimalText::General(kMax, 15));
+    return value.get<float>();
+}
+
+Vector2 pointFromJson(const json& point, const char* member) {
+    if (!point.is_array() || point.size() != 2) throw InputState::JsonError(member, "must be an [x, y] pair");
+    return {coordinate(point[0], member), coordinate(point[1], member)};
+}
+}  // namespace
+
+json InputState::ToJson() const {
+    json out = json::object();
+    if (!keys.empty()) {
+        auto& names = out["keys"] = json::array();
+        for (KeyCode key : keys) names.push_back(KeyName(key));
+    }
+    if (!taps.empty()) {
+        auto& points = out["taps"] = json::array();
+        for (Vector2 tap : taps) points.push_back(pointJson(tap));
+    }
+    if (drag) out["drag"] = pointJson(*drag);
+    return out;
+}
+
+InputState InputState::FromJson(const json& object) {
+    InputState input;
+    if (object.contains("keys"))
+        for (const json& name : listIn(object, "keys")) {
+            if (!name.is_string()) throw JsonError("keys", "must be a text");
+            const auto key = KeyFromName(name.get_ref<const std::string&>());
+            if (!key) throw JsonError("keys", "holds the unknown key " + name.dump());
+            input.keys.insert(*key);
+        }
+    if (object.contains("taps"))
+        for (const json& tap : listIn(object, "taps")) input.taps.push_back(pointFromJson(tap, "taps"));
+    if (object.contains("drag")) input.drag = pointFromJson(object["drag"], "drag");
+    return input;
 }

@@ -68,5 +68,5 @@ void AlertDialog::BeforeFrame() {
 }
 
 void AlertDialog::TakeInput(InputState& input) {
-    if (shown_ && input.frameKeys.erase(KeyCode::Escape) > 0) close();
+    if (shown_ && input.keys.erase(KeyCode::Escape) > 0) close();
 }

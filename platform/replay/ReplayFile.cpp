@@ -25,8 +25,6 @@ constexpr std::int64_t kMaxFrame = std::int64_t{1} << 40;
 // reading from a monotonic one cannot overflow.
 constexpr double kMaxSeconds = 1e9;
 constexpr std::int64_t kMaxWall = std::int64_t{1} << 62;
-// Taps and drags are in layout units.
-constexpr double kMaxCoordinate = 1e6;
 const std::set<std::string> kModes{"headless", "script", "window"};
 
 // A field that is missing or wrong; the reader adds the file and the line.
@@ -118,25 +116,15 @@ replay::Readings<T> readings(const json& value, const char* name, T low, T high)
     return out;
 }
 
-Vector2 point(const json& value, const char* name) {
-    if (!value.is_array() || value.size() != 2) throw FieldError{name, "must be an [x, y] pair"};
-    return {static_cast<float>(number(value[0], name, -kMaxCoordinate, kMaxCoordinate)),
-            static_cast<float>(number(value[1], name, -kMaxCoordinate, kMaxCoordinate))};
-}
-
 replay::Frame frameOf(const json& line, const std::function<void(const std::string&)>& checkAction) {
     replay::Frame frame;
     if (line.contains("mono")) frame.mono = readings<double>(line["mono"], "mono", -kMaxSeconds, kMaxSeconds);
     if (line.contains("wall")) frame.wall = readings<std::int64_t>(line["wall"], "wall", -kMaxWall, kMaxWall);
-    if (line.contains("keys"))
-        for (const json& k : list(line["keys"], "keys")) {
-            auto key = KeyFromName(text(k, "keys"));
-            if (!key) throw FieldError{"keys", "holds the unknown key " + k.dump()};
-            frame.keys.push_back(*key);
-        }
-    if (line.contains("taps"))
-        for (const json& t : list(line["taps"], "taps")) frame.taps.push_back(point(t, "taps"));
-    if (line.contains("drag")) frame.drag = point(line["drag"], "drag");
+    try {
+        frame.input = InputState::FromJson(line);
+    } catch (const InputState::JsonError& e) {
+        throw FieldError{e.member(), e.problem()};
+    }
     if (line.contains("pause"))
         for (const json& p : list(line["pause"], "pause")) {
             if (!p.is_boolean()) throw FieldError{"pause", "must be a list of true and false"};

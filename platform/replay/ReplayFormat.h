@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/core/Input.h"
-#include "platform/core/Math.h"
 
 // A replay is a file of JSON lines, flushed line by line while the run goes on:
 //
@@ -17,6 +16,8 @@
 //   {"f":N,"mono":[[seconds,reads],..],"wall":[[nanoseconds,reads],..],
 //    "keys":["left"],"taps":[[x,y]],"drag":[x,y],"pause":[true],"act":[".."]}
 //                                                               one line per frame that needs one
+//   (the frame's input, here "keys", "taps" and "drag", is InputState's JSON: the replay
+//   stores it as it is, among its own members)
 //   {"f":N,"digest":{"name":"value",..}}                        every kDigestEvery frames
 //   {"end":N,"result":{..}}                                     when the run ended normally
 //
@@ -56,9 +57,7 @@ using Readings = std::vector<std::pair<T, int>>;  // value, number of reads in a
 struct Frame {
     Readings<double> mono;
     Readings<std::int64_t> wall;
-    std::vector<KeyCode> keys;
-    std::vector<Vector2> taps;
-    std::optional<Vector2> drag;
+    InputState input;
     std::vector<bool> pauses;  // application pause hooks raised after the frame, before the next
     // What changed the world around the player after the frame, before the next (a play
     // script's commands for the ads and the dialog), in the runner's own words.

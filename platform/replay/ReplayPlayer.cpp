@@ -104,13 +104,7 @@ void ReplayPlayer::FrameBegins(long frame) {
 }
 
 void ReplayPlayer::InputTaken(InputState& input) {
-    input.frameKeys.clear();
-    input.frameTaps.clear();
-    input.frameDrag.reset();
-    if (!recorded_) return;
-    input.frameKeys.insert(recorded_->keys.begin(), recorded_->keys.end());
-    input.frameTaps = recorded_->taps;
-    input.frameDrag = recorded_->drag;
+    input = recorded_ ? recorded_->input : InputState{};
 }
 
 void ReplayPlayer::FrameEnded(long frame) {

@@ -70,9 +70,7 @@ void ReplayRecorder::FrameBegins(long frame) {
 }
 
 void ReplayRecorder::InputTaken(InputState& input) {
-    current_.keys.assign(input.frameKeys.begin(), input.frameKeys.end());
-    current_.taps = input.frameTaps;
-    current_.drag = input.frameDrag;
+    current_.input = input;
 }
 
 void ReplayRecorder::FrameEnded(long frame) {
@@ -93,23 +91,15 @@ void ReplayRecorder::WriteFrame() {
     // Frame 0 (the start-up) is always written: it fixes the readings everything after
     // it is predicted from.
     const bool predicted =
-        frame_ > 0 && frame.keys.empty() && frame.taps.empty() && !frame.drag && frame.pauses.empty() &&
-        frame.actions.empty() && frame.mono.size() == 1 && frame.mono[0].first == predictedMono &&
+        frame_ > 0 && frame.input.empty() && frame.pauses.empty() && frame.actions.empty() &&
+        frame.mono.size() == 1 && frame.mono[0].first == predictedMono &&
         std::all_of(frame.wall.begin(), frame.wall.end(),
                     [&](const auto& r) { return r.first == prediction_.wallAt(predictedMono); });
     if (predicted) return;
-    nlohmann::json line = {{"f", frame_}};
+    nlohmann::json line = frame.input.ToJson();
+    line["f"] = frame_;
     if (!frame.mono.empty()) line["mono"] = readingsJson(frame.mono);
     if (!frame.wall.empty()) line["wall"] = readingsJson(frame.wall);
-    if (!frame.keys.empty()) {
-        auto& keys = line["keys"] = nlohmann::json::array();
-        for (KeyCode key : frame.keys) keys.push_back(KeyName(key));
-    }
-    if (!frame.taps.empty()) {
-        auto& taps = line["taps"] = nlohmann::json::array();
-        for (Vector2 tap : frame.taps) taps.push_back({tap.x, tap.y});
-    }
-    if (frame.drag) line["drag"] = {frame.drag->x, frame.drag->y};
     if (!frame.pauses.empty()) line["pause"] = frame.pauses;
     if (!frame.actions.empty()) line["act"] = frame.actions;
     WriteLine(line.dump());

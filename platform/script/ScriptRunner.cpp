@@ -144,13 +144,13 @@ void ScriptRunner::Execute(const ScriptCommand& command) {
             StepFrames(HeadlessStepper::FramesIn(command.seconds));
             break;
         case Kind::Tap:
-            stepper_.tap(TapPoint(command.name));
+            engine().input().tap(TapPoint(command.name));
             break;
         case Kind::Key:
-            stepper_.pressKey(command.key);
+            engine().input().pressKey(command.key);
             break;
         case Kind::Pad:
-            stepper_.pressPad(command.pad);
+            engine().input().pressPad(command.pad);
             break;
         case Kind::AdOutcome:
             ads(engine()).SetLoadOutcome(command.format, command.yes);

@@ -93,11 +93,11 @@ const GameObject* UIFocus::RingTarget() {
 }
 
 void UIFocus::TakeInput(InputState& input) {
-    if (!input.frameTaps.empty()) ringShows_ = false;
+    if (!input.taps.empty()) ringShows_ = false;
     refresh();
     UIFocusGroup* group = group_.get();
     std::vector<KeyCode> taken;
-    for (KeyCode key : input.frameKeys) {
+    for (KeyCode key : input.keys) {
         const Move move = moveOf(key);
         if (move == Move::None) continue;
         // With no screen to steer (a run in progress) the keys are the game's; they still
@@ -119,12 +119,12 @@ void UIFocus::TakeInput(InputState& input) {
             if (move == Move::Press) continue;
         }
         if (move == Move::Press) {
-            if (const auto centre = UIRoot::Collect().CentreOf(*focused_)) input.frameTaps.push_back(*centre);
+            if (const auto centre = UIRoot::Collect().CentreOf(*focused_)) input.taps.push_back(*centre);
         } else {
             focused_ = group->Step(focused_.get(), move == Move::Forward ? 1 : -1);
         }
     }
-    for (KeyCode key : taken) input.frameKeys.erase(key);
+    for (KeyCode key : taken) input.keys.erase(key);
 }
 
 void UIFocus::DrawRing(UICanvas& canvas, const UIBasis& basis, const UIRect& r) {

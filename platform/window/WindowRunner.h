@@ -35,7 +35,7 @@ class FramePacer;
 // presses inside the layout area as taps (in layout units); F3 shows or hides the hitboxes;
 // F11 and Alt+Enter switch full screen. A game controller (plugged in before or while the
 // game runs) gives its d-pad as the arrows (the shoulder buttons hop too), "A" as Enter and
-// its Back button as the back key (InputState::pressPad).
+// its Back button as the back key (InputSink::pressPad).
 //
 // Losing the focus, or the window being minimised or hidden, raises the application pause
 // hooks once; they are raised again (with false) once the window is both shown and

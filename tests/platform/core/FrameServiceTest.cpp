@@ -20,8 +20,8 @@ struct Cover : FrameService {
     }
     bool CoversGame() const override { return covering; }
     void HandleCoveredInput(const InputState& input) override {
-        taps.insert(taps.end(), input.frameTaps.begin(), input.frameTaps.end());
-        keys.insert(input.frameKeys.begin(), input.frameKeys.end());
+        taps.insert(taps.end(), input.taps.begin(), input.taps.end());
+        keys.insert(input.keys.begin(), input.keys.end());
     }
 };
 
@@ -29,7 +29,7 @@ struct Cover : FrameService {
 struct BackKeyTaker : Cover {
     int taken = 0;
     void TakeInput(InputState& input) override {
-        taken += static_cast<int>(input.frameKeys.erase(KeyCode::Escape));
+        taken += static_cast<int>(input.keys.erase(KeyCode::Escape));
     }
 };
 

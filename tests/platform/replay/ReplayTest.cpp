@@ -187,6 +187,47 @@ TEST_F(ReplayTest, APlaybackRepeatsTheRunExactly) {
     }
 }
 
+// The recording above on the fixed frame clock, as the recorder of format 1 wrote it with
+// its frames' keys, taps and drags: a recording has these lines after its header still (the
+// header gains fields), and the file plays.
+constexpr const char* kFormatOneRecording =
+    R"({"ads":{},"clockBase":{"mono":0.0,"wall":1767225600007000000},"format":1,"frameLength":0.016666666666666666,"mode":"headless","prefs":null,"replay":"drone-climb","scene":"Walk","seed":7,"version":"test"}
+{"f":0,"mono":[[0.0,1]]}
+{"f":3,"keys":["left"],"mono":[[0.05,2]]}
+{"f":40,"keys":["right"],"mono":[[0.6666666666666671,2]],"wall":[[1767225600673666666,1]]}
+{"f":41,"keys":["right"],"mono":[[0.6833333333333338,2]],"wall":[[1767225600690333333,1]]}
+{"drag":[50.0,-2.5],"f":50,"mono":[[0.8333333333333343,2]],"taps":[[1.0,2.0]]}
+{"digest":{"drag":"-125.000000","real":"30.500000039","taps":"1","time":"1.000000","wall":"1363","x":"4"},"f":60}
+{"f":95,"keys":["left"],"mono":[[1.5833333333333326,2]]}
+{"drag":[100.0,-2.5],"f":100,"mono":[[1.6666666666666656,2]],"taps":[[1.0,2.0]]}
+{"digest":{"drag":"-375.000000","real":"121.000000039","taps":"2","time":"2.000000","wall":"1363","x":"2"},"f":120}
+{"f":130,"keys":["right"],"mono":[[2.166666666666664,2]],"wall":[[1767225602173666666,1]]}
+{"drag":[150.0,-2.5],"f":150,"mono":[[2.499999999999996,2]],"taps":[[1.0,2.0]]}
+{"digest":{"drag":"-750.000000","real":"271.500000039","taps":"3","time":"3.000000","wall":"1536","x":"6"},"f":180}
+{"drag":[200.0,-2.5],"f":200,"keys":["left"],"mono":[[3.3333333333333264,2]],"taps":[[1.0,2.0]]}
+{"digest":{"drag":"-1250.000000","real":"482.000000039","taps":"4","time":"4.000000","wall":"1536","x":"3"},"f":240}
+{"drag":[250.0,-2.5],"f":250,"mono":[[4.166666666666657,2]],"taps":[[1.0,2.0]]}
+{"end":250,"result":{"drag":"-1875.000000","real":"522.916667024","taps":"5","time":"4.166667","wall":"1536","x":"3"}})";
+
+TEST_F(ReplayTest, AFormatOneRecordingIsWrittenAndPlayedAsItWas) {
+    Record(false);
+    const std::vector<std::string> recorded = ReplayLines::Read(file);
+    std::istringstream kept(kFormatOneRecording);
+    std::vector<std::string> keptLines;
+    for (std::string line; std::getline(kept, line);) keptLines.push_back(line);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(std::vector(recorded.begin() + 1, recorded.end()),
+              std::vector(keptLines.begin() + 1, keptLines.end()));
+
+    ReplayLines::Write(file, keptLines);
+    const Contents contents = readAll(file);
+    ASSERT_TRUE(contents.result);
+    const Played played = Play();
+    EXPECT_EQ(played.divergence, std::nullopt);
+    EXPECT_EQ(played.frames, kFrames);
+    EXPECT_EQ(played.result, *contents.result);
+}
+
 TEST_F(ReplayTest, AnInputMovedByOneFrameDivergesAtTheNextDigest) {
     Record(false);
     std::vector<std::string> lines = ReplayLines::Read(file);

@@ -107,14 +107,14 @@ TEST_F(Focus, WithoutAScreenTheKeysGoOnToTheGame) {
     stepper.pressKey(KeyCode::LeftArrow);
     stepper.pressKey(KeyCode::Enter);
     stepper.runFrames(1);
-    EXPECT_TRUE(stepper.engine().input().frameKeys.contains(KeyCode::LeftArrow));
-    EXPECT_TRUE(stepper.engine().input().frameKeys.contains(KeyCode::Enter));
+    EXPECT_TRUE(stepper.engine().frameInput().keys.contains(KeyCode::LeftArrow));
+    EXPECT_TRUE(stepper.engine().frameInput().keys.contains(KeyCode::Enter));
     EXPECT_EQ(focused(), "");
     menu->setEnabled(true);
     stepper.pressKey(KeyCode::LeftArrow);
     stepper.runFrames(1);
-    EXPECT_FALSE(stepper.engine().input().frameKeys.contains(KeyCode::LeftArrow)) << "the screen's";
-    EXPECT_TRUE(stepper.engine().input().frameKeys.empty());
+    EXPECT_FALSE(stepper.engine().frameInput().keys.contains(KeyCode::LeftArrow)) << "the screen's";
+    EXPECT_TRUE(stepper.engine().frameInput().keys.empty());
 }
 
 TEST_F(Focus, ATapHidesTheRingAndTheFirstKeyAfterItOnlyShowsItAgain) {
