@@ -176,6 +176,7 @@ int main() {
         options.fixedFrameClock = scripted;
         page->window = std::make_unique<WindowRunner>(options);
         WebPage::FitCanvasToPage(page->window->window());
+        Application::setInstaller({.offered = WebPage::InstallOffered, .install = WebPage::Install});
         if (scripted) {
             Device::SeedIdentifier(seed);
             page->script = std::make_unique<ScriptRunner>(

@@ -20,10 +20,9 @@ namespace {
 constexpr int kCaptionSize = 28;
 constexpr int kCaptionGap = 14;  // between an icon's lower edge and its caption
 
-constexpr int kPlateWidth = 240;
 constexpr int kPlateHeight = 96;
 constexpr int kPlateIcon = 48;
-constexpr int kPlateIconX = -kPlateWidth / 2 + 16 + kPlateIcon / 2;
+constexpr int kPlateIconMargin = 16;  // from the plate's left end to its icon
 constexpr int kPlateTextSize = 30;
 constexpr int kPlateInset = 20;   // from the plate's ends, where its corners round off
 constexpr int kPlateIconGap = 8;  // between the icon and the text
@@ -73,16 +72,17 @@ SceneLook::Button SceneLook::IconButton(GameObject& parent, const char* name, co
 }
 
 SceneLook::Button SceneLook::PlateButton(GameObject& parent, const char* name, const char* icon,
-                                         const char* text, Vector3 position) {
-    UISprite* face = Sprite(parent, name, "Button_Blank", position, kPlateWidth, kPlateHeight, kContentDepth);
+                                         const char* text, Vector3 position, int width) {
+    UISprite* face = Sprite(parent, name, "Button_Blank", position, width, kPlateHeight, kContentDepth);
     GameObject& object = face->gameObject();
     UIClickListener::Get(object);
     // The text stays clear of the plate's rounded ends and of the icon.
-    float left = -kPlateWidth / 2.f + kPlateInset;
-    const float right = kPlateWidth / 2.f - kPlateInset;
+    float left = -width / 2.f + kPlateInset;
+    const float right = width / 2.f - kPlateInset;
     if (*icon) {
-        Sprite(object, "Icon", icon, {kPlateIconX, 0, 0}, kPlateIcon, kPlateIcon, kTextDepth);
-        left = kPlateIconX + kPlateIcon / 2.f + kPlateIconGap;
+        const float iconX = -width / 2.f + kPlateIconMargin + kPlateIcon / 2.f;
+        Sprite(object, "Icon", icon, {iconX, 0, 0}, kPlateIcon, kPlateIcon, kTextDepth);
+        left = iconX + kPlateIcon / 2.f + kPlateIconGap;
     }
     const float textX = (left + right) / 2;
     const int textWidth = static_cast<int>(right - left);

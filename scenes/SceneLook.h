@@ -54,9 +54,10 @@ public:
     // A round icon button `size` across; the caption (none when empty) sits under it.
     static Button IconButton(GameObject& parent, const char* name, const char* icon, const char* caption,
                              Vector3 position, int size = 120);
-    // A 240 x 96 text plate with a small icon at its left (none when empty).
+    // A text plate `width` x 96 (240 unless given) with a small icon at its left (none when empty).
+    static constexpr int kPlateWidth = 240;
     static Button PlateButton(GameObject& parent, const char* name, const char* icon, const char* text,
-                              Vector3 position);
+                              Vector3 position, int width = kPlateWidth);
     // A volume slider `width` wide with its knob, and its value in percent in a label at
     // `percentX` (filled in by the screen).
     static Slider VolumeSlider(GameObject& parent, const char* name, const char* percentName,

@@ -69,9 +69,13 @@ constexpr int kTopTextSize = 36, kTopTextWidth = 200;
 constexpr Vector3 kCoinCountPos{kCoinIconPos.x + kCoinIconSize / 2.f + kCoinIconGap + kTopTextWidth / 2.f,
                                 kTopY, 0};
 constexpr Vector3 kBestPos{-kCoinIconPos.x + kCoinIconSize / 2.f - kTopTextWidth / 2.f, kTopY, 0};
+// Between them, while the platform offers it: the button that installs the game as an app.
+constexpr int kInstallWidth = 150;
+constexpr Vector3 kInstallPos{
+    (kCoinCountPos.x + kTopTextWidth / 2.f + kBestPos.x - kTopTextWidth / 2.f) / 2.f, kTopY, 0};
 
 struct MainScreen {
-    Button play, settings, more, quit;
+    Button play, settings, more, quit, install;
     UILabel *best, *coins;
 };
 
@@ -88,6 +92,7 @@ MainScreen buildMainScreen(GameObject& root) {
             SceneLook::IconButton(root, "SettingsButton", "Button_Settings", "Settings", kSettingsPos, 120),
             SceneLook::IconButton(root, "MoreButton", "Button_More", "More games", kMorePos, 120),
             SceneLook::IconButton(root, "QuitButton", "Button_Quit", "Quit", kQuitPos, 120),
+            SceneLook::PlateButton(root, "InstallButton", "", "Install", kInstallPos, kInstallWidth),
             best,
             coins};
 }
@@ -244,6 +249,7 @@ void wire(const Controllers& c, const MainScreen& main, const PrivacyNotice& pri
     menu.m_QuitButton = main.quit.object;
     menu.m_lbl_BestScore = main.best;
     menu.m_lbl_CoinCount = main.coins;
+    menu.m_InstallButton = main.install.object;
 }
 }  // namespace
 
@@ -262,7 +268,7 @@ void SplashScene::Build() {
     wire(controllers, main, privacy, settings, rateUs, more);
     SceneLook::SaveNotice(*root, SceneLook::kNoticeWidth, /*onMenu=*/true);
 
-    SceneLook::FocusOrder(*root, {main.play, main.settings, main.more, main.quit});
+    SceneLook::FocusOrder(*root, {main.play, main.settings, main.more, main.quit, main.install});
     SceneLook::FocusOrder(*privacy.screen.object, {privacy.ok});
     SceneLook::FocusOrder(*settings.screen.object,
                           {settings.music, settings.musicVolume.control, settings.fx,

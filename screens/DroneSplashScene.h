@@ -55,6 +55,9 @@ public:
     Ref<GameObject> m_QuitButton;
     Ref<UILabel> m_lbl_BestScore;
     Ref<UILabel> m_lbl_CoinCount;
+    // The button that installs the game as an app, shown only while the platform offers it
+    // (Application::InstallOffered: a browser page's install prompt).
+    Ref<GameObject> m_InstallButton;
 
     void Awake() override;
     void Start() override;
@@ -79,6 +82,7 @@ public:
     void RateusBackButtonOnTap(GameObject* go);
     void PlayButtonOnTap(GameObject* go);
     void QuitButtonOnTap(GameObject* go);
+    void InstallButtonOnTap(GameObject* go);
 
 private:
     // "Do you want to quit the game?"

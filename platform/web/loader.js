@@ -3,6 +3,24 @@
 // the program and keeps the bar up until the game's first frame. Where the browser has no
 // WebAssembly, or a file cannot be loaded or started, it says so, with a Retry.
 /* global Module */
+// The browser's offer to install the page as an app (on the menu's "Install"): kept when it
+// comes (which may be before the program runs), used once, gone when the game is installed.
+(function () {
+  let offer = null;
+  window.addEventListener('beforeinstallprompt', function (event) {
+    event.preventDefault();  // the menu's button asks instead of the browser's own banner
+    offer = event;
+  });
+  window.addEventListener('appinstalled', function () { offer = null; });
+  Module.installOffered = function () { return offer !== null; };
+  Module.install = function () {
+    if (!offer) return;
+    const asked = offer;
+    offer = null;
+    asked.prompt().catch(function (error) { console.error('drone-climb: cannot install: ' + error); });
+  };
+})();
+
 (function () {
   const build = window.droneClimbBuild;
   const loading = document.getElementById('loading');

@@ -15,7 +15,7 @@ if (!source || !app) {
 }
 // What the loader fetches, in the order it hands them to the program.
 const fetched = ['drone-climb.js', 'drone-climb.wasm', 'drone-climb.data'];
-const copied = ['loader.js'];
+const copied = ['loader.js', 'drone-climb.webmanifest'];
 
 const hash = createHash('sha256');
 const sizes = {};
