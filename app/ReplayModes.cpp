@@ -9,6 +9,7 @@
 
 #include "app/GameDigest.h"
 #include "app/RunDrivers.h"
+#include "game/DailyCourse.h"
 #include "game/Simulation.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/core/Engine.h"
@@ -126,6 +127,7 @@ std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesyste
     header.scene = scene;
     header.mode = mode;
     header.ads = AdSettings::active().ToJson();
+    if (const auto daily = DailyCourse::always()) header.daily = daily->text();
     const PreferenceStore& prefs = PreferenceStore::shared();
     if (!prefs.Keys().empty()) header.prefs = prefs.ToJson();
     return std::make_unique<ReplayRecorder>(file, std::move(header), inner);
@@ -155,6 +157,15 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch, const Hitbo
         std::fprintf(stderr, "drone-climb: --watch: %s is a scripted run, which plays back headless only\n",
                      file.c_str());
         return 2;
+    }
+    if (header.daily) {
+        const auto date = CourseDate::Parse(*header.daily);
+        if (!date) {
+            std::fprintf(stderr, "drone-climb: %s is damaged: its daily course's date %s is no date\n",
+                         file.c_str(), QuotedText::Quote(*header.daily).c_str());
+            return 2;
+        }
+        DailyCourse::PlayAlways(date);
     }
     if (header.version != DRONE_VERSION)
         std::fprintf(stderr, "drone-climb: note: the replay was recorded by drone-climb %s, this is %s\n",

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@
 #include "app/ReplayModes.h"
 #include "app/RunDrivers.h"
 #include "bot/BotRunner.h"
+#include "game/DailyCourse.h"
+#include "game/Simulation.h"
+#include "history/RunHistory.h"
+#include "history/RunStats.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/cli/NumberOption.h"
 #include "platform/headless/HeadlessStepper.h"
@@ -28,6 +33,7 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/DataFolderLock.h"
 #include "platform/system/DataPaths.h"
+#include "platform/system/PlatformLog.h"
 #include "platform/system/QuotedText.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/system/StartupTrace.h"
@@ -37,6 +43,7 @@
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
+#include "screens/RunRecording.h"
 
 namespace {
 // In the data directory: the first frame's sprites and texts, rasterised (StartRasterCache).
@@ -58,10 +65,13 @@ struct Options {
     std::optional<int> botRuns;
     std::optional<int> botUntil;
     double botTimeLimit = BotRunner::kDefaultTimeLimit;
-    std::optional<std::filesystem::path> botCsv;
+    std::optional<std::filesystem::path> csv;
+    bool stats = false;
+    std::optional<std::string> daily;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
     bool watch = false;
+    bool verbose = false;
 };
 
 // A data directory, created with its parents if missing, and whether it can be written in
@@ -209,6 +219,32 @@ struct Recording {
     }
 };
 
+// --stats: the history's figures, and with --csv its records. A folder without a history
+// shows the figures of none, and gets none.
+int printStats(const Options& options) {
+    std::vector<RunRecord> records;
+    const std::filesystem::path file = DataPaths::dataDir() / RunHistory::kFileName;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        RunHistory history(file);
+        if (const auto notice = history.notice()) std::fprintf(stderr, "drone-climb: %s\n", notice->c_str());
+        if (history.readOnly()) std::fprintf(stderr, "drone-climb: %s\n", history.problem()->c_str());
+        records = history.records();
+    }
+    RunStats::Of(records).Print(std::cout);
+    std::cout.flush();
+    if (!options.csv) return 0;
+    std::ostringstream csv;
+    RunStats::WriteCsv(records, csv);
+    try {
+        AtomicFile::Write(*options.csv, csv.str());
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "drone-climb: --csv: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 // A run whose progress could not always be saved says so in its summary (a scripted run, whose
 // output is its dumps, on standard error), and fails.
 bool reportSaveFailures(std::FILE* out = stdout) {
@@ -279,9 +315,9 @@ int runBot(const Options& options) {
     BotRunner::PrintSummary(runs, std::cout);
     std::cout.flush();
     const bool saveFailed = reportSaveFailures();
-    if (options.botCsv) {
+    if (options.csv) {
         try {
-            BotRunner::WriteCsv(runs, *options.botCsv);
+            BotRunner::WriteCsv(runs, *options.csv);
         } catch (const std::system_error& e) {
             std::fprintf(stderr, "drone-climb: --csv: %s\n", e.what());
             return 1;
@@ -350,7 +386,11 @@ std::string meaninglessCombination(const Options& options, const AdOptions& ads)
         if (options.record && *options.botRuns > 1)
             return "--record with --bot records one run: give --bot 1 (--seed picks the run)";
     }
+    if (options.csv && !options.botRuns && !options.stats) return "--csv needs --bot or --stats";
+    if (options.stats && (options.botRuns || options.replay || options.script || options.headless))
+        return "--stats only reads the history: it takes no --bot, --replay, --script or --headless";
     if (options.replay) {
+        if (options.daily) return "--replay plays the course it recorded: it takes no --daily";
         if (options.dataDir)
             return "--replay plays on a copy of the data it recorded: it takes no --data-dir";
         if (options.seed) return "--replay plays on the seed it recorded: it takes no --seed";
@@ -373,7 +413,11 @@ int main(int argc, char** argv) {
     app.footer(
         "Saved data (coins, best score, settings, the window's place) is kept in " + defaultDataFolder() +
         " unless --data-dir names another folder; one copy of the game uses a folder at a time. Headless "
-        "runs and the bot play on a fresh scratch folder, removed at the end, unless --data-dir is given.\n\n"
+        "runs and the bot play on a fresh scratch folder, removed at the end, unless --data-dir is given. "
+        "The "
+        "log is kept in the data folder too, in drone-climb.log and the older drone-climb.log.1 (1 MiB "
+        "each); "
+        "a scratch folder keeps none.\n\n"
         "In the window: the arrow keys hop, Escape is the back key, F3 shows or hides the hitboxes, Ctrl+Q "
         "quits. A game controller hops with its d-pad or shoulder buttons; its Back button is the back key. "
         "The window's size and position are remembered between runs.");
@@ -431,9 +475,20 @@ int main(int argc, char** argv) {
         ->type_name("S")
         ->needs(bot)
         ->check(NumberOption::Decimal(0, HeadlessStepper::kMaxSeconds, true));
-    app.add_option("--csv", options.botCsv, "With --bot: write a row per run to FILE")
-        ->type_name("FILE")
-        ->needs(bot);
+    auto* stats = app.add_flag("--stats", options.stats,
+                               "Print the figures of the run history in the data folder and exit");
+    app.add_option(
+           "--csv", options.csv,
+           "With --bot: write a row per run to FILE; with --stats: write the history's records to FILE")
+        ->type_name("FILE");
+    app.add_option("--daily", options.daily, "Climb the daily course of the UTC date DATE (YYYY-MM-DD)")
+        ->type_name("DATE")
+        ->excludes(stats)
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return CourseDate::Parse(text) ? "" : "a date that exists, written YYYY-MM-DD, is expected";
+            },
+            ""));
     app.add_option("--scene", options.scene,
                    "Open the scene NAME first (SplashScene, the menu, or InGameScene)")
         ->type_name("NAME")
@@ -454,6 +509,9 @@ int main(int argc, char** argv) {
             ->excludes(headless);
     app.add_flag("--watch", options.watch, "With --replay: play it back in the window, at the recorded pace")
         ->needs(replay);
+    app.add_flag("--verbose", options.verbose,
+                 "Print the log's information lines too (status of the ads, the store, the window); "
+                 "warnings and errors are always printed");
     const AdOptions adOptions(app);
     try {
         app.parse(argc, argv);
@@ -471,15 +529,19 @@ int main(int argc, char** argv) {
                      badValue ? "" : "Run drone-climb --help for the options.\n");
         return 2;
     }
+    PlatformLog::setTerminalLevel(options.verbose ? PlatformLog::Level::Info : PlatformLog::Level::Warning);
     if (const std::string why = meaninglessCombination(options, adOptions); !why.empty()) {
         std::fprintf(stderr, "drone-climb: %s\n", why.c_str());
         return 2;
     }
-    const bool windowed = !options.headless && !options.botRuns && (!options.replay || options.watch);
+    const bool windowed =
+        !options.headless && !options.botRuns && !options.stats && (!options.replay || options.watch);
     if (const auto missing = DisplayCheck::Missing(); windowed && missing) {
         std::fprintf(stderr, "drone-climb: %s\n", missing->c_str());
         return 2;
     }
+    RunRecording::setProgramVersions(DRONE_VERSION, Simulation::kVersion);
+    if (options.daily) DailyCourse::PlayAlways(CourseDate::Parse(*options.daily));
     if (options.replay) {
         try {
             return ReplayModes::Play(*options.replay, options.watch, gameHitboxes(options.showHitboxes),
@@ -492,21 +554,28 @@ int main(int argc, char** argv) {
     // scratch folder of its own).
     std::optional<ScratchDir> scratch;
     std::optional<DataFolderLock> lock;
+    // The log's copy is kept in the data folder this copy of the game holds, never in a
+    // scratch folder, which goes at the end.
+    std::optional<PlatformLog::FileCopy> logFile;
     try {
         if (options.headless && !options.dataDir && !options.botRuns)
             DataPaths::overrideDataDir(scratch.emplace("drone-climb-headless").path());
         else
             useDataDir(options);
-        if (options.dataDir || windowed)
-            if (const std::filesystem::path dir = lockableDataDir(); !dir.empty()) lock.emplace(dir);
+        if ((options.dataDir || windowed) && !options.stats)
+            if (const std::filesystem::path dir = lockableDataDir(); !dir.empty()) {
+                lock.emplace(dir);
+                if (lock->held()) logFile.emplace(dir);
+            }
         if (options.record) checkOutputFile("--record", *options.record);
-        if (options.botCsv) checkOutputFile("--csv", *options.botCsv);
+        if (options.csv) checkOutputFile("--csv", *options.csv);
         AdSettings::setActive(adOptions.Resolve(options.headless || options.botRuns));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drone-climb: %s\n", e.what());
         return 2;
     }
     try {
+        if (options.stats) return printStats(options);
         if (options.botRuns) return runBot(options);
         return options.headless ? runHeadless(options) : runWindowed(options);
     } catch (const std::exception& e) {  // the data folder's lock goes as main returns

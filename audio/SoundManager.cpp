@@ -1,5 +1,7 @@
 #include "audio/SoundManager.h"
 
+#include <string_view>
+
 #include "platform/core/GameObject.h"
 #include "storage/Settings.h"
 #include "util/UtilCore.h"
@@ -41,5 +43,6 @@ void SoundManager::seVolue(float volue) {
 }
 
 void SoundManager::OnDestroy() {
-    Util::Log("SOUND MANAGER DESTRoY" + (gameManager ? gameManager->gameObject().name() : std::string()));
+    Util::Log("SOUND MANAGER DESTRoY",
+              gameManager ? std::string_view(gameManager->gameObject().name()) : std::string_view());
 }

@@ -92,7 +92,9 @@ void check(const fs::path& dir, std::int32_t reported, Tally& tally) {
         ++tally.inconsistent;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (name != "preferences-1.log" && name != "preferences-2.log") {
+        // The run history's files beside the store's (the runs that ended).
+        if (name != "preferences-1.log" && name != "preferences-2.log" &&
+            !name.starts_with("history.sqlite")) {
             std::fprintf(stderr, "store_kill_bench: a stray file: %s\n", name.c_str());
             ++tally.strayFiles;
         }

@@ -305,7 +305,9 @@ void CourseBand::take(Coin& r, const GameObject& coin) const {
 
 GameObject* CourseBand::make(const Cloud& r) const {
     GameObject* cloud = (r.secondLook ? parts_.cloud2 : parts_.cloud1)->Instantiate(parts_.course);
-    required(cloud->GetComponentInChildren<UISprite>(true), "sprite", *cloud).depth = 0;
+    UISprite& sprite = required(cloud->GetComponentInChildren<UISprite>(true), "sprite", *cloud);
+    sprite.depth = 0;
+    sprite.drawsBeyondLayout = true;  // over the sky in the window's bars, not cut at the layout's edge
     const Vector3 at{static_cast<float>(r.x), static_cast<float>(r.y), 0};
     cloud->transform().setLocalPosition(at);
     cloud->transform().setLocalScale({0.5f, 0.5f, 1});

@@ -5,7 +5,7 @@
 #include "util/UtilCore.h"
 
 void GodModeScript::OnTriggerEnter(GameObject& other) {
-    Util::Log(" other : " + other.name());
+    Util::Log(" other : ", other.name());
     if (!other.CompareTag("Obstacle") && !other.CompareTag("Coin")) return;
     ParticalEffect(other);
     other.SetActive(false);

@@ -41,8 +41,9 @@ void HeroScript::Start() {
 }
 
 void HeroScript::OnTriggerEnter(GameObject& other) {
-    Util::Log(" other : " + other.name());
+    Util::Log(" other : ", other.name());
     if (!other.CompareTag("Coin")) return;
+    _ParallaxBgScript->runTally().coinsPicked += 1;
 
     GameObject* flying = m_pfb_Coin->Instantiate(m_CoinAniParent.get());
     flying->transform().setPosition(other.transform().position());

@@ -43,7 +43,8 @@ public:
     void OnCollisionEnter(GameObject& other) override;
 
     void updatePos(Vector3 pos);
-    // Begins a run: a continuation when the stored replay flag is set, else a fresh run.
+    // Begins a run: a continuation when the stored continuation flag (isRePlayActive) is
+    // set, and clears it; else a fresh run.
     void Reset();
 
     void FlyingAnimationPlay();

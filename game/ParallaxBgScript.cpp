@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/ui/TweenScale.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITexture.h"
@@ -25,6 +26,8 @@ void ParallaxBgScript::Start() {
     TweenLabelCounter::Begin(m_lbl_HeightScoreCount->gameObject(), 0, Settings::get().iBestScore());
     fWidth = static_cast<float>(m_Widget->width);
     courseSeed_ = static_cast<std::uint32_t>(Random::Range(0, std::numeric_limits<int>::max()));
+    dailyDate_ = DailyCourse::TakeForScene();
+    if (dailyDate_) courseSeed_ = DailyCourse::SeedOf(*dailyDate_);
     band_ = std::make_unique<CourseBand>(
         CourseBand::Parts{&gameObject(), m_LevelObjectParent.get(), m_pfb_LevelObject, m_pfb_Coin,
                           m_pfb_Clouds1, m_pfb_Clouds2, [this](int y) { return GetScaleValue(y); }});
@@ -137,6 +140,8 @@ void ParallaxBgScript::Reset() {
     Settings::get().iCurrentScore(0);
     startingBest_ = Settings::get().iBestScore();
     passedStartingBest_ = false;
+    tally_ =
+        RunTally{.bestBefore = startingBest_, .firstFrame = Time::frameCount(), .startTime = Time::time()};
     TweenLabelCounter::Begin(m_lbl_LevelCount->gameObject(), kResetCountTime, 0);
     TweenLabelCounter::Begin(m_lbl_HeightScoreCount->gameObject(), 0, Settings::get().iBestScore());
     // The caller has just put the course back at its start.

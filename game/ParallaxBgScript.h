@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/CourseBand.h"
+#include "game/DailyCourse.h"
+#include "game/RunTally.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -51,9 +54,13 @@ public:
     void Reset();
 
     const CourseBand& band() const { return *band_; }
-    // Drawn from the engine's random source when the scene starts: every run of the scene
-    // climbs this one course.
+    // Drawn from the engine's random source when the scene starts, or the daily course's
+    // (DailyCourse): every run of the scene climbs this one course.
     std::uint32_t courseSeed() const { return courseSeed_; }
+    // The date of the daily course this scene climbs; nothing for a drawn course.
+    const std::optional<CourseDate>& dailyDate() const { return dailyDate_; }
+    // The run's figures, begun afresh by Reset.
+    RunTally& runTally() { return tally_; }
     // Whether this run has climbed past the best score it began with (a best above 0): the
     // best's label pulsed once when it did.
     bool passedStartingBest() const { return passedStartingBest_; }
@@ -65,6 +72,8 @@ private:
 
     std::unique_ptr<CourseBand> band_;
     std::uint32_t courseSeed_ = 0;
+    std::optional<CourseDate> dailyDate_;
+    RunTally tally_;
     int startingBest_ = 0;
     bool passedStartingBest_ = false;
     float fWidth = 0;

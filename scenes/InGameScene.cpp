@@ -113,8 +113,9 @@ GodModeScript* buildClearingZone(GameObject& root) {
     return zone->AddComponent<GodModeScript>();
 }
 
-// ---- The tap areas: each half of the screen below the HUD, so a tap lands without
-// looking. The arrows in the lower corners only show where they are.
+// ---- The tap areas: each half of the screen below the HUD, and all of the window's bars
+// on its side of the centre line, so a tap lands without looking. The arrows in the lower
+// corners only show where they are.
 constexpr int kTapAreaTop = 440;
 constexpr int kTapAreaHeight = kTapAreaTop - static_cast<int>(kScreenBottom);
 constexpr float kTapAreaY = kTapAreaTop - kTapAreaHeight / 2.f;
@@ -129,6 +130,7 @@ struct Controls {
 GameObject* buildTapArea(GameObject& controls, const char* name, const char* arrow, float side) {
     auto* area = UIFactory::Widget<UIWidget>(controls, name, {side * kLayoutW / 4.f, kTapAreaY, 0},
                                              kLayoutW / 2, kTapAreaHeight, 0);
+    area->barTaps = side < 0 ? UIWidget::BarTaps::Left : UIWidget::BarTaps::Right;
     GameObject& object = area->gameObject();
     UIClickListener::Get(object);
     const Vector3 arrowPos{side * (kLayoutW / 4.f - kArrowInset), kScreenBottom + kArrowInset - kTapAreaY, 0};
@@ -330,7 +332,8 @@ GameOverScreen buildGameOverScreen(GameObject& root) {
                         SceneLook::kAccent),
         newBest(body),
         SceneLook::IconButton(body, "PlayButton", "Button_Play", "Play again", kPlayAgainPos, kPlayAgainSize),
-        SceneLook::IconButton(body, "GameOverMenuButton", "Button_Home", "Menu", kGameOverMenuPos)};
+        SceneLook::IconButton(body, "GameOverMenuButton", "Button_Home", "Menu", kGameOverMenuPos, 120,
+                              kPlayAgainSize)};
 }
 
 // ---- The controllers, on objects of their own that are never hidden: their routines

@@ -59,13 +59,13 @@ UISprite* SceneLook::Sprite(GameObject& parent, const char* name, const char* sp
 }
 
 SceneLook::Button SceneLook::IconButton(GameObject& parent, const char* name, const char* icon,
-                                        const char* caption, Vector3 position, int size) {
+                                        const char* caption, Vector3 position, int size, int captionUnder) {
     UISprite* face = Sprite(parent, name, icon, position, size, size, kContentDepth);
     GameObject& object = face->gameObject();
     UIClickListener::Get(object);
     UILabel* label = nullptr;
     if (*caption) {
-        const float y = -size / 2.f - kCaptionGap - kCaptionSize * 0.5f;
+        const float y = -std::max(size, captionUnder) / 2.f - kCaptionGap - kCaptionSize * 0.5f;
         label = Text(object, "Caption", caption, {0, y, 0}, kCaptionSize, kLight, size + 120);
     }
     return {&object, face, label};

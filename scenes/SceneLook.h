@@ -51,9 +51,11 @@ public:
     // A sprite of the game's atlas at `width` x `height`.
     static UISprite* Sprite(GameObject& parent, const char* name, const char* sprite, Vector3 position,
                             int width, int height, int depth);
-    // A round icon button `size` across; the caption (none when empty) sits under it.
+    // A round icon button `size` across; the caption (none when empty) sits under it, as
+    // under a button `captionUnder` across when one is given, so that a row of buttons of
+    // different sizes has its captions in one line.
     static Button IconButton(GameObject& parent, const char* name, const char* icon, const char* caption,
-                             Vector3 position, int size = 120);
+                             Vector3 position, int size = 120, int captionUnder = 0);
     // A text plate `width` x 96 (240 unless given) with a small icon at its left (none when empty).
     static constexpr int kPlateWidth = 240;
     static Button PlateButton(GameObject& parent, const char* name, const char* icon, const char* text,

@@ -97,6 +97,19 @@ MainScreen buildMainScreen(GameObject& root) {
             coins};
 }
 
+// ---- The overlays of the main screen: 600 high or less, with their panel and title a little
+// above the centre, so that they keep clear of the tagline above and of the icon row below.
+constexpr float kOverlayLift = 10;
+
+SceneLook::Screen menuOverlay(GameObject& root, const char* name, const char* title, int width, int height,
+                              int depth) {
+    SceneLook::Screen screen = SceneLook::MakeScreen(root, name, title, width, height, depth);
+    for (GameObject* lifted : {&screen.panel->gameObject(), &screen.title->gameObject()})
+        lifted->transform().setLocalPosition(lifted->transform().localPosition() +
+                                             Vector3{0, kOverlayLift, 0});
+    return screen;
+}
+
 // ---- The privacy notice, shown once on the first start.
 constexpr int kPrivacyWidth = 620, kPrivacyHeight = 600;
 constexpr int kPrivacyLineSize = 30, kPrivacyLineGap = 46, kPrivacyFirstLineY = 140;
@@ -112,8 +125,8 @@ struct PrivacyNotice {
 };
 
 PrivacyNotice buildPrivacyNotice(GameObject& root) {
-    SceneLook::Screen screen = SceneLook::MakeScreen(root, SplashScene::kPrivacyScreen, "Privacy",
-                                                     kPrivacyWidth, kPrivacyHeight, kPrivacyDepth);
+    SceneLook::Screen screen = menuOverlay(root, SplashScene::kPrivacyScreen, "Privacy", kPrivacyWidth,
+                                           kPrivacyHeight, kPrivacyDepth);
     float y = kPrivacyFirstLineY;
     for (const char* line : kPrivacyLines) {
         if (*line)
@@ -125,9 +138,9 @@ PrivacyNotice buildPrivacyNotice(GameObject& root) {
 
 // ---- The settings screen: a row per switch with its state at the right, under each its
 // volume slider with the percentage at the right, then rating and the way back side by side.
-constexpr int kSettingsWidth = 620, kSettingsHeight = 640;  // below the tagline, which it does not cut
+constexpr int kSettingsWidth = 620, kSettingsHeight = 600;
 constexpr float kSwitchX = -70, kStateX = 200;
-constexpr float kMusicY = 160, kMusicVolumeY = 82, kSoundY = -4, kSoundVolumeY = -82, kLastRowY = -220;
+constexpr float kMusicY = 142, kMusicVolumeY = 64, kSoundY = -22, kSoundVolumeY = -100, kLastRowY = -214;
 constexpr float kSliderX = -60, kRateUsX = -135, kSettingsBackX = 135;
 constexpr int kSliderWidth = 380;
 constexpr int kStateSize = 44;
@@ -140,8 +153,8 @@ struct SettingsScreen {
 };
 
 SettingsScreen buildSettingsScreen(GameObject& root) {
-    SceneLook::Screen screen = SceneLook::MakeScreen(root, SplashScene::kSettingsScreen, "Settings",
-                                                     kSettingsWidth, kSettingsHeight, kSettingsDepth);
+    SceneLook::Screen screen = menuOverlay(root, SplashScene::kSettingsScreen, "Settings", kSettingsWidth,
+                                           kSettingsHeight, kSettingsDepth);
     GameObject& body = *screen.object;
     auto state = [&](const char* name, float y) {
         return SceneLook::Text(body, name, "ON", {kStateX, y, 0}, kStateSize, SceneLook::kAccent, 140);
@@ -171,8 +184,8 @@ struct RateUsScreen {
 };
 
 RateUsScreen buildRateUsScreen(GameObject& root) {
-    SceneLook::Screen screen = SceneLook::MakeScreen(root, SplashScene::kRateUsScreen, "Rate us",
-                                                     kRateUsWidth, kRateUsHeight, kRateUsDepth);
+    SceneLook::Screen screen =
+        menuOverlay(root, SplashScene::kRateUsScreen, "Rate us", kRateUsWidth, kRateUsHeight, kRateUsDepth);
     GameObject& body = *screen.object;
     SceneLook::Text(body, "Line", "Enjoying the climb?", {0, kRateTextY + 24, 0}, 32, SceneLook::kLight);
     SceneLook::Text(body, "Line", "A rating in the store helps a lot.", {0, kRateTextY - 24, 0}, 30,
@@ -182,7 +195,7 @@ RateUsScreen buildRateUsScreen(GameObject& root) {
 }
 
 // ---- The more-games screen: the two sister apps.
-constexpr int kMoreGamesWidth = 620, kMoreGamesHeight = 620;
+constexpr int kMoreGamesWidth = 620, kMoreGamesHeight = 600;
 constexpr float kCorvaleY = 110, kPellinorY = -10, kMoreBackY = -170;
 
 struct MoreGameScreen {
@@ -191,8 +204,8 @@ struct MoreGameScreen {
 };
 
 MoreGameScreen buildMoreGameScreen(GameObject& root) {
-    SceneLook::Screen screen = SceneLook::MakeScreen(root, SplashScene::kMoreGamesScreen, "More games",
-                                                     kMoreGamesWidth, kMoreGamesHeight, kMoreGamesDepth);
+    SceneLook::Screen screen = menuOverlay(root, SplashScene::kMoreGamesScreen, "More games", kMoreGamesWidth,
+                                           kMoreGamesHeight, kMoreGamesDepth);
     GameObject& body = *screen.object;
     return {screen,
             SceneLook::PlateButton(body, "CorvaleButton", "Button_More", "Corvale", {0, kCorvaleY, 0}),

@@ -16,6 +16,7 @@
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
+#include "screens/RunRecording.h"
 #include "screens/SceneNames.h"
 #include "screens/ScreenActions.h"
 #include "storage/SaturatingCount.h"
@@ -91,6 +92,7 @@ void DroneGameOverScript::PauseButtonOnTap(GameObject*) {
     Time::setTimeScale(kPausedTimeScale);
     ScreenActions::Show(m_PauseScreen);
     Settings::get().retrySaving();
+    RunRecording::Retry();
 }
 
 void DroneGameOverScript::ResumeButtonOnTap(GameObject*) {
@@ -127,6 +129,7 @@ void DroneGameOverScript::GameResume() {
 
 void DroneGameOverScript::ExitButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    RunRecording::Record(course(), true);
     Time::setTimeScale(1);
     SceneManager::LoadScene(SceneNames::kMenu);
 }
@@ -213,9 +216,18 @@ void DroneGameOverScript::ShowGameOverScreen() {
     ScreenActions::Show(m_GameOverScreen);
     m_lbl_HeightScore->text = "High Score : " + std::to_string(settings.iBestScore());
     m_lbl_CurrentScore->text = "Your Score : " + std::to_string(settings.iCurrentScore());
-    const bool newBest = _HeroScript->_ParallaxBgScript->passedStartingBest();
+    const bool newBest = course().passedStartingBest();
     m_lbl_NewBest->SetActive(newBest);
     if (newBest) _SoundManager->PlayAudio(SoundManager::NEW_BEST_SOUND);
+    RunRecording::Record(course(), false);
+}
+
+void DroneGameOverScript::OnApplicationQuit() {
+    RunRecording::Record(course(), true);
+}
+
+ParallaxBgScript& DroneGameOverScript::course() {
+    return *_HeroScript->_ParallaxBgScript;
 }
 
 void DroneGameOverScript::CoinButtonOnTap(GameObject*) {
@@ -226,6 +238,9 @@ void DroneGameOverScript::CoinButtonOnTap(GameObject*) {
         Settings& settings = Settings::get();
         const auto together = settings.commitTogether();
         settings.iCoin(SaturatingCount::Add(settings.iCoin(), -kContinuationPrice));
+        RunTally& tally = course().runTally();
+        tally.coinsSpent += kContinuationPrice;
+        tally.continuationsByCoins += 1;
         GameMessage message;
         message.Type = GameMessageType::UPDATE_COIN_COUNT;
         MessageBus::Instance().SendMessage(message);
@@ -259,6 +274,7 @@ void DroneGameOverScript::HandleRewardedVideoResult(bool status) {
         return;
     }
     Util::Log("isRePlayActive 1");
+    course().runTally().continuationsByVideo += 1;
     Settings::get().isRePlayActive(true);
     PlayButtonOnTap();
 }

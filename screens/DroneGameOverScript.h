@@ -10,6 +10,7 @@ class AdController;
 class GameObject;
 class HeroScript;
 class Loop_BG_Sound_Manager;
+class ParallaxBgScript;
 class SoundManager;
 class UILabel;
 
@@ -73,6 +74,8 @@ public:
     void Start() override;
     void Update() override;
     bool PauseScreenShows() const override;
+    // A run going on when the program quits is recorded as abandoned.
+    void OnApplicationQuit() override;
 
     // Pause side.
     void PauseButtonOnTap(GameObject* go);
@@ -95,6 +98,7 @@ public:
     Routine SC_PlayButtonOnTap(float fDelay);
 
 private:
+    ParallaxBgScript& course();
     void CrashWatch();
     // Hides the offer and ends its routine and countdown, whichever way it is left.
     void LeaveSaveMeOffer();

@@ -42,6 +42,13 @@ void showVolume(UISlider& slider, UILabel& label, std::int32_t percent) {
     label.text = std::to_string(percent) + " %";
 }
 
+// A switch's volume greyed while the switch is off, as the switch is; `onColor` is the
+// percentage's colour while it is on.
+void showVolumeLive(UISlider& slider, UILabel& label, Color onColor, bool on) {
+    slider.greyed = !on;
+    label.color = on ? onColor : kOffColor;
+}
+
 std::int32_t percentOf(float value) {
     return static_cast<std::int32_t>(std::lround(value * Settings::kFullVolume));
 }
@@ -72,6 +79,7 @@ void DroneSplashScene::Start() {
     ScreenActions::AddTapHandler(m_FXButton, *this, &DroneSplashScene::FXButtonOnTap);
     for (const Ref<UISlider>* slider : {&m_MusicVolumeSlider, &m_FXVolumeSlider})
         ScreenActions::AddTapHandler(&(*slider)->gameObject(), *this, &DroneSplashScene::VolumeSliderOnTap);
+    volumeTextColor = m_lbl_MusicVolume->color;
     m_MusicVolumeSlider->onChange = [self = Ref<DroneSplashScene>(this)](float value) {
         if (self) self->MusicVolumeChanged(value);
     };
@@ -152,10 +160,20 @@ void DroneSplashScene::SettingsButtonOnTap(GameObject*) {
 
 void DroneSplashScene::ShowSettings() {
     ScreenActions::Show(m_SeetingsScreen);
-    showSwitch(*m_lbl_MusicOnOff, *m_MusicButton, Settings::get().isMusicOn());
-    showSwitch(*m_lbl_SoundFxOnOff, *m_FXButton, Settings::get().isSoundFX());
+    showMusicSwitch(Settings::get().isMusicOn());
+    showFXSwitch(Settings::get().isSoundFX());
     showVolume(*m_MusicVolumeSlider, *m_lbl_MusicVolume, Settings::get().iMusicVolume());
     showVolume(*m_FXVolumeSlider, *m_lbl_SoundFxVolume, Settings::get().iSoundFXVolume());
+}
+
+void DroneSplashScene::showMusicSwitch(bool on) {
+    showSwitch(*m_lbl_MusicOnOff, *m_MusicButton, on);
+    showVolumeLive(*m_MusicVolumeSlider, *m_lbl_MusicVolume, volumeTextColor, on);
+}
+
+void DroneSplashScene::showFXSwitch(bool on) {
+    showSwitch(*m_lbl_SoundFxOnOff, *m_FXButton, on);
+    showVolumeLive(*m_FXVolumeSlider, *m_lbl_SoundFxVolume, volumeTextColor, on);
 }
 
 void DroneSplashScene::MusicButtonOnTap(GameObject*) {
@@ -163,7 +181,7 @@ void DroneSplashScene::MusicButtonOnTap(GameObject*) {
     Settings& settings = Settings::get();
     const bool on = !settings.isMusicOn();
     settings.isMusicOn(on);
-    showSwitch(*m_lbl_MusicOnOff, *m_MusicButton, on);
+    showMusicSwitch(on);
     if (!on) {
         if (loop_BG_Sound_Manager) loop_BG_Sound_Manager->StopAudio();
         return;
@@ -177,7 +195,7 @@ void DroneSplashScene::FXButtonOnTap(GameObject*) {
     Settings& settings = Settings::get();
     const bool on = !settings.isSoundFX();
     settings.isSoundFX(on);
-    showSwitch(*m_lbl_SoundFxOnOff, *m_FXButton, on);
+    showFXSwitch(on);
 }
 
 void DroneSplashScene::VolumeSliderOnTap(GameObject*) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 class GameObject;
@@ -89,6 +90,11 @@ private:
     void ShowQuitDialog();
     // The settings screen with the switches' states.
     void ShowSettings();
+    // A switch's state on its button and its volume (greyed while off).
+    void showMusicSwitch(bool on);
+    void showFXSwitch(bool on);
     // The quit dialog's handler, made once and reused.
     std::function<void(const std::string&)> quitHandler;
+    // The volumes' percentages while their switches are on.
+    Color volumeTextColor;
 };

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UILabel.h"
+#include "screens/RunRecording.h"
 #include "screens/ScreenActions.h"
 #include "storage/Settings.h"
 
@@ -21,7 +22,10 @@ void SaveProblemNotice::Update() {
     UILabel* label = m_lbl_SaveProblem.get();
     if (!label) return;
     Settings& settings = Settings::get();
-    const auto problem = settings.saveProblem();
+    // The preferences first: a run's record waits for them.
+    auto problem = settings.saveProblem();
+    if (!problem && RunRecording::waitsForPreferences()) RunRecording::Retry();
+    if (!problem) problem = RunRecording::saveProblem();
     const bool setAside =
         !problem && m_TellsOfSetAside && settings.savedProgressSetAside() && !settings.isSetAsideNoticeSeen;
     if (problem) label->text = kPrefix + *problem;

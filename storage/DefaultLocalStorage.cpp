@@ -57,7 +57,7 @@ void DefaultLocalStorage::DeleteKey(const std::string& key) {
 }
 
 void DefaultLocalStorage::DeleteAll() {
-    Util::Log("[DefaultLocalStorage] DeleteAll - " + std::to_string(_KEYS.size()));
+    Util::Log("[DefaultLocalStorage] DeleteAll - ", _KEYS.size());
     _KEYS.clear();
     prefs_.DeleteAll();
 }

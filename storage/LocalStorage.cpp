@@ -120,7 +120,7 @@ void LocalStorage::SaveWithHash() {
 }
 
 bool LocalStorage::DeserializeData(const ValueMap& data) {
-    Util::Log("[LocalStorage] DeserializeData - " + std::to_string(data.size()));
+    Util::Log("[LocalStorage] DeserializeData - ", data.size());
     for (const auto& [key, value] : data) {
         if (Util::Contains(LocalStorageKeys::MIGRATION_KEYS_TO_IGNORE, key)) continue;
         if (value.isNull())

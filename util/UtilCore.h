@@ -12,10 +12,11 @@ namespace Util {
 
 // The funnel for the program's diagnostic messages. It writes nothing anywhere, for any
 // message (absent ones included); messages that must be seen go to PlatformLog directly.
-template <class Message>
-void Log(const Message&) {}
-template <class Message, class Context>
-void Log(const Message&, const Context&) {}
+// A message comes as its parts, unjoined (`Log(" other : ", other.name())`; also a message
+// and its context): as nothing is written, no part is formatted or joined, and a call costs
+// only the evaluation of its arguments.
+template <class... Parts>
+void Log(const Parts&...) {}
 template <class Message>
 void LogError(const Message&) {}
 

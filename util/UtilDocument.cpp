@@ -80,10 +80,10 @@ std::optional<ValueMap> Util::DeSerializeJsonDocFromResource(std::string_view re
 std::optional<ValueMap> Util::DeSerializeJsonDocFromCacheOrResource(const std::string& resourceName) {
     const std::filesystem::path cache = DataPaths::dataDir() / resourceName;
     if (detail::FileExists(cache)) {
-        Log("[DE-SERIALIZE] OPENING FILE :" + cache.string());
+        Log("[DE-SERIALIZE] OPENING FILE :", cache);
         if (std::optional<ValueMap> doc = DeSerializeJsonDocFromFile(cache, nullptr)) return doc;
     }
-    Log("[DE-SERIALIZE] OPENING RESOURCE :" + resourceName);
+    Log("[DE-SERIALIZE] OPENING RESOURCE :", resourceName);
     return DeSerializeJsonDocFromResource(resourceName);
 }
 

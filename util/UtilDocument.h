@@ -114,7 +114,7 @@ void SerializeToXML(const T& obj, const std::filesystem::path& filePath) {
     pugi::xml_document doc;
     XmlMapping<T>::write(obj, doc.append_child(XmlMapping<T>::rootName));
     detail::SaveXml(doc, filePath);
-    Log("XML Serialization Complete - " + filePath.string());
+    Log("XML Serialization Complete - ", filePath);
 }
 
 // The record in filePath, absent when there is no such file. Malformed XML throws

@@ -25,7 +25,7 @@ Routine runRequest(std::function<std::unique_ptr<HttpRequest>()> start, Util::Ht
 Routine Util::ExecutePostCommand(std::string url, std::string data, HttpCallback callback) {
     return runRequest(
         [url = std::move(url), data = std::move(data)] {
-            Log("[HTTP POST] Request " + std::to_string(GetRequestNumber()) + " " + url + " " + data);
+            Log("[HTTP POST] Request ", GetRequestNumber(), " ", url, " ", data);
             return HttpRequest::Post(url, utf8Bytes(data), {{"Content-Type", "application/json"}});
         },
         std::move(callback));
@@ -40,8 +40,7 @@ Routine Util::ExecutePostCommandWithBasicAuth(std::string url, std::string usern
                 {"Content-Type", "application/json"},
                 {"Authorization", "Basic " + Base64::Encode(TextCodec::ToAscii(username + ":" + password))},
             };
-            Log("[HTTP POST] Request " + std::to_string(GetRequestNumber()) + " " + url + " user " +
-                username + " " + data);
+            Log("[HTTP POST] Request ", GetRequestNumber(), " ", url, " user ", username, " ", data);
             return HttpRequest::Post(url, utf8Bytes(data), headers);
         },
         std::move(callback));
@@ -50,7 +49,7 @@ Routine Util::ExecutePostCommandWithBasicAuth(std::string url, std::string usern
 Routine Util::ExecuteGetCommand(std::string url, HttpCallback callback) {
     return runRequest(
         [url = std::move(url)]() -> std::unique_ptr<HttpRequest> {
-            Log("[HTTP GET] Request " + std::to_string(GetRequestNumber()) + " " + url);
+            Log("[HTTP GET] Request ", GetRequestNumber(), " ", url);
             if (!IsInternetReachable()) return nullptr;
             return HttpRequest::Get(url);
         },

@@ -6,6 +6,7 @@
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UIColorRect.h"
 #include "platform/ui/UIFactory.h"
+#include "platform/ui/UIFocusGroup.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIViewport.h"
 
@@ -41,6 +42,10 @@ void AdOverlay::build() {
     closeText_ = UIFactory::Label(close->gameObject(), "close", {}, 32, 12, kDarkText);
     closeText_->width = close->width;
     UIClickListener::Get(close->gameObject()).onClick.push_back([this](GameObject*) { onClose_(); });
+    // The keyboard's and a controller's focus goes to the close button while the ad shows.
+    auto* focus = cover->AddComponent<UIFocusGroup>();
+    focus->order.emplace_back(&close->gameObject());
+    focus->first = &close->gameObject();
     cover_ = cover;
 }
 

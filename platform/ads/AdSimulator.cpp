@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/Threads.h"
+#include "platform/ui/UIFocus.h"
 #include "platform/ui/UIRoot.h"
 
 namespace {
@@ -248,8 +249,12 @@ void AdSimulator::BeforeFrame() {
 }
 
 void AdSimulator::HandleCoveredInput(const InputState& input) {
-    // The overlay's panel lies over the whole layout, so every tap lands on the ad.
-    for (Vector2 tap : input.taps)
+    // The focus, on the close button, turns Enter, Space and "A" into a tap on it and Tab
+    // and the arrows into the ring; the overlay's panel lies over the whole layout, so every
+    // tap lands on the ad.
+    InputState covered = input;
+    if (cover_) UIFocus::current().TakeInput(covered);
+    for (Vector2 tap : covered.taps)
         if (cover_) UIRoot::DispatchTap(tap);
     if (cover_ && input.keys.contains(KeyCode::Escape)) CloseAd();
     showOverlay();

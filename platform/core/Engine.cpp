@@ -82,15 +82,19 @@ void Engine::beginInput() {
     if (observer_) observer_->InputTaken(frameInput_);
 }
 
+// The services go by index: one may attach another as it runs (the ad overlay it builds
+// wakes the keyboard's focus), which joins the same pass.
 bool Engine::runServices() {
-    for (const auto& service : services_) {
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        FrameService* service = services_[i].get();
         try {
             service->BeforeFrame();
         } catch (...) {
             errorSink_("a platform service", std::current_exception());
         }
     }
-    for (const auto& service : services_) {
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        FrameService* service = services_[i].get();
         if (!service->CoversGame()) continue;
         // The scene stands still; its next frame takes an ordinary step, not the cover's length.
         time_.lastRealtime = clock_.monotonicSeconds();
@@ -115,7 +119,8 @@ void Engine::runScene() {
     ++time_.frameCount;
 
     beginInput();
-    for (const auto& service : services_) {
+    for (std::size_t i = 0; i < services_.size(); ++i) {
+        FrameService* service = services_[i].get();
         try {
             service->TakeInput(frameInput_);
         } catch (...) {

@@ -173,6 +173,7 @@ replay::Header headerOf(const json& line, const ReplayFile::Checks& checks) {
     if (!base.is_object()) throw FieldError{"clockBase", "must be an object"};
     header.monoBase = number(field(base, "mono"), "clockBase.mono", -kMaxSeconds, kMaxSeconds);
     header.wallBase = whole(field(base, "wall"), "clockBase.wall", -kMaxWall, kMaxWall);
+    if (line.contains("daily")) header.daily = text(line["daily"], "daily");
     const json& ads = field(line, "ads");
     if (!ads.is_object()) throw FieldError{"ads", "must be an object"};
     header.ads = ads.dump();

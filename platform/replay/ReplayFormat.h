@@ -11,7 +11,7 @@
 
 // A replay is a file of JSON lines, flushed line by line while the run goes on:
 //
-//   {"replay":"drone-climb","format":1,"version":..,"simulation":..,"seed":..,"scene":..,"mode":..,
+//   {"replay":"drone-climb","format":1,"version":..,"simulation":..,"seed":..,"scene":..,"mode":..,["daily":..,]
 //    "frameLength":..,"clockBase":{"mono":..,"wall":..},"ads":{..},"prefs":".."|null}
 //   {"f":N,"mono":[[seconds,reads],..],"wall":[[nanoseconds,reads],..],
 //    "keys":["left"],"taps":[[x,y]],"drag":[x,y],"pause":[true],"act":[".."]}
@@ -49,6 +49,7 @@ struct Header {
     std::int64_t wallBase = 0;         // nanoseconds since the epoch
     std::string ads;                   // the ad settings as a JSON object
     std::optional<std::string> prefs;  // the preference file's text when the run began
+    std::optional<std::string> daily;  // the daily course's date that every run climbed; none when drawn
 };
 
 template <class T>

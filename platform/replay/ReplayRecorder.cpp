@@ -45,6 +45,7 @@ ReplayRecorder::ReplayRecorder(const std::filesystem::path& file, replay::Header
         {"ads", nlohmann::json::parse(header.ads.empty() ? "{}" : header.ads)},
         {"prefs", header.prefs ? nlohmann::json(*header.prefs) : nlohmann::json(nullptr)},
     };
+    if (header.daily) line["daily"] = *header.daily;
     WriteLine(line.dump());
 }
 

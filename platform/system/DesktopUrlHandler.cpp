@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <thread>
@@ -13,8 +15,14 @@ void Application::LaunchWithDesktopHandler(const std::string& url) {
     std::string program = "xdg-open";
     std::string arg = url;
     char* argv[] = {program.data(), arg.data(), nullptr};
+    // The browser's own messages are not the game's: they go nowhere, not to its terminal.
+    posix_spawn_file_actions_t quiet;
+    ::posix_spawn_file_actions_init(&quiet);
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO})
+        ::posix_spawn_file_actions_addopen(&quiet, fd, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    int rc = ::posix_spawnp(&pid, program.c_str(), &quiet, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&quiet);
     if (rc != 0) {
         PlatformLog::Warning("cannot open " + url + ": " + std::strerror(rc));
         ReportFailedUrl(url);

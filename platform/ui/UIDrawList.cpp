@@ -205,7 +205,8 @@ void UIDrawList::Draw(UICanvas& canvas) const {
     bool clipped = true;
     canvas.ClipToLayout(true);
     for (const WidgetItem& item : widgets_) {
-        if (item.widget->fillsWindow == clipped) canvas.ClipToLayout(clipped = !item.widget->fillsWindow);
+        if (const bool beyond = item.widget->fillsWindow || item.widget->drawsBeyondLayout; beyond == clipped)
+            canvas.ClipToLayout(clipped = !beyond);
         item.widget->Draw(anyPressed && underPressed(&item.widget->gameObject()) ? pressed : canvas,
                           item.basis);
         if (ring && &item.widget->gameObject() == ring) {
@@ -234,12 +235,24 @@ std::optional<Vector2> UIDrawList::LocalPoint(const GameObject& object, Vector2 
 }
 
 GameObject* UIDrawList::HitTest(Vector2 layoutPoint) const {
+    // In the window's bars, what is drawn there (a backdrop that fills the window) and what
+    // asks for their taps (a run's tap areas) take a tap. Beside the layout area nothing else
+    // does, as it is cut off at the layout's edge; above and below it the rectangles still
+    // decide, for the screens that slide in from there.
+    const UIRect layout = UIViewport::layoutRect();
+    const bool inBar = !layout.Contains(layoutPoint);
+    const bool beside = layoutPoint.x < layout.xMin || layoutPoint.x > layout.xMax;
+    using BarTaps = UIWidget::BarTaps;
+    const BarTaps side = layoutPoint.x < 0 ? BarTaps::Left : BarTaps::Right;
     for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
-        GameObject& object = it->widget->gameObject();
+        const UIWidget& widget = *it->widget;
+        GameObject& object = widget.gameObject();
         const auto* listener = object.GetComponent<UIClickListener>();
         if (!listener || !listener->enabled()) continue;
+        if (inBar && (widget.fillsWindow || widget.barTaps == side)) return &object;
+        if (beside) continue;
         Vector2 local;
-        if (it->basis.Unmap(layoutPoint, local) && it->widget->localRect().Contains(local)) return &object;
+        if (it->basis.Unmap(layoutPoint, local) && widget.localRect().Contains(local)) return &object;
     }
     return nullptr;
 }

@@ -101,8 +101,9 @@ void UIFocus::TakeInput(InputState& input) {
         const Move move = moveOf(key);
         if (move == Move::None) continue;
         // With no screen to steer (a run in progress) the keys are the game's; they still
-        // bring the ring back for the next screen.
-        const bool revealOnly = !ringShows_;
+        // bring the ring back for the next screen. A hidden ring is only shown by a move, so
+        // that it does not move off a button the player has not seen; a press presses at once.
+        const bool revealOnly = !ringShows_ && move != Move::Press;
         ringShows_ = true;
         if (!group) continue;
         taken.push_back(key);

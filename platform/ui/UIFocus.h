@@ -19,10 +19,11 @@ class UIFocusGroup;
 // answer it as before.
 //
 // While a group shows, the keys it answers go to it alone; with none (a run in progress)
-// they go to the game (the arrows hop). A tap hides the focus ring; the first key after it
-// shows the ring again and does nothing else, so a player sees where the focus is before a
-// key moves or presses it. The ring is drawn around the focused button's widget, over it
-// and under what covers it.
+// they go to the game (the arrows hop). A tap hides the focus ring; the first move after it
+// (Tab or an arrow) shows the ring again and does nothing else, so a player sees where the
+// focus is before a key moves it, while Enter, Space and "A" press the focused button (the
+// screen's main one, unless moved) at once and show the ring. The ring is drawn around the
+// focused button's widget, over it and under what covers it.
 class UIFocus final : public FrameService {
 public:
     explicit UIFocus(Engine& engine);

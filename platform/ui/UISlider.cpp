@@ -9,6 +9,9 @@
 namespace {
 // Room for the rounding of a value that lies on a step, so that it counts as on it.
 constexpr float kOnStep = 1e-4f;
+// A greyed slider's fill, and the tint of its knob.
+constexpr Color kGreyedFill{0.45f, 0.47f, 0.55f, 1};
+constexpr Color kGreyedKnob{0.6f, 0.62f, 0.7f, 1};
 }  // namespace
 
 void UISlider::setValue(float value) {
@@ -54,11 +57,13 @@ void UISlider::Draw(UICanvas& canvas, const UIBasis& basis) const {
     if (value_ > 0) {
         UIRect fill = track;
         fill.xMax = x;
-        canvas.FillQuad(basis.Map(fill), {fillColor.r, fillColor.g, fillColor.b, fillColor.a * alpha});
+        const Color shown = greyed ? kGreyedFill : fillColor;
+        canvas.FillQuad(basis.Map(fill), {shown.r, shown.g, shown.b, shown.a * alpha});
     }
     if (thumbSprite.empty() || thumbSize <= 0) return;
     const float half = thumbSize / 2.f, middle = (track.yMin + track.yMax) / 2;
+    const Color knob = greyed ? kGreyedKnob : Color{1, 1, 1, 1};
     canvas.DrawSprite(UIAtlas::Default(), thumbSprite,
                       basis.Map(UIRect{x - half, middle - half, x + half, middle + half}), {0, 0, 1, 1},
-                      Color{1, 1, 1, alpha});
+                      Color{knob.r, knob.g, knob.b, alpha});
 }

@@ -21,6 +21,9 @@ public:
     std::string thumbSprite;
     int thumbSize = 0;
     float step = 0.1f;
+    // Drawn in greys, its fill and its knob, for a control whose switch is off; it still
+    // takes the player's changes.
+    bool greyed = false;
     std::function<void(float)> onChange;
 
     float value() const { return value_; }

@@ -12,8 +12,10 @@ constexpr int kLines = 3;
 constexpr int kLineSize = 24, kLineGap = 36;
 constexpr int kBoxWidth = UIViewport::kLayoutWidth - 40;
 constexpr int kBoxHeight = kLines * kLineGap + 28;
-// Along the top, over the top line of the screen as a whole, clear of the banner at the foot.
-constexpr float kBoxY = UIViewport::kLayoutHeight / 2.f - 10 - kBoxHeight / 2.f;
+// Near the top, under the top lines where a screen keeps its figures (coins, scores), and
+// clear of the banner at the foot.
+constexpr float kTopLines = 170;
+constexpr float kBoxY = UIViewport::kLayoutHeight / 2.f - kTopLines - kBoxHeight / 2.f;
 constexpr Color kBox{0.05f, 0.07f, 0.16f, 1};
 constexpr Color kText{0.95f, 0.97f, 1, 1};
 

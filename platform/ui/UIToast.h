@@ -7,7 +7,7 @@
 
 class UILabel;
 
-// A short message along the top of the screen, a line or a few, that goes by itself after
+// A short message near the top of the screen, under its top lines, a line or a few, that goes by itself after
 // kSeconds of real time (a newer one takes its place at once). It lies over every panel
 // of the game and takes no taps. Built on first need, on an object that survives scene
 // loads; headless it is there to be read like any other object ("Toast").

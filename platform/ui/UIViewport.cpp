@@ -19,10 +19,6 @@ Vector2 UIViewport::ToLayout(Vector2 pixels) const {
             kLayoutHeight * 0.5f - (pixels.y - top_) / scale_};
 }
 
-bool UIViewport::InsideLayout(Vector2 pixels) const {
-    return pixels.x >= left_ && pixels.x < left_ + width() && pixels.y >= top_ && pixels.y < top_ + height();
-}
-
 UIRect UIViewport::layoutRect() {
     return {-kLayoutWidth * 0.5f, -kLayoutHeight * 0.5f, kLayoutWidth * 0.5f, kLayoutHeight * 0.5f};
 }

@@ -20,7 +20,6 @@ public:
 
     Vector2 ToPixels(Vector2 layout) const;
     Vector2 ToLayout(Vector2 pixels) const;
-    bool InsideLayout(Vector2 pixels) const;
     // The whole layout area, in layout units.
     static UIRect layoutRect();
 

@@ -23,8 +23,16 @@ public:
     float alpha = 1;
     // A backdrop (the sky, a screen's dimming): drawn over the whole window, also in the
     // bars beside or above and below the layout area that a window of another shape leaves,
-    // by the kinds that can (textures grow by whole tiles, colour rectangles fill it).
+    // by the kinds that can (textures grow by whole tiles, colour rectangles fill it). With
+    // a click listener it takes every tap in those bars.
     bool fillsWindow = false;
+    // Drawn whole where it reaches past the layout area into those bars, which cut the
+    // others off at the layout's edge (a cloud passing the edge).
+    bool drawsBeyondLayout = false;
+    // The taps in those bars that the widget takes besides those on it: the ones left or
+    // right of the layout's centre line (a run's tap areas, which the bars extend).
+    enum class BarTaps { None, Left, Right };
+    BarTaps barTaps = BarTaps::None;
 
     // The rectangle in the object's local units.
     UIRect localRect() const;

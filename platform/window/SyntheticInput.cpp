@@ -75,6 +75,12 @@ void SyntheticInput::Press(Key key, bool ctrl) {
         case Key::Enter:
             e.key.keysym.sym = SDLK_RETURN;
             break;
+        case Key::Space:
+            e.key.keysym.sym = SDLK_SPACE;
+            break;
+        case Key::Tab:
+            e.key.keysym.sym = SDLK_TAB;
+            break;
     }
     push(e);
 }

@@ -5,7 +5,7 @@
 // coordinates.
 class SyntheticInput {
 public:
-    enum class Key { Left, Right, Escape, Back, Q, F3, Enter };
+    enum class Key { Left, Right, Escape, Back, Q, F3, Enter, Space, Tab };
     enum class WindowChange { Hidden, Shown, Minimized, Restored };
 
     static void Click(int x, int y);

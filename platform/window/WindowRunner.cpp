@@ -324,7 +324,7 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
         // Touches also arrive as mouse events; they are taken as touches below.
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-            if (const auto pixel = MousePixel(event.button.x, event.button.y)) pointerHeld_ = Tap(*pixel);
+            if (const auto pixel = MousePixel(event.button.x, event.button.y)) Tap(*pixel);
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & SDL_BUTTON_LMASK)) break;
@@ -335,7 +335,7 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
                 pointerHeld_ = false;
             break;
         case SDL_FINGERDOWN:
-            pointerHeld_ = Tap(FingerPixel(event.tfinger.x, event.tfinger.y));
+            Tap(FingerPixel(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_FINGERMOTION:
             Drag(FingerPixel(event.tfinger.x, event.tfinger.y));
@@ -404,11 +404,9 @@ UIViewport WindowRunner::OutputViewport() const {
     return UIViewport(w, h);
 }
 
-bool WindowRunner::Tap(Vector2 pixel) {
-    const UIViewport viewport = OutputViewport();
-    if (!viewport.InsideLayout(pixel)) return false;
-    engine_->input().tap(viewport.ToLayout(pixel));
-    return true;
+void WindowRunner::Tap(Vector2 pixel) {
+    engine_->input().tap(OutputViewport().ToLayout(pixel));
+    pointerHeld_ = true;
 }
 
 void WindowRunner::Drag(Vector2 pixel) {

@@ -130,9 +130,10 @@ private:
     std::optional<Vector2> MousePixel(int x, int y) const;
     Vector2 FingerPixel(float xFraction, float yFraction) const;
     UIViewport OutputViewport() const;
-    // A press at an output pixel, taken when it lies in the layout area: whether it was.
-    bool Tap(Vector2 pixel);
-    // A pointer held since a press that was taken moved there.
+    // A press at an output pixel, in the layout area or in the bars beside or above and
+    // below it (what lies there takes it: a backdrop that fills the window, a run's tap areas).
+    void Tap(Vector2 pixel);
+    // A pointer held since a press moved there.
     void Drag(Vector2 pixel);
     void ControllerButton(int button);
     void OpenController(int deviceIndex);

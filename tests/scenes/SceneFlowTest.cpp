@@ -72,7 +72,7 @@ TEST_F(SceneFlow, TwoRoundTripsKeepOneCopyOfEachPersistentObject) {
 
 // The tap areas take every tap on their half of the lower screen, the pause button and
 // the screens take theirs above them.
-TEST_F(SceneFlow, TheTapAreasCoverTheLowerHalvesBelowThePauseButtonAndTheScreens) {
+TEST_F(SceneFlow, TheTapAreasCoverTheLowerHalvesAndTheWindowsBarsUnderThePauseButtonAndScreens) {
     fromMenuToGame();
     struct Case {
         Vector2 point;
@@ -80,7 +80,10 @@ TEST_F(SceneFlow, TheTapAreasCoverTheLowerHalvesBelowThePauseButtonAndTheScreens
     };
     for (const Case& c :
          {Case{{-355, -635}, "LeftButton"}, Case{{-5, 430}, "LeftButton"}, Case{{-200, -195}, "LeftButton"},
-          Case{{5, -635}, "RightButton"}, Case{{355, 430}, "RightButton"}, Case{{200, 0}, "RightButton"}}) {
+          Case{{5, -635}, "RightButton"}, Case{{355, 430}, "RightButton"}, Case{{200, 0}, "RightButton"},
+          // In the window's bars, beside the layout or above and below it, by the side of the centre line.
+          Case{{-500, 600}, "LeftButton"}, Case{{-20, 700}, "LeftButton"}, Case{{900, -600}, "RightButton"},
+          Case{{20, -700}, "RightButton"}}) {
         GameObject* hit = scenes_test::hitAt(c.point);
         EXPECT_EQ(hit ? hit->name() : "nothing", c.hit) << c.point.x << ", " << c.point.y;
     }
@@ -88,6 +91,8 @@ TEST_F(SceneFlow, TheTapAreasCoverTheLowerHalvesBelowThePauseButtonAndTheScreens
     ASSERT_TRUE(GameObject::Find("PauseScreen"));
     GameObject* covered = scenes_test::hitAt({-200, -500});
     EXPECT_EQ(covered ? covered->name() : "nothing", "Backdrop") << "the pause screen takes the taps";
+    GameObject* inBar = scenes_test::hitAt({-500, 0});
+    EXPECT_EQ(inBar ? inBar->name() : "nothing", "Backdrop") << "those in the bars too";
 }
 
 // A run that ends below a score of 400 ends on the game-over screen, whose play button

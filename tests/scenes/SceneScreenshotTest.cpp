@@ -9,9 +9,13 @@
 #include "game/ParallaxBgScript.h"
 #include "platform/render/Screenshot.h"
 #include "platform/system/Application.h"
+#include "platform/ui/TweenPosition.h"
+#include "platform/ui/UIFocus.h"
+#include "platform/ui/UISprite.h"
 #include "platform/ui/UIToast.h"
 #include "platform/ui/UITweener.h"
 #include "platform/ui/UIViewport.h"
+#include "platform/window/SyntheticInput.h"
 #include "platform/window/WindowRunner.h"
 #include "scenes/InGameScene.h"
 #include "scenes/SplashScene.h"
@@ -124,9 +128,15 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     tap("SettingsButton");
     tap("FXButton");
     const Screenshot settings = shoot("settings", 5);
-    EXPECT_GT(distance(textColourAlong(settings, 160, 140, 260), textColourAlong(settings, -4, 140, 260)), 60)
+    EXPECT_GT(distance(textColourAlong(settings, 142, 140, 260), textColourAlong(settings, -22, 140, 260)),
+              60)
         << "ON and OFF look apart";
     tap("FXButton");
+    tap("MusicButton");
+    const Screenshot musicOff = shoot("settings_music_off", 5);
+    EXPECT_GT(distance(rgbAt(settings, {-200, 64}), rgbAt(musicOff, {-200, 64})), 60)
+        << "the music's slider greyed with its switch";
+    tap("MusicButton");
     tap("SettingBackButton");
 
     // The quit dialog in the game's look, over the menu; the back key closes it.
@@ -158,6 +168,37 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     ASSERT_TRUE(runUntilShown("GameOverScreen"));
     slideUntil("GameOverScreen", 0);
     shoot("game_over", 1);
+}
+
+// After the mouse, the keyboard goes on at once: Enter, Space and a controller's "A" press
+// the focused (main) button, while Tab and the arrows first show where the focus is.
+TEST_F(SceneScreenshots, AfterAClickEnterPressesTheFocusedButtonAndTabOnlyShowsTheFocus) {
+    runner->engine().LoadScene(SplashScene::kName);
+    runner->RunFrames(30);
+    ASSERT_NE(GameObject::Find("PrivacyOkButton"), nullptr) << "the first launch's notice";
+    const auto clickTheSky = [&] {
+        const Vector2 sky = UIViewport(kWidth, kHeight).ToPixels({-300, -560});
+        SyntheticInput::Click(static_cast<int>(sky.x), static_cast<int>(sky.y));
+        SyntheticInput::Release(static_cast<int>(sky.x), static_cast<int>(sky.y));
+        runner->RunFrames(2);
+        EXPECT_EQ(UIFocus::RingTarget(), nullptr) << "the click hides the ring";
+    };
+    clickTheSky();
+    SyntheticInput::Press(SyntheticInput::Key::Enter);
+    runner->RunFrames(30);
+    EXPECT_EQ(GameObject::Find("PrivacyOkButton"), nullptr) << "the notice's OK, pressed";
+
+    clickTheSky();
+    SyntheticInput::Press(SyntheticInput::Key::Tab);
+    runner->RunFrames(2);
+    ASSERT_NE(UIFocus::RingTarget(), nullptr);
+    EXPECT_EQ(UIFocus::RingTarget()->name(), "PlayButton") << "shown where it was, not moved";
+    shoot("menu_focus_after_tab", 1);
+    clickTheSky();
+    SyntheticInput::Press(SyntheticInput::Key::Space);
+    for (int i = 0; i < 120 && runner->engine().activeSceneName() != InGameScene::kName; ++i)
+        runner->RunFrames(1);
+    EXPECT_EQ(runner->engine().activeSceneName(), InGameScene::kName) << "Play, pressed at once";
 }
 
 // The HUD's figures read over whatever passes behind them: a cloud behind the distance, an
@@ -267,6 +308,59 @@ TEST_F(SceneScreenshots, FullScreenShowsTheSkyBeyondTheLayout) {
     runner->ToggleFullScreen();
     EXPECT_FALSE(runner->fullScreen());
 }
+// In a window wider than the layout (a browser tab, a desktop in full screen) the bars
+// beside the layout are sky too: a touch there hides the focus ring as one on the layout
+// does, in a run a tap there hops to its side, and a cloud at the layout's edge goes on
+// over them.
+TEST_F(SceneScreenshots, InFullScreenTheBarsBesideTheLayoutTakeTapsAndShowTheClouds) {
+    runner->ToggleFullScreen();
+    runner->engine().LoadScene(SplashScene::kName);
+    runner->RunFrames(30);
+    ASSERT_NE(UIFocus::RingTarget(), nullptr) << "shown on the first screen";
+    SyntheticInput::Touch(0.01f, 0.5f);
+    runner->RunFrames(2);
+    EXPECT_EQ(UIFocus::RingTarget(), nullptr) << "hidden by a touch in the bar";
+    ASSERT_NE(GameObject::Find("PrivacyOkButton"), nullptr) << "which pressed nothing";
+
+    runner->engine().LoadScene(InGameScene::kName);
+    runner->RunFrames(30);
+    ASSERT_TRUE(runner->fullScreen());
+    const Screenshot start = runner->RunAndCapture(1);
+    ASSERT_GT(start.width(), start.height());
+    const UIViewport viewport(start.width(), start.height());
+    ASSERT_GT(viewport.left(), 40) << "bars beside the layout";
+    const Transform& drone = GameObject::Find("Hero")->transform();
+    const struct {
+        float x, y;  // the window's pixel, as fractions of its size
+        float side;
+    } taps[] = {{0.01f, 0.2f, -1}, {0.99f, 0.9f, 1}, {0.02f, 0.9f, -1}};
+    for (const auto& tap : taps) {
+        const float before = drone.localPosition().x;
+        SyntheticInput::Click(static_cast<int>(tap.x * start.width()),
+                              static_cast<int>(tap.y * start.height()));
+        runner->RunFrames(12);
+        EXPECT_GT((drone.localPosition().x - before) * tap.side, 5) << tap.x << ", " << tap.y;
+    }
+
+    // The course's nearest cloud moved across the layout's left edge.
+    GameObject* cloud = nullptr;
+    for (GameObject* c : scenes_test::objectsNamed(runner->engine(), "Clouds1"))
+        if (c->activeInHierarchy()) cloud = c;
+    ASSERT_NE(cloud, nullptr);
+    cloud->transform().setLocalPosition({-360, 0, 0});
+    if (auto* drift = cloud->GetComponent<TweenPosition>()) drift->setEnabled(false);
+    const Screenshot shot = shoot("play_full_screen_cloud", 1);
+    const Vector2 centre =
+        *UIRoot::Collect().CentreOf(cloud->GetComponentInChildren<UISprite>()->gameObject());
+    const Vector2 inBar = UIViewport(shot.width(), shot.height()).ToPixels({-375, centre.y});
+    const Vector2 sky = UIViewport(shot.width(), shot.height()).ToPixels({-375, centre.y + 150});
+    EXPECT_GT(distance(shot.pixel(static_cast<int>(inBar.x), static_cast<int>(inBar.y)) & 0xFFFFFF,
+                       shot.pixel(static_cast<int>(sky.x), static_cast<int>(sky.y)) & 0xFFFFFF),
+              60)
+        << "the cloud goes on into the bar";
+    runner->ToggleFullScreen();
+}
+
 TEST_F(SceneScreenshots, ALinkThatCannotOpenShowsItsAddress) {
     runner->engine().LoadScene(SplashScene::kName);
     runner->RunFrames(30);
@@ -275,6 +369,7 @@ TEST_F(SceneScreenshots, ALinkThatCannotOpenShowsItsAddress) {
     tap("MoreButton");
     const Screenshot shot = shoot("link_toast", 10);
     EXPECT_EQ(UIToast::Showing().at(1), Constants::MORE_APP_URL);
-    EXPECT_GT(distance(rgbAt(shot, {0, 600}), rgbAt(shot, {0, 300})), 20) << "the toast's box over the sky";
+    EXPECT_GT(distance(rgbAt(shot, {-300, 400}), rgbAt(shot, {-300, -300})), 20)
+        << "the toast's box over the sky";
 }
 }  // namespace

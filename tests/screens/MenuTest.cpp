@@ -123,9 +123,18 @@ TEST_F(Menu, MusicAndEffectSwitches) {
     EXPECT_EQ(menu().m_lbl_MusicOnOff->text, "OFF");
     EXPECT_EQ(menu().m_lbl_SoundFxOnOff->text, "OFF");
     const Color off = menu().m_lbl_MusicOnOff->color;
+    // A switch that is off greys its volume too: the slider, and its percentage as its state.
+    const auto volumeGreyed = [&](const UISlider& slider, const UILabel& percent) {
+        EXPECT_EQ(percent.color == off, slider.greyed) << slider.gameObject().name();
+        return slider.greyed;
+    };
+    EXPECT_TRUE(volumeGreyed(*menu().m_MusicVolumeSlider, *menu().m_lbl_MusicVolume));
+    EXPECT_TRUE(volumeGreyed(*menu().m_FXVolumeSlider, *menu().m_lbl_SoundFxVolume));
 
     forgetAudio();
     tap(menu().m_MusicButton);
+    EXPECT_FALSE(volumeGreyed(*menu().m_MusicVolumeSlider, *menu().m_lbl_MusicVolume)) << "music on";
+    EXPECT_TRUE(volumeGreyed(*menu().m_FXVolumeSlider, *menu().m_lbl_SoundFxVolume));
     EXPECT_EQ(menu().m_lbl_MusicOnOff->text, "ON");
     EXPECT_NE(menu().m_lbl_MusicOnOff->color, off) << "ON and OFF differ in colour too";
     const auto icon = [](GameObject& button) {
@@ -141,12 +150,14 @@ TEST_F(Menu, MusicAndEffectSwitches) {
     EXPECT_TRUE(played[0].loop);
     tap(menu().m_MusicButton);
     EXPECT_FALSE(Settings::get().isMusicOn());
+    EXPECT_TRUE(volumeGreyed(*menu().m_MusicVolumeSlider, *menu().m_lbl_MusicVolume)) << "music off again";
     EXPECT_EQ(freshAudio(Kind::Stop).size(), 1u);
 
     // The tap sound comes before the switch flips: turning effects on is silent, off is heard.
     tap(menu().m_FXButton);
     EXPECT_TRUE(Settings::get().isSoundFX());
     EXPECT_EQ(menu().m_lbl_SoundFxOnOff->text, "ON");
+    EXPECT_FALSE(volumeGreyed(*menu().m_FXVolumeSlider, *menu().m_lbl_SoundFxVolume)) << "effects on";
     forgetAudio();
     tap(menu().m_FXButton);
     EXPECT_FALSE(Settings::get().isSoundFX());

@@ -1,5 +1,6 @@
 // Loaded with LD_PRELOAD into a program under test: every write to a file whose path holds
-// the text of $DRONE_FAIL_WRITES fails as on a full disk (ENOSPC); other writes go on.
+// the text of $DRONE_FAIL_WRITES fails as on a full disk (ENOSPC), by write, writev or pwrite
+// (SQLite's); other writes go on.
 #include <dlfcn.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -45,4 +46,22 @@ extern "C" ssize_t writev(int fd, const iovec* parts, int count) {
         return -1;
     }
     return real(fd, parts, count);
+}
+
+extern "C" ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
+    static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    if (failing(fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, bytes, count, offset);
+}
+
+extern "C" ssize_t pwrite64(int fd, const void* bytes, size_t count, off64_t offset) {
+    static const auto real = next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    if (failing(fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, bytes, count, offset);
 }

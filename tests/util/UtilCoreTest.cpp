@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <locale>
 #include <map>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "platform/core/GameObject.h"
@@ -32,6 +34,27 @@ TEST(UtilCoreTest, LoggingWritesNothing) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(capture.entries().empty());
+}
+
+// A message part that notes whether it was ever printed or turned into text.
+struct WatchedPart {
+    bool* formatted;
+    operator std::string() const {
+        *formatted = true;
+        return "watched";
+    }
+    friend std::ostream& operator<<(std::ostream& out, const WatchedPart& part) {
+        *part.formatted = true;
+        return out << "watched";
+    }
+};
+
+TEST(UtilCoreTest, LoggingFormatsNoPartOfAMessage) {
+    bool formatted = false;
+    const WatchedPart part{&formatted};
+    Util::Log(" other : ", part);
+    Util::Log("[HTTP GET] Request ", 7, " ", part, std::filesystem::path("/nowhere"), std::nullopt);
+    EXPECT_FALSE(formatted);
 }
 
 TEST(UtilCoreTest, FirstRequestNumberOfAProcessIsOne) {

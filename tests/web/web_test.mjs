@@ -64,6 +64,21 @@ function colourAt(png, area, at) {
   return png.pixel(...pointIn(area, at));
 }
 
+// The run history's files in the page's data folder, and what the desktop's --stats reads of them.
+async function pageHistoryStats(browser) {
+  const files = JSON.parse(await browser.evaluate(`JSON.stringify(FS.readdir('/data')
+    .filter((name) => name.startsWith('history.sqlite'))
+    .map((name) => {
+      const bytes = FS.readFile('/data/' + name);
+      let text = '';
+      for (let i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
+      return [name, btoa(text)];
+    }))`));
+  const dataDir = mkdtempSync(join(scratch, 'history-'));
+  for (const [name, base64] of files) writeFileSync(join(dataDir, name), Buffer.from(base64, 'base64'));
+  return { files: files.map(([name]) => name), stats: execFileSync(desktop, ['--stats', '--data-dir', dataDir], { encoding: 'utf8' }) };
+}
+
 async function openScripted(browser) {
   await browser.navigate(`${pageUrl}?script=1&seed=${kSeed}`);
   await programReady(browser);
@@ -99,6 +114,10 @@ test('a run in the page gives the desktop dumps, and a reload keeps what was won
     const reloaded = JSON.parse(await browser.evaluate(`window.droneClimb.run('frames 1\\ndump')`));
     assert.deepEqual(Object.fromEntries(Object.entries(reloaded.prefs).filter(([key]) => kept[key] !== undefined)), kept,
       'the best score, the coins and the settings survive a reload');
+    const history = await pageHistoryStats(browser);
+    assert.ok(history.files.includes('history.sqlite'), `the run history is in the page's data: ${history.files}`);
+    assert.match(history.stats, /^runs played {7}1$/m, 'the run is in the history after the reload');
+    assert.match(history.stats, new RegExp(`^best {14}${kept.CURRENT_SCORE ?? last.prefs.CURRENT_SCORE}$`, 'm'));
   } finally {
     if (browser.consoleLines.length) writeFileSync(join(outDir, 'web-console.log'), browser.consoleLines.join('\n') + '\n');
     await browser.close();

@@ -3,6 +3,8 @@
 #include "platform/ads/AdSimulator.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/InterstitialAd.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UIFocus.h"
 #include "platform/window/SyntheticInput.h"
 #include "tests/support/OffscreenWindow.h"
 #include "tests/support/TestAdSettings.h"
@@ -37,6 +39,49 @@ TEST(AdWindow, TheTestAdAndTheBannerAreDrawnOverTheGame) {
     EXPECT_FALSE(sim.showing());
     shot = runner.RunAndCapture(1);
     EXPECT_TRUE(offscreen::looksLike(shot, {0, 400}, 0xFF0000)) << "the game again";
+    runner.End();
+}
+
+// The full-screen ad's close button has the keyboard's focus: after a click on the ad,
+// Space and Enter close it at once, and Tab first shows the ring around the button.
+TEST(AdWindow, TheKeyboardClosesTheAdThroughItsFocusedCloseButton) {
+    WindowRunner runner(offscreen::windowOptions());
+    AdSimulator& sim = AdSimulator::Attach(runner.engine(), testAdSettings());
+    offscreen::createGameScreen({1, 0, 0, 1});
+    InterstitialAd ad("unit");
+    const auto show = [&] {
+        ad.LoadAd(AdRequest{});
+        sim.CompleteLoads();
+        ad.Show();
+        runner.RunFrames(2);
+        ASSERT_TRUE(sim.showing());
+    };
+    const struct {
+        SyntheticInput::Key key;
+        const char* name;
+    } presses[] = {{SyntheticInput::Key::Space, "Space"}, {SyntheticInput::Key::Enter, "Enter"}};
+    for (const auto& press : presses) {
+        show();
+        const Vector2 backdrop = offscreen::pixelAt({0, 400});
+        SyntheticInput::Click(static_cast<int>(backdrop.x), static_cast<int>(backdrop.y));
+        runner.RunFrames(1);
+        ASSERT_TRUE(sim.showing()) << "a click beside the button leaves the ad";
+        EXPECT_FALSE(UIFocus::current().ringShows());
+        SyntheticInput::Press(press.key);
+        runner.RunFrames(1);
+        EXPECT_FALSE(sim.showing()) << press.name << " closes the ad at once";
+    }
+
+    show();
+    SyntheticInput::Press(SyntheticInput::Key::Tab);
+    runner.RunFrames(1);
+    ASSERT_TRUE(sim.showing()) << "Tab only shows the focus";
+    const GameObject* ring = UIFocus::RingTarget();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->name(), "Close");
+    SyntheticInput::Press(SyntheticInput::Key::Enter);
+    runner.RunFrames(1);
+    EXPECT_FALSE(sim.showing());
     runner.End();
 }
 }  // namespace

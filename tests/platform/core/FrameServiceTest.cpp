@@ -110,3 +110,31 @@ TEST(FrameService, AFailingServiceIsReportedAndTheFrameGoesOn) {
     EXPECT_EQ(log.back(), "r:Update");
 }
 }  // namespace
+
+// A service may attach others as it runs (the ad overlay it builds wakes the keyboard's
+// focus): they run in the same pass, and the ones before them are not lost.
+TEST(FrameService, ServicesAttachedWhileTheServicesRunJoinTheSamePass) {
+    HeadlessStepper stepper;
+    Engine& engine = stepper.engine();
+    struct Attacher : Cover {
+        explicit Attacher(Engine& engine) : engine_(engine) {}
+        void BeforeFrame() override {
+            Cover::BeforeFrame();
+            if (frames > 1) return;
+            for (int i = 0; i < 16; ++i) {  // enough to move the list of services
+                auto added = std::make_unique<Cover>();
+                attached.push_back(added.get());
+                engine_.addService(std::move(added));
+            }
+        }
+        Engine& engine_;
+        std::vector<Cover*> attached;
+    };
+    auto owned = std::make_unique<Attacher>(engine);
+    Attacher& attacher = *owned;
+    engine.addService(std::move(owned));
+    stepper.runFrames(2);
+    EXPECT_EQ(attacher.frames, 2);
+    ASSERT_EQ(attacher.attached.size(), 16u);
+    for (const Cover* cover : attacher.attached) EXPECT_EQ(cover->frames, 2) << "from the frame it came in";
+}

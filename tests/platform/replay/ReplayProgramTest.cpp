@@ -390,9 +390,16 @@ TEST_F(ReplayProgram, AReplayIsReadAsItPlaysAndOneOver64MiBIsRefused) {
     }
     ReplayLines::Write(replay, lines);
     ASSERT_GT(std::filesystem::file_size(replay), std::uintmax_t{50} << 20);
+    // Under a 96 MiB data limit; the address sanitizer's own shadow memory cannot start under
+    // one, so its build plays without it and checks the rest.
+#ifdef __SANITIZE_ADDRESS__
+    const std::string limit = "";
+#else
+    const std::string limit = "ulimit -d 98304; ";
+#endif
     auto playLimited = [&](const std::filesystem::path& file) {
-        ProgramPipes program(
-            "/bin/sh", {"-c", "ulimit -d 98304; exec \"$0\" \"$@\"", DRONE_APP, "--replay", file.string()});
+        ProgramPipes program("/bin/sh",
+                             {"-c", limit + "exec \"$0\" \"$@\"", DRONE_APP, "--replay", file.string()});
         const int status = program.wait();
         return Played{status, program.rest(), program.errors()};
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/GameObject.h"
 #include "platform/headless/HeadlessStepper.h"
 #include "platform/ui/UIClickListener.h"
@@ -117,7 +119,7 @@ TEST_F(Focus, WithoutAScreenTheKeysGoOnToTheGame) {
     EXPECT_TRUE(stepper.engine().frameInput().keys.empty());
 }
 
-TEST_F(Focus, ATapHidesTheRingAndTheFirstKeyAfterItOnlyShowsItAgain) {
+TEST_F(Focus, ATapHidesTheRingAndTheFirstMoveAfterItOnlyShowsItAgainWhileAPressPresses) {
     RecordingCanvas canvas;
     const auto rings = [&] {
         canvas.calls.clear();
@@ -136,11 +138,19 @@ TEST_F(Focus, ATapHidesTheRingAndTheFirstKeyAfterItOnlyShowsItAgain) {
     EXPECT_EQ(keys({KeyCode::Tab}), "Play") << "shown, not moved";
     EXPECT_TRUE(UIFocus::current().ringShows());
     EXPECT_GT(rings(), 0u);
-    stepper.tap({-300, 500});
-    stepper.runFrames(1);
-    keys({KeyCode::Enter});
-    EXPECT_TRUE(pressed.empty()) << "shown, not pressed";
-    EXPECT_EQ(keys({KeyCode::Tab}), "Quit");
+    // After a tap, Enter, Space and the controller's "A" press the focused button at once.
+    const auto pressAfterATap = [&](const std::function<void()>& press) {
+        stepper.tap({-300, 500});
+        stepper.runFrames(1);
+        press();
+        stepper.runFrames(1);
+        EXPECT_TRUE(UIFocus::current().ringShows());
+    };
+    pressAfterATap([&] { stepper.pressKey(KeyCode::Enter); });
+    pressAfterATap([&] { stepper.pressKey(KeyCode::Space); });
+    pressAfterATap([&] { stepper.pressPad(PadButton::A); });
+    EXPECT_EQ(pressed, (Names{"Play", "Play", "Play"}));
+    EXPECT_EQ(keys({KeyCode::Tab}), "Quit") << "the ring shows: Tab moves on";
 }
 
 TEST_F(Focus, APressedButtonAndWhatLiesOnItShowDarkerForAMoment) {

@@ -308,8 +308,8 @@ TEST(UIViewport, FitsTheLayoutIntoAnyWindowWithBars) {
         const Vector2 back = v.ToLayout(v.ToPixels({123, -456}));
         EXPECT_NEAR(back.x, 123, 1e-3);
         EXPECT_NEAR(back.y, -456, 1e-3);
-        EXPECT_EQ(v.InsideLayout({c.left - 1, c.top + 1}), false);
-        EXPECT_EQ(v.InsideLayout({c.left + 1, c.top + 1}), true);
+        EXPECT_EQ(UIViewport::layoutRect().Contains(v.ToLayout({c.left - 1, c.top + 1})), false);
+        EXPECT_EQ(UIViewport::layoutRect().Contains(v.ToLayout({c.left + 1, c.top + 1})), true);
     }
 }
 

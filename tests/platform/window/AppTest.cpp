@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -475,6 +476,38 @@ TEST(App, AHeadlessRunWithoutADataFolderLeavesThePlayersDataAlone) {
     EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the scratch folder is left behind";
 }
 
+// The ads' status lines, repeated every few frames, would fill the player's terminal: it
+// shows them only with --verbose, and the log file in the data folder keeps them always.
+TEST(App, InformationLinesReachTheTerminalWithVerboseAndTheDataFoldersLogAlways) {
+    const ScratchDir dir;
+    const auto data = dir.path() / "data", xdgData = dir.path() / "xdg";
+    const struct {
+        std::vector<std::string> args;
+        std::filesystem::path folder;
+    } runs[] = {
+        {headless({"--data-dir", data.string(), "--frames", "30"}), data},
+        {{"--frames", "30"}, xdgData / "drone-climb"},  // the window, on the player's folder
+    };
+    for (const auto& run : runs) {
+        for (const bool verbose : {false, true}) {
+            std::vector<std::string> args = run.args;
+            if (verbose) args.push_back("--verbose");
+            Env env = kOffscreen;
+            env["XDG_DATA_HOME"] = xdgData.string();
+            Program program(args, env);
+            EXPECT_EQ(program.Wait(), 0) << program.err();
+            EXPECT_EQ(contains(program.err(), "[info]  ShowBannerAd \n"), verbose)
+                << args[0] << program.err();
+        }
+        const std::string log = slurp(run.folder / "drone-climb.log");
+        std::size_t banners = 0;
+        for (std::size_t at = log.find("Z [info]  ShowBannerAd \n"); at != std::string::npos;
+             at = log.find("Z [info]  ShowBannerAd \n", at + 1))
+            ++banners;
+        EXPECT_EQ(banners, 2u) << "a line per run, verbose or not: " << log;
+    }
+}
+
 TEST(App, TheBotsTimeLimitEndsARunAndTheTableSaysSo) {
     Program program({"--bot", "1", "--seed", "5", "--time-limit", "2"});
     EXPECT_EQ(program.Wait(), 0) << program.err();
@@ -502,6 +535,8 @@ TEST(App, HelpNamesTheProgramItsPlaceholdersAndTheDataFolder) {
         << help;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "xdg")) << "--help creates nothing";
     EXPECT_TRUE(contains(help, "scratch folder")) << help;
+    EXPECT_TRUE(contains(help, "--verbose")) << help;
+    EXPECT_TRUE(contains(help, "drone-climb.log")) << help;
 }
 
 // Options that mean nothing together are refused before anything runs, saying why.

@@ -55,6 +55,24 @@ TEST(LinkToast, ALinkTheDesktopCannotOpenIsReportedWhetherTheHandlerIsMissingOrF
     EXPECT_EQ(failedUrlsAfterLaunch(), Lines{kUrl}) << "a handler that finds no browser";
 }
 
+// A browser's own messages are not the game's: the one started for a link writes nowhere.
+TEST(LinkToast, TheBrowserStartedForALinkWritesNowhere) {
+    ScratchDir dir;
+    const auto handler = dir.path() / "xdg-open", where = dir.path() / "where";
+    // Where the handler's own output goes, written whole under its name at once.
+    std::ofstream(handler) << "#!/bin/sh\nout=$(/usr/bin/readlink /proc/$$/fd/1)\n"
+                           << "err=$(/usr/bin/readlink /proc/$$/fd/2)\necho \"$out $err\" >" << where.string()
+                           << ".part\n/usr/bin/mv " << where.string() << ".part " << where.string() << "\n";
+    std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
+    PathOnly path(dir.path());
+    Application::LaunchWithDesktopHandler(kUrl);
+    for (int i = 0; i < 500 && !std::filesystem::exists(where); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(where);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text, "/dev/null /dev/null\n");
+}
+
 TEST(LinkToast, TheWindowShowsTheAddressAndCopiesIt) {
     WindowRunner::Options options = offscreen::windowOptions();
     options.fixedFrameClock = true;
