@@ -150,10 +150,11 @@ export class Browser {
     return this.send(method, params, this.session);
   }
 
+  // Page.navigate answers once the new document is committed, before its load event: a load
+  // event still due from the document before (about:blank of a new tab) is not taken for it.
   async navigate(url) {
-    const loaded = this.next('Page.loadEventFired');
     await this.page('Page.navigate', { url });
-    await loaded;
+    await this.next('Page.loadEventFired');
   }
 
   async reload() {
