@@ -16,10 +16,12 @@
 #include "platform/headless/HeadlessStepper.h"
 #include "platform/prefs/PreferenceJson.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/replay/KeptReplay.h"
 #include "platform/replay/ReplayPlayer.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/DataPaths.h"
 #include "platform/system/FileText.h"
 #include "platform/system/QuotedText.h"
@@ -107,6 +109,7 @@ std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool w
         options.seed = header.seed;
         options.wrapClock = wrap;
         options.hitboxes = hitboxes;
+        options.keyPressed = [&player] { player.noteWatcherInput(); };
         return std::make_unique<SoundWindow>(options);
     }
     HeadlessStepper::Options options;
@@ -117,38 +120,33 @@ std::unique_ptr<FrameDriver> playbackDriver(const replay::Header& header, bool w
 }
 }  // namespace
 
-std::unique_ptr<ReplayRecorder> ReplayModes::StartRecording(const std::filesystem::path& file,
-                                                            std::uint32_t seed, const std::string& scene,
-                                                            const std::string& mode, const Clock& inner) {
-    replay::Header header;
-    header.version = DRONE_VERSION;
-    header.simulation = Simulation::kVersion;
-    header.seed = seed;
-    header.scene = scene;
-    header.mode = mode;
-    header.ads = AdSettings::active().ToJson();
-    if (const auto daily = DailyCourse::always()) header.daily = daily->text();
-    const PreferenceStore& prefs = PreferenceStore::shared();
-    if (!prefs.Keys().empty()) header.prefs = prefs.ToJson();
-    return std::make_unique<ReplayRecorder>(file, std::move(header), inner);
-}
-
-void ReplayModes::Attach(ReplayRecorder& recorder, Engine& engine) {
-    recorder.setDigest(&GameDigest::Take);
-    engine.setFrameObserver(&recorder);
-}
-
 int ReplayModes::Play(const std::filesystem::path& file, bool watch, const HitboxOverlay& hitboxes,
                       const std::function<void(Engine&)>& loadScenes) {
     std::optional<ReplayFile> replayFile;
+    std::optional<long> runStart;  // a kept replay's run, watched from its first frame
+    std::optional<ScratchDir> unpacked;
+    std::filesystem::path read = file;  // the file the reader reads: a kept replay's lines
+    // The reader's messages name the replay the player gave.
+    auto named = [&](std::string message) {
+        for (std::size_t at; read != file && (at = message.find(read.string())) != std::string::npos;)
+            message.replace(at, read.string().size(), file.string());
+        return message;
+    };
     try {
-        replayFile.emplace(
-            file, ReplayFile::Checks{
-                      .action = checkAction, .prefs = checkPreferences, .simulation = Simulation::kVersion});
+        const ReplayFile::Checks checks{
+            .action = checkAction, .prefs = checkPreferences, .simulation = Simulation::kVersion};
+        if (KeptReplay::IsGzip(file)) {
+            // Read as the plain lines it holds, from a scratch copy that lasts the playback.
+            const KeptReplay kept = KeptReplay::Read(file);
+            runStart = kept.mark;
+            read = unpacked.emplace("drone-climb-kept").path() / file.stem();
+            AtomicFile::Write(read, kept.text);
+        }
+        replayFile.emplace(read, checks);
         AdSettings::setActive(AdSettings::FromJson(replayFile->header().ads, "the replay's ad settings", {}));
     } catch (const std::exception& e) {
         if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
-        std::fprintf(stderr, "drone-climb: %s\n", e.what());
+        std::fprintf(stderr, "drone-climb: %s\n", named(e.what()).c_str());
         return 2;
     }
     const replay::Header& header = replayFile->header();
@@ -187,12 +185,18 @@ int ReplayModes::Play(const std::filesystem::path& file, bool watch, const Hitbo
                      e.what());
         return 2;
     }
-    const bool ended =
-        RunFrames(*driver, [&] { return player.done(engine.framesRun()) || player.divergence(); });
-    const bool closed = watch && ended;  // the watcher closed the window
+    // Watched, a kept run's recording up to the run plays unseen, as fast as it goes.
+    if (watch && runStart)
+        while (engine.framesRun() + 1 < *runStart && !player.divergence() && !StopSignals::receivedSignal())
+            engine.Frame();
+    const bool ended = RunFrames(*driver, [&] {
+        return player.done(engine.framesRun()) || player.divergence() || (watch && player.watcherInput());
+    });
+    // The watcher closed the window, or skipped the rest with a key or a tap.
+    const bool closed = watch && (ended || player.watcherInput());
     engine.setFrameObserver(nullptr);
     if (player.damage()) {
-        std::fprintf(stderr, "drone-climb: %s\n", player.damage()->c_str());
+        std::fprintf(stderr, "drone-climb: %s\n", named(*player.damage()).c_str());
         return StopSignals::receivedSignal() ? StopSignals::exitStatus() : 2;
     }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/RunRecorder.h"
 #include "platform/ads/AdOptions.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerAudioBackend.h"
@@ -32,6 +33,7 @@
 namespace {
 struct Page {
     MixerAudioBackend audio;  // outlives the engine, whose teardown still stops sources
+    RunRecorder recording;    // of the page's game, from its start; none for ?script=1
     std::unique_ptr<WindowRunner> window;
     std::unique_ptr<ScriptRunner> script;  // with ?script=1: the game, drawn into the window
     std::ostringstream dumps, errors;
@@ -174,6 +176,8 @@ int main() {
         options.seed = seed;
         options.paced = false;  // the browser paces the animation frames
         options.fixedFrameClock = scripted;
+        if (!scripted)
+            options.wrapClock = page->recording.ClockMaker(std::nullopt, seed, SplashScene::kName, "window");
         page->window = std::make_unique<WindowRunner>(options);
         WebPage::FitCanvasToPage(page->window->window());
         Application::setInstaller({.offered = WebPage::InstallOffered, .install = WebPage::Install});
@@ -184,6 +188,7 @@ int main() {
             Scenes::RegisterAll(page->script->engine());
             page->script->engine().LoadScene(SplashScene::kName);
         } else {
+            page->recording.Attach(page->window->engine());
             Scenes::RegisterAll(page->window->engine());
             page->window->engine().LoadScene(SplashScene::kName);
         }

@@ -19,6 +19,7 @@
 #include "app/GameDigest.h"
 #include "app/ReplayModes.h"
 #include "app/RunDrivers.h"
+#include "app/RunRecorder.h"
 #include "bot/BotRunner.h"
 #include "game/DailyCourse.h"
 #include "game/Simulation.h"
@@ -28,6 +29,7 @@
 #include "platform/cli/NumberOption.h"
 #include "platform/headless/HeadlessStepper.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/replay/WatchProcess.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/Application.h"
 #include "platform/system/AtomicFile.h"
@@ -43,6 +45,8 @@
 #include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
+#include "screens/RecordsActions.h"
+#include "screens/ReplayWatching.h"
 #include "screens/RunRecording.h"
 
 namespace {
@@ -198,27 +202,6 @@ void loadFirstScene(Engine& engine, const Options& options) {
     engine.LoadScene(firstScene(options));
 }
 
-// With --record, the recorder of the run, made when the run's engine gets its clock.
-struct Recording {
-    std::unique_ptr<ReplayRecorder> recorder;
-
-    std::function<std::unique_ptr<Clock>(const Clock&)> ClockMaker(const Options& options, std::uint32_t seed,
-                                                                   const char* mode) {
-        if (!options.record) return {};
-        return [this, &options, seed, mode](const Clock& inner) {
-            recorder = ReplayModes::StartRecording(*options.record, seed, firstScene(options), mode, inner);
-            return recorder->MakeClock();
-        };
-    }
-    void Attach(Engine& engine) {
-        if (recorder) ReplayModes::Attach(*recorder, engine);
-    }
-    void Finish() {
-        // The whole state at the end, so that a playback that stops at another frame shows.
-        if (recorder) recorder->Finish(GameDigest::Take());
-    }
-};
-
 // --stats: the history's figures, and with --csv its records. A folder without a history
 // shows the figures of none, and gets none.
 int printStats(const Options& options) {
@@ -260,16 +243,13 @@ bool reportSaveFailures(std::FILE* out = stdout) {
 int runHeadless(const Options& options) {
     HeadlessStepper::Options stepperOptions;
     stepperOptions.seed = options.seed.value_or(std::random_device{}());
-    Recording recording;
+    RunRecorder recording;
     if (options.script) {
         ScriptRunner::ReplayHooks hooks;
-        hooks.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "script");
-        if (options.record) {
-            hooks.onEnvironmentCommand = [&](const ScriptCommand& c) {
-                recording.recorder->NoteAction(c.line);
-            };
-            hooks.ended = [&] { recording.Finish(); };
-        }
+        hooks.wrapClock =
+            recording.ClockMaker(options.record, stepperOptions.seed, firstScene(options), "script");
+        hooks.onEnvironmentCommand = [&](const ScriptCommand& c) { recording.NoteAction(c.line); };
+        hooks.ended = [&] { recording.Finish(); };
         const int status = ScriptRunner::RunProgram(
             *options.script, {.seed = stepperOptions.seed},
             [&](Engine& engine) {
@@ -280,7 +260,8 @@ int runHeadless(const Options& options) {
         return reportSaveFailures(stderr) && status == 0 ? 1 : status;
     }
     stepperOptions.throwOnError = false;
-    stepperOptions.wrapClock = recording.ClockMaker(options, stepperOptions.seed, "headless");
+    stepperOptions.wrapClock =
+        recording.ClockMaker(options.record, stepperOptions.seed, firstScene(options), "headless");
     HeadlessStepper stepper(stepperOptions);
     recording.Attach(stepper.engine());
     loadFirstScene(stepper.engine(), options);
@@ -306,10 +287,14 @@ int runBot(const Options& options) {
     botOptions.maxFrames = HeadlessStepper::FramesIn(options.botTimeLimit);
     botOptions.useDataDir = options.dataDir.has_value();
     botOptions.progress = &std::cout;
-    Recording recording;
-    botOptions.hooks.wrapClock = recording.ClockMaker(options, botOptions.seed, "headless");
-    botOptions.hooks.started = [&](Engine& engine) { recording.Attach(engine); };
-    botOptions.hooks.ended = [&] { recording.Finish(); };
+    RunRecorder recording;
+    // The bot's runs are recorded only into --record's file.
+    if (options.record) {
+        botOptions.hooks.wrapClock =
+            recording.ClockMaker(options.record, botOptions.seed, firstScene(options), "headless");
+        botOptions.hooks.started = [&](Engine& engine) { recording.Attach(engine); };
+        botOptions.hooks.ended = [&] { recording.Finish(); };
+    }
     BotRunner bot(botOptions);
     const std::vector<BotRunner::Run> runs = bot.PlayAll();
     BotRunner::PrintSummary(runs, std::cout);
@@ -350,11 +335,19 @@ int runWindowed(const Options& options) {
         windowOptions.startRasters = DataPaths::dataDir() / kStartRastersFile;
     } catch (const std::exception&) {  // no data directory: every start rasterises its first frame
     }
-    Recording recording;
-    windowOptions.wrapClock = recording.ClockMaker(options, windowOptions.seed, "window");
+    RunRecorder recording;
+    windowOptions.wrapClock =
+        recording.ClockMaker(options.record, windowOptions.seed, firstScene(options), "window");
     SoundWindow driver(windowOptions);
     WindowRunner& runner = driver.window();
     recording.Attach(runner.engine());
+    // Records' Watch plays a kept replay in a process of this program's own.
+    auto watcher = std::make_unique<WatchProcess>(std::filesystem::read_symlink("/proc/self/exe"));
+    RecordsActions::install(std::make_shared<ReplayWatching>(
+        [&watch = *watcher](const std::string& path, ReplayWatching::Ended ended) {
+            return watch.Start(path, std::move(ended));
+        }));
+    runner.engine().addService(std::move(watcher));
     loadFirstScene(runner.engine(), options);
     StartupTrace::Mark("scene");
     try {
@@ -367,6 +360,7 @@ int runWindowed(const Options& options) {
         if (!StopSignals::receivedSignal()) throw;
     }
     recording.Finish();
+    RecordsActions::install(nullptr);
     if (StopSignals::receivedSignal()) return StopSignals::exitStatus();
     return runner.engine().uncaughtErrors().empty() ? 0 : 1;
 }

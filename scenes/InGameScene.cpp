@@ -24,9 +24,11 @@
 #include "scenes/CourseLayout.h"
 #include "scenes/CourseTemplates.h"
 #include "scenes/ManagerTemplates.h"
+#include "scenes/RecordsLook.h"
 #include "scenes/SceneLook.h"
 #include "screens/DroneGameOverScript.h"
 #include "screens/FirstRunHint.h"
+#include "screens/RecordsScreen.h"
 #include "screens/ScreenActions.h"
 
 namespace {
@@ -39,7 +41,7 @@ constexpr int kLayoutW = UIViewport::kLayoutWidth, kLayoutH = UIViewport::kLayou
 constexpr int kControlsDepth = 10;
 constexpr int kHudDepth = 20;
 constexpr int kCountDownDepth = 25;
-constexpr int kPauseDepth = 30, kSaveMeDepth = 31, kGameOverDepth = 32;
+constexpr int kPauseDepth = 30, kSaveMeDepth = 31, kGameOverDepth = 32, kRecordsDepth = 33;
 
 // ---- The course: it starts at height 0 and moves down as the drone climbs past the
 // drone's upper limit. The sky strip grows upwards from the screen's lower edge; the rows
@@ -302,16 +304,18 @@ SaveMeScreen buildSaveMeScreen(GameObject& root) {
         SceneLook::PlateButton(body, "NoThanksButton", "", "No thanks", kNoThanksPos)};
 }
 
-// ---- The game-over screen.
-constexpr int kGameOverWidth = 600, kGameOverHeight = 600;
-constexpr float kNewBestY = 183, kScoreY = 130, kHighScoreY = 60;
-constexpr Vector3 kPlayAgainPos{-100, -110, 0}, kGameOverMenuPos{120, -110, 0};
+// ---- The game-over screen: the scores, its main buttons, and under them a row of
+// secondary ones.
+constexpr int kGameOverWidth = 600, kGameOverHeight = 700;
+constexpr float kNewBestY = 233, kScoreY = 180, kHighScoreY = 110;
+constexpr Vector3 kPlayAgainPos{-100, -50, 0}, kGameOverMenuPos{120, -50, 0};
 constexpr int kPlayAgainSize = 150;
+constexpr Vector3 kGameOverRecordsPos{0, -255, 0};
 
 struct GameOverScreen {
     Screen screen;
     UILabel *score, *highScore, *newBest;
-    Button play, menu;
+    Button play, menu, records;
 };
 
 UILabel* newBest(GameObject& body) {
@@ -333,7 +337,9 @@ GameOverScreen buildGameOverScreen(GameObject& root) {
         newBest(body),
         SceneLook::IconButton(body, "PlayButton", "Button_Play", "Play again", kPlayAgainPos, kPlayAgainSize),
         SceneLook::IconButton(body, "GameOverMenuButton", "Button_Home", "Menu", kGameOverMenuPos, 120,
-                              kPlayAgainSize)};
+                              kPlayAgainSize),
+        SceneLook::PlateButton(body, "GameOverRecordsButton", "Button_Records", "Records",
+                               kGameOverRecordsPos)};
 }
 
 // ---- The controllers, on objects of their own that are never hidden: their routines
@@ -342,6 +348,7 @@ struct Controllers {
     InGameScript* flight;
     DroneGameOverScript* screens;
     SoundManager* sounds;
+    RecordsScreen* records = nullptr;
 };
 
 Controllers buildControllers(GameObject& root) {
@@ -414,6 +421,8 @@ void wire(const Controllers& c, const Course& course, const Drone& drone, GodMod
     screens.m_NoThanksButton = saveMe.noThanks.object;
     screens.m_lbl_CoinPrice = saveMe.coin.label;
     screens.m_GameOverMenuButton = gameOver.menu.object;
+    screens.m_GameOverRecordsButton = gameOver.records.object;
+    screens.m_Records = c.records;
 }
 }  // namespace
 
@@ -422,7 +431,7 @@ void InGameScene::Build() {
     root->AddComponent<UIRoot>();
     root->AddComponent<UIPanel>();
 
-    const Controllers controllers = buildControllers(*root);
+    Controllers controllers = buildControllers(*root);
     const Course course = buildCourse(*root);
     const Drone drone = buildDrone(*root);
     GodModeScript* zone = buildClearingZone(*root);
@@ -432,6 +441,7 @@ void InGameScene::Build() {
     const PauseScreen pause = buildPauseScreen(*root);
     const SaveMeScreen saveMe = buildSaveMeScreen(*root);
     const GameOverScreen gameOver = buildGameOverScreen(*root);
+    controllers.records = RecordsLook::Build(*root, kRecordsDepth, controllers.sounds);
     wire(controllers, course, drone, zone, controls, hud, countDowns, pause, saveMe, gameOver);
     buildHint(*root, controls, *drone.script);
     SceneLook::SaveNotice(*root, kNoticeWidth, /*onMenu=*/false);
@@ -439,7 +449,7 @@ void InGameScene::Build() {
     // No focus during a run: the arrows hop then.
     SceneLook::FocusOrder(*pause.screen.object, {pause.resume, pause.exit});
     SceneLook::FocusOrder(*saveMe.screen.object, {saveMe.coin, saveMe.video, saveMe.noThanks});
-    SceneLook::FocusOrder(*gameOver.screen.object, {gameOver.play, gameOver.menu});
+    SceneLook::FocusOrder(*gameOver.screen.object, {gameOver.play, gameOver.menu, gameOver.records});
 
     // The controllers show these themselves when their moment comes.
     for (GameObject* hidden : {pause.screen.object, saveMe.screen.object, gameOver.screen.object,

@@ -20,9 +20,8 @@ namespace {
 constexpr int kCaptionSize = 28;
 constexpr int kCaptionGap = 14;  // between an icon's lower edge and its caption
 
-constexpr int kPlateHeight = 96;
 constexpr int kPlateIcon = 48;
-constexpr int kPlateIconMargin = 16;  // from the plate's left end to its icon
+constexpr int kPlateIconInset = 16;  // from the plate's left end
 constexpr int kPlateTextSize = 30;
 constexpr int kPlateInset = 20;   // from the plate's ends, where its corners round off
 constexpr int kPlateIconGap = 8;  // between the icon and the text
@@ -72,15 +71,15 @@ SceneLook::Button SceneLook::IconButton(GameObject& parent, const char* name, co
 }
 
 SceneLook::Button SceneLook::PlateButton(GameObject& parent, const char* name, const char* icon,
-                                         const char* text, Vector3 position, int width) {
-    UISprite* face = Sprite(parent, name, "Button_Blank", position, width, kPlateHeight, kContentDepth);
+                                         const char* text, Vector3 position, int width, int height) {
+    UISprite* face = Sprite(parent, name, "Button_Blank", position, width, height, kContentDepth);
     GameObject& object = face->gameObject();
     UIClickListener::Get(object);
     // The text stays clear of the plate's rounded ends and of the icon.
     float left = -width / 2.f + kPlateInset;
     const float right = width / 2.f - kPlateInset;
     if (*icon) {
-        const float iconX = -width / 2.f + kPlateIconMargin + kPlateIcon / 2.f;
+        const float iconX = -width / 2.f + kPlateIconInset + kPlateIcon / 2.f;
         Sprite(object, "Icon", icon, {iconX, 0, 0}, kPlateIcon, kPlateIcon, kTextDepth);
         left = iconX + kPlateIcon / 2.f + kPlateIconGap;
     }

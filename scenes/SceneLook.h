@@ -56,10 +56,11 @@ public:
     // different sizes has its captions in one line.
     static Button IconButton(GameObject& parent, const char* name, const char* icon, const char* caption,
                              Vector3 position, int size = 120, int captionUnder = 0);
-    // A text plate `width` x 96 (240 unless given) with a small icon at its left (none when empty).
-    static constexpr int kPlateWidth = 240;
+    // A text plate, 240 x 96 unless sized otherwise, with a small icon at its left (none when
+    // empty).
+    static constexpr int kPlateWidth = 240, kPlateHeight = 96;
     static Button PlateButton(GameObject& parent, const char* name, const char* icon, const char* text,
-                              Vector3 position, int width = kPlateWidth);
+                              Vector3 position, int width = kPlateWidth, int height = kPlateHeight);
     // A volume slider `width` wide with its knob, and its value in percent in a label at
     // `percentX` (filled in by the screen).
     static Slider VolumeSlider(GameObject& parent, const char* name, const char* percentName,

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/UIFactory.h"
+#include "platform/ui/UIFocusGroup.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
@@ -13,9 +14,11 @@
 #include "platform/ui/UITexture.h"
 #include "platform/ui/UIViewport.h"
 #include "scenes/ManagerTemplates.h"
+#include "scenes/RecordsLook.h"
 #include "scenes/SceneLook.h"
 #include "screens/DroneSplashScene.h"
 #include "screens/GameInitializer.h"
+#include "screens/RecordsScreen.h"
 
 namespace {
 using Button = SceneLook::Button;
@@ -25,6 +28,7 @@ using Button = SceneLook::Button;
 constexpr int kSettingsDepth = 10;
 constexpr int kRateUsDepth = 11;
 constexpr int kMoreGamesDepth = 12;
+constexpr int kRecordsDepth = 13;
 constexpr int kPrivacyDepth = 20;
 
 // ---- The sky behind the menu: the title and a drone hovering over it.
@@ -34,7 +38,7 @@ constexpr int kTaglineY = 350;
 constexpr Vector3 kDronePos{0, 190, 0};
 constexpr int kDroneWidth = 180, kDroneHeight = 120;
 constexpr float kHoverRange = 18, kHoverSeconds = 1.2f;
-constexpr Vector3 kCloud1Pos{-210, 250, 0}, kCloud2Pos{230, 20, 0};
+constexpr Vector3 kCloud1Pos{-210, 250, 0}, kCloud2Pos{230, 70, 0};
 
 void buildSky(GameObject& root) {
     auto* sky = UIFactory::Widget<UITexture>(root, "Sky", {}, UIViewport::kLayoutWidth,
@@ -59,23 +63,23 @@ void buildSky(GameObject& root) {
 // ---- The main screen's buttons, clear of the banner along the bottom 100 units.
 constexpr Vector3 kPlayPos{0, -60, 0};
 constexpr int kPlaySize = 200;
+constexpr Vector3 kDailyPos{-230, -60, 0}, kRecordsPos{230, -60, 0};
 constexpr Vector3 kSettingsPos{-220, -370, 0}, kMorePos{0, -370, 0}, kQuitPos{220, -370, 0};
+// Between the play button's caption and the row under it, while the platform offers it: the
+// button that installs the game as an app (88 high: 44 px on a 360 x 640 phone).
+constexpr Vector3 kInstallPos{0, -252, 0};
+constexpr int kInstallWidth = 150, kInstallHeight = 88;
 // Along the top: the coin balance at the left, the best score at the right, as in the game.
 constexpr float kTopY = 580;
 constexpr Vector3 kCoinIconPos{-308, kTopY, 0};
 constexpr int kCoinIconSize = 56, kCoinIconGap = 12;
-constexpr int kTopTextSize = 36, kTopTextWidth = 200;
+constexpr int kTopTextSize = 36, kTopTextWidth = 260;  // "BEST 99999"
 // The balance starts a gap after the icon; the best score ends where the icon begins.
 constexpr Vector3 kCoinCountPos{kCoinIconPos.x + kCoinIconSize / 2.f + kCoinIconGap + kTopTextWidth / 2.f,
                                 kTopY, 0};
 constexpr Vector3 kBestPos{-kCoinIconPos.x + kCoinIconSize / 2.f - kTopTextWidth / 2.f, kTopY, 0};
-// Between them, while the platform offers it: the button that installs the game as an app.
-constexpr int kInstallWidth = 150;
-constexpr Vector3 kInstallPos{
-    (kCoinCountPos.x + kTopTextWidth / 2.f + kBestPos.x - kTopTextWidth / 2.f) / 2.f, kTopY, 0};
-
 struct MainScreen {
-    Button play, settings, more, quit, install;
+    Button play, daily, records, settings, more, quit, install;
     UILabel *best, *coins;
 };
 
@@ -89,10 +93,14 @@ MainScreen buildMainScreen(GameObject& root) {
                                     SceneLook::kLight, kTopTextWidth);
     best->alignment = TextAlignment::Right;
     return {SceneLook::IconButton(root, "PlayButton", "Button_Play", "PLAY", kPlayPos, kPlaySize),
+            SceneLook::IconButton(root, "DailyButton", "Button_Daily", "Daily", kDailyPos, 120, kPlaySize),
+            SceneLook::IconButton(root, "RecordsButton", "Button_Records", "Records", kRecordsPos, 120,
+                                  kPlaySize),
             SceneLook::IconButton(root, "SettingsButton", "Button_Settings", "Settings", kSettingsPos, 120),
             SceneLook::IconButton(root, "MoreButton", "Button_More", "More games", kMorePos, 120),
             SceneLook::IconButton(root, "QuitButton", "Button_Quit", "Quit", kQuitPos, 120),
-            SceneLook::PlateButton(root, "InstallButton", "", "Install", kInstallPos, kInstallWidth),
+            SceneLook::PlateButton(root, "InstallButton", "", "Install", kInstallPos, kInstallWidth,
+                                   kInstallHeight),
             best,
             coins};
 }
@@ -219,6 +227,7 @@ struct Controllers {
     GameInitializer* initializer;
     DroneSplashScene* menu;
     SoundManager* sounds;
+    RecordsScreen* records = nullptr;
 };
 
 Controllers buildControllers(GameObject& root) {
@@ -262,6 +271,9 @@ void wire(const Controllers& c, const MainScreen& main, const PrivacyNotice& pri
     menu.m_QuitButton = main.quit.object;
     menu.m_lbl_BestScore = main.best;
     menu.m_lbl_CoinCount = main.coins;
+    menu.m_DailyButton = main.daily.object;
+    menu.m_RecordsButton = main.records.object;
+    menu.m_Records = c.records;
     menu.m_InstallButton = main.install.object;
 }
 }  // namespace
@@ -271,9 +283,10 @@ void SplashScene::Build() {
     root->AddComponent<UIRoot>();
     root->AddComponent<UIPanel>();
 
-    const Controllers controllers = buildControllers(*root);
+    Controllers controllers = buildControllers(*root);
     buildSky(*root);
     const MainScreen main = buildMainScreen(*root);
+    controllers.records = RecordsLook::Build(*root, kRecordsDepth, controllers.sounds);
     const SettingsScreen settings = buildSettingsScreen(*root);
     const RateUsScreen rateUs = buildRateUsScreen(*root);
     const MoreGameScreen more = buildMoreGameScreen(*root);
@@ -281,7 +294,11 @@ void SplashScene::Build() {
     wire(controllers, main, privacy, settings, rateUs, more);
     SceneLook::SaveNotice(*root, SceneLook::kNoticeWidth, /*onMenu=*/true);
 
-    SceneLook::FocusOrder(*root, {main.play, main.settings, main.more, main.quit, main.install});
+    // The play button first; the arrows go left to the daily run, right to the records; Install
+    // (while offered) last.
+    SceneLook::FocusOrder(
+        *root, {main.daily, main.play, main.records, main.settings, main.more, main.quit, main.install})
+        ->first = main.play.object;
     SceneLook::FocusOrder(*privacy.screen.object, {privacy.ok});
     SceneLook::FocusOrder(*settings.screen.object,
                           {settings.music, settings.musicVolume.control, settings.fx,

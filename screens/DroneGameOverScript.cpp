@@ -16,6 +16,7 @@
 #include "platform/ui/UIClickListener.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
+#include "screens/RecordsScreen.h"
 #include "screens/RunRecording.h"
 #include "screens/SceneNames.h"
 #include "screens/ScreenActions.h"
@@ -51,12 +52,14 @@ void DroneGameOverScript::Start() {
     ScreenActions::AddTapHandler(m_CoinButton, *this, &DroneGameOverScript::CoinButtonOnTap);
     ScreenActions::AddTapHandler(m_NoThanksButton, *this, &DroneGameOverScript::NoThanksButtonOnTap);
     ScreenActions::AddTapHandler(m_GameOverMenuButton, *this, &DroneGameOverScript::ExitButtonOnTap);
+    ScreenActions::AddTapHandler(m_GameOverRecordsButton, *this, &DroneGameOverScript::RecordsButtonOnTap);
     // Started without the menu before it, the scene has no music player.
     loop_BG_Sound_Manager = ScreenActions::FindMusicPlayer();
 }
 
 void DroneGameOverScript::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape)) {
+    // The Records screen, over game over, takes the back key first.
+    if (Input::GetKeyDown(KeyCode::Escape) && !m_Records->Back()) {
         if (ScreenActions::IsShown(m_SaveMeScreen))
             ShowGameOverScreen();
         else if (ScreenActions::IsShown(m_GameOverScreen))
@@ -277,6 +280,11 @@ void DroneGameOverScript::HandleRewardedVideoResult(bool status) {
     course().runTally().continuationsByVideo += 1;
     Settings::get().isRePlayActive(true);
     PlayButtonOnTap();
+}
+
+void DroneGameOverScript::RecordsButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    m_Records->Open();
 }
 
 void DroneGameOverScript::PlayButtonOnTap(GameObject*) {

@@ -11,6 +11,7 @@ class GameObject;
 class HeroScript;
 class Loop_BG_Sound_Manager;
 class ParallaxBgScript;
+class RecordsScreen;
 class SoundManager;
 class UILabel;
 
@@ -23,11 +24,11 @@ class UILabel;
 // game-over screen at once (as the back key does there), and with fewer coins than a
 // continuation costs the coin button stays beside the video button, greyed, saying so, and
 // takes no press; the game-over screen has a Menu button beside "Play again", which leaves
-// as the pause screen's does. A pause during the resume countdown ends that countdown (the next
-// resume counts afresh); leaving the save-me offer in any way (back key, payment, video)
-// ends its routine and countdown, so no game-over screen follows later; a play while the
-// next run is already on its way (a continuation's half second) is ignored. Without an ad
-// controller (the scene started on its own) no video is offered and no interstitial shown.
+// as the pause screen's does, and under them Records. A pause during the resume countdown ends that countdown
+// (the next resume counts afresh); leaving the save-me offer in any way (back key, payment, video) ends its
+// routine and countdown, so no game-over screen follows later; a play while the next run is already on its
+// way (a continuation's half second) is ignored. Without an ad controller (the scene started on its own) no
+// video is offered and no interstitial shown.
 class DroneGameOverScript : public PauseScreenState {
 public:
     // Scene-wired, in this order.
@@ -56,6 +57,10 @@ public:
     Ref<GameObject> m_NoThanksButton;
     Ref<UILabel> m_lbl_CoinPrice;
     Ref<GameObject> m_GameOverMenuButton;
+    // The game-over screen's secondary row: the Records screen over it (the back key closes
+    // it first).
+    Ref<GameObject> m_GameOverRecordsButton;
+    Ref<RecordsScreen> m_Records;
 
     // What a continuation costs, in coins.
     static constexpr int kContinuationPrice = 50;
@@ -93,6 +98,7 @@ public:
     void NoThanksButtonOnTap(GameObject* go);
     void WatchVideoButtonOnTap(GameObject* go);
     void PlayButtonOnTap(GameObject* go = nullptr);
+    void RecordsButtonOnTap(GameObject* go);
     // The rewarded video's result: true when the reward was earned.
     void HandleRewardedVideoResult(bool status);
     Routine SC_PlayButtonOnTap(float fDelay);

@@ -5,6 +5,7 @@
 #include "ads/AdController.h"
 #include "audio/Loop_BG_Sound_Manager.h"
 #include "audio/SoundManager.h"
+#include "game/DailyCourse.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneManager.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UISprite.h"
+#include "screens/RecordsScreen.h"
 #include "screens/SceneNames.h"
 #include "screens/ScreenActions.h"
 #include "storage/Constants.h"
@@ -95,6 +97,8 @@ void DroneSplashScene::Start() {
     ScreenActions::AddTapHandler(m_RateMeButton, *this, &DroneSplashScene::RateMeButtonOnTap);
     ScreenActions::AddTapHandler(m_RateusBackButton, *this, &DroneSplashScene::RateusBackButtonOnTap);
     ScreenActions::AddTapHandler(m_QuitButton, *this, &DroneSplashScene::QuitButtonOnTap);
+    ScreenActions::AddTapHandler(m_DailyButton, *this, &DroneSplashScene::DailyButtonOnTap);
+    ScreenActions::AddTapHandler(m_RecordsButton, *this, &DroneSplashScene::RecordsButtonOnTap);
     ScreenActions::AddTapHandler(m_InstallButton, *this, &DroneSplashScene::InstallButtonOnTap);
     m_InstallButton->SetActive(Application::InstallOffered());
     m_lbl_BestScore->text = "BEST " + std::to_string(settings.iBestScore());
@@ -121,6 +125,7 @@ void DroneSplashScene::Update() {
     const bool offered = Application::InstallOffered();
     if (m_InstallButton->activeSelf() != offered) m_InstallButton->SetActive(offered);
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
+    if (m_Records->Back()) return;
     for (const Ref<GameObject>* screen :
          {&m_PrivacyContainer, &m_SeetingsScreen, &m_RateUsScreen, &m_MoreGameScreen}) {
         if (ScreenActions::IsShown(*screen)) {
@@ -262,4 +267,14 @@ void DroneSplashScene::PlayButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
     Settings::get().isSetAsideNoticeSeen = true;
     SceneManager::LoadScene(SceneNames::kGame);
+}
+
+void DroneSplashScene::DailyButtonOnTap(GameObject* go) {
+    DailyCourse::PlayNext(CourseDate::Today());
+    PlayButtonOnTap(go);
+}
+
+void DroneSplashScene::RecordsButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    m_Records->Open();
 }

@@ -8,6 +8,7 @@
 
 class GameObject;
 class Loop_BG_Sound_Manager;
+class RecordsScreen;
 class SoundManager;
 class Template;
 class UILabel;
@@ -15,9 +16,10 @@ class UISlider;
 
 // The main menu scene's component: the one-time privacy notice, the persistent music
 // player and the menu music, the banner and the start-up interstitial, the settings,
-// rate-us and more-games screens, the store links, the play button, the best score and the
-// coin balance, and the back key (closing the topmost screen, or asking whether to quit, as
-// the quit button does). The switches show their state in colour as well as in words, and
+// rate-us and more-games screens, the store links, the play button, the daily course's
+// button, the Records screen (screens/RecordsScreen), the best score and the coin balance,
+// and the back key (closing Stats, then Records, then the topmost other screen, or asking
+// whether to quit, as the quit button does). The switches show their state in colour as well as in words, and
 // "Later" on the rate-us screen goes back to the settings, where it was opened from. Under
 // each switch a slider sets the player's volume of the music or the effects, stored as it
 // moves and heard at once.
@@ -56,6 +58,10 @@ public:
     Ref<GameObject> m_QuitButton;
     Ref<UILabel> m_lbl_BestScore;
     Ref<UILabel> m_lbl_CoinCount;
+    // Beside the play button: the daily course's run, and the Records screen.
+    Ref<GameObject> m_DailyButton;
+    Ref<GameObject> m_RecordsButton;
+    Ref<RecordsScreen> m_Records;
     // The button that installs the game as an app, shown only while the platform offers it
     // (Application::InstallOffered: a browser page's install prompt).
     Ref<GameObject> m_InstallButton;
@@ -83,6 +89,8 @@ public:
     void RateusBackButtonOnTap(GameObject* go);
     void PlayButtonOnTap(GameObject* go);
     void QuitButtonOnTap(GameObject* go);
+    void DailyButtonOnTap(GameObject* go);
+    void RecordsButtonOnTap(GameObject* go);
     void InstallButtonOnTap(GameObject* go);
 
 private:

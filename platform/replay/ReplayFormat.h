@@ -20,6 +20,9 @@
 //   stores it as it is, among its own members)
 //   {"f":N,"digest":{"name":"value",..}}                        every kDigestEvery frames
 //   {"end":N,"result":{..}}                                     when the run ended normally
+//   {"end":N,"mark":M,"result":{..}}   a kept run's replay (ReplayRecorder::KeepRun): the
+//                                      recording from the program's start to the run's end,
+//                                      M the run's first frame, from which it is watched
 //
 // A frame needs no line when it had no input and every clock reading in it was the
 // predicted one (replay::Prediction): a headless run's file holds little but its input.

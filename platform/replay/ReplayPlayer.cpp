@@ -104,6 +104,7 @@ void ReplayPlayer::FrameBegins(long frame) {
 }
 
 void ReplayPlayer::InputTaken(InputState& input) {
+    if (!input.keys.empty() || !input.taps.empty()) watcherInput_ = true;
     input = recorded_ ? recorded_->input : InputState{};
 }
 

@@ -32,6 +32,10 @@ public:
     bool done(long framesRun);
     // "frame 120: score is 40, recorded 52; ..." at the first digest that differs.
     const std::optional<std::string>& divergence() const { return divergence_; }
+    // Whether a key or a tap of the watcher came: the live input is set aside for the
+    // recorded one, and the window tells of any other key.
+    bool watcherInput() const { return watcherInput_; }
+    void noteWatcherInput() { watcherInput_ = true; }
     // The file's damage (a ReplayError's message), found as it was read.
     const std::optional<std::string>& damage() const { return damage_; }
     // The run's result from the end line, once done (none for a file that stops early).
@@ -57,6 +61,7 @@ private:
     std::function<replay::Digest()> digest_;
     std::function<void(const std::string&)> actionHandler_;
     std::optional<std::string> divergence_, damage_;
+    bool watcherInput_ = false;
 
     std::optional<ReplayFile::Entry> next_;  // the line read ahead
     std::optional<long> end_;                // the last frame, once the reader got there

@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/system/FileText.h"
+#include "platform/system/PlatformLog.h"
+
 namespace {
 template <class T>
 void note(replay::Readings<T>& readings, T value) {
@@ -25,13 +28,22 @@ nlohmann::json readingsJson(const replay::Readings<T>& readings) {
 
 ReplayRecorder::ReplayRecorder(const std::filesystem::path& file, replay::Header header, const Clock& inner)
     : path_(file), inner_(inner) {
-    header.monoBase = inner.monotonicSeconds();
-    header.wallBase = inner.wallTime().time_since_epoch().count();
-    prediction_ = {header.frameLength, header.monoBase, header.wallBase};
-    lastMono_ = header.monoBase;
     file_ = std::fopen(file.c_str(), "w");
     if (!file_)
         throw std::runtime_error("cannot write the replay " + file.string() + ": " + std::strerror(errno));
+    Start(std::move(header));
+}
+
+ReplayRecorder::ReplayRecorder(replay::Header header, const Clock& inner) : path_("(memory)"), inner_(inner) {
+    Start(std::move(header));
+}
+
+void ReplayRecorder::Start(replay::Header header) {
+    header.monoBase = inner_.monotonicSeconds();
+    header.wallBase = inner_.wallTime().time_since_epoch().count();
+    prediction_ = {header.frameLength, header.monoBase, header.wallBase};
+    lastMono_ = header.monoBase;
+    kept_ = std::make_unique<Gzip::Writer>();
     nlohmann::json line = {
         {"replay", replay::kMagic},
         {"format", header.format},
@@ -58,14 +70,15 @@ std::unique_ptr<Clock> ReplayRecorder::MakeClock() {
 }
 
 void ReplayRecorder::NoteMonotonic(double seconds) {
-    note(current_.mono, seconds);
+    note(noting_->mono, seconds);
 }
 
 void ReplayRecorder::NoteWall(std::int64_t nanoseconds) {
-    note(current_.wall, nanoseconds);
+    note(noting_->wall, nanoseconds);
 }
 
 void ReplayRecorder::FrameBegins(long frame) {
+    if (pending_ && pending_->lastFrame) WriteKept();
     WriteFrame();
     frame_ = frame;
 }
@@ -75,6 +88,16 @@ void ReplayRecorder::InputTaken(InputState& input) {
 }
 
 void ReplayRecorder::FrameEnded(long frame) {
+    if (gameFrames_) {
+        const long offset = frame - gameFrames_();
+        if (gameFrameOffsets_.empty() || gameFrameOffsets_.back().second != offset)
+            gameFrameOffsets_.emplace_back(frame, offset);
+    }
+    if (pending_ && !pending_->lastFrame) {
+        if (digest_) pending_->result = digest_();
+        pending_->lastFrame = current_;
+    }
+    frameAtItsEnd_ = current_;
     if (!digest_ || frame % replay::kDigestEvery != 0) return;
     nlohmann::json digest = digest_();
     WriteLine(nlohmann::json{{"f", frame}, {"digest", digest}}.dump());
@@ -85,10 +108,14 @@ void ReplayRecorder::ApplicationPaused(bool paused) {
 }
 
 void ReplayRecorder::WriteFrame() {
-    replay::Frame frame = std::move(current_);
+    const replay::Frame frame = std::move(current_);
     current_ = {};
     const double predictedMono = prediction_.monoAfter(lastMono_);
     if (!frame.mono.empty()) lastMono_ = frame.mono.back().first;
+    if (const auto line = FrameLine(frame, predictedMono)) WriteLine(*line);
+}
+
+std::optional<std::string> ReplayRecorder::FrameLine(const replay::Frame& frame, double predictedMono) const {
     // Frame 0 (the start-up) is always written: it fixes the readings everything after
     // it is predicted from.
     const bool predicted =
@@ -96,14 +123,14 @@ void ReplayRecorder::WriteFrame() {
         frame.mono.size() == 1 && frame.mono[0].first == predictedMono &&
         std::all_of(frame.wall.begin(), frame.wall.end(),
                     [&](const auto& r) { return r.first == prediction_.wallAt(predictedMono); });
-    if (predicted) return;
+    if (predicted) return std::nullopt;
     nlohmann::json line = frame.input.ToJson();
     line["f"] = frame_;
     if (!frame.mono.empty()) line["mono"] = readingsJson(frame.mono);
     if (!frame.wall.empty()) line["wall"] = readingsJson(frame.wall);
     if (!frame.pauses.empty()) line["pause"] = frame.pauses;
     if (!frame.actions.empty()) line["act"] = frame.actions;
-    WriteLine(line.dump());
+    return line.dump();
 }
 
 void ReplayRecorder::Finish(const replay::Digest& result) {
@@ -114,6 +141,61 @@ void ReplayRecorder::Finish(const replay::Digest& result) {
 }
 
 void ReplayRecorder::WriteLine(const std::string& line) {
+    if (kept_) {
+        if (kept_->textBytes() + line.size() + 1 > kMaxKeptText) {
+            PlatformLog::Warning("the recording in memory is full (" + FileText::SizeText(kMaxKeptText) +
+                                 "): the runs from now on are kept without their replays");
+            kept_.reset();
+        } else {
+            kept_->Append(line);
+            kept_->Append("\n");
+        }
+    }
+    if (!file_) return;
     if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF || std::fflush(file_) != 0)
         throw std::runtime_error("cannot write the replay " + path_.string() + ": " + std::strerror(errno));
+}
+
+std::optional<long> ReplayRecorder::EngineFrameOf(long gameFrame) const {
+    for (std::size_t i = 0; i < gameFrameOffsets_.size(); ++i) {
+        const long frame = gameFrame + gameFrameOffsets_[i].second;
+        const bool beforeNext = i + 1 == gameFrameOffsets_.size() || frame < gameFrameOffsets_[i + 1].first;
+        if (frame >= gameFrameOffsets_[i].first && beforeNext) return frame;
+    }
+    // Not counted yet: the run began in the frame going on.
+    if (gameFrames_ && gameFrame == gameFrames_()) return frame_;
+    return std::nullopt;
+}
+
+bool ReplayRecorder::KeepRun(long firstGameFrame, KeptWriter write) {
+    const std::optional<long> mark =
+        gameFrames_ ? EngineFrameOf(firstGameFrame) : std::optional(firstGameFrame);
+    if (!kept_ || !mark || *mark < 1 || *mark > frame_) return false;
+    pending_ = PendingKeep{.mark = *mark, .write = std::move(write), .lastFrame = {}, .result = {}};
+    return true;
+}
+
+void ReplayRecorder::WriteKept() {
+    if (!pending_) return;
+    if (!pending_->lastFrame) {
+        // Kept after its last frame (as the program quits): the state now, read as if at
+        // the frame's end.
+        pending_->lastFrame = frameAtItsEnd_;
+        noting_ = &*pending_->lastFrame;
+        if (digest_) pending_->result = digest_();
+        noting_ = &current_;
+    }
+    PendingKeep keep = std::move(*pending_);
+    pending_.reset();
+    if (!kept_) return;
+    // The last frame's readings up to its end and the result's: a playback reads the result
+    // there, whatever the window read afterwards to draw the frame.
+    const auto lastFrameLine = FrameLine(*keep.lastFrame, prediction_.monoAfter(lastMono_));
+    std::string tail = lastFrameLine ? *lastFrameLine + "\n" : "";
+    tail +=
+        nlohmann::json{
+            {"end", frame_}, {"mark", keep.mark}, {"result", keep.result.value_or(replay::Digest{})}}
+            .dump();
+    tail += "\n";
+    keep.write(kept_->FileWith(tail));
 }

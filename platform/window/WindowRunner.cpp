@@ -211,6 +211,7 @@ WindowRunner::WindowRunner(Options options)
     if (options.wrapClock) engineClock_ = options.wrapClock(windowClock);
     engine_ = std::make_unique<Engine>(engineClock_ ? *engineClock_ : windowClock, options.seed);
     hitboxes_ = std::move(options.hitboxes);
+    keyPressed_ = std::move(options.keyPressed);
     engine_->contacts().setCollisionObserver(
         [this](const BoxCollider& a, const BoxCollider& b) { hitboxes_.NoteCollision(a, b); });
 }
@@ -299,6 +300,7 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
+            if (keyPressed_) keyPressed_();
             switch (event.key.keysym.sym) {
                 case SDLK_q:
                     if (event.key.keysym.mod & KMOD_CTRL) closeRequested_ = true;

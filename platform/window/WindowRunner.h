@@ -73,6 +73,9 @@ public:
         // The clock the engine reads, made around the window's own (a recorder's or a
         // replay's); none: the window's clock itself.
         std::function<std::unique_ptr<Clock>(const Clock& window)> wrapClock;
+        // Told of every key pressed in the window, the game's keys or not (a watched
+        // replay ends at any).
+        std::function<void()> keyPressed;
         // Open at the size and place of the last run's window (unless width and height are
         // given) and remember them at the end. Off for screenshots, which have a fixed size.
         bool rememberGeometry = false;
@@ -177,6 +180,7 @@ private:
     std::unique_ptr<FramePacer> pacer_;
     std::map<int, std::unique_ptr<SDL_GameController, SdlDeleter>> controllers_;  // by instance id
     HitboxOverlay hitboxes_;
+    std::function<void()> keyPressed_;
     std::unique_ptr<Clock> engineClock_;  // the wrapped clock, when there is one
     std::unique_ptr<Engine> engine_;
     std::optional<double> deadline_;  // of Run's seconds, on the system clock

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(InstallButton, ShowsOnlyWhileOfferedAndATapAsksToInstall) {
     EXPECT_FALSE(shows()) << "no installer (the desktop)";
-    EXPECT_EQ(afterQuit(), GameObject::Find("PlayButton")) << "the keys pass over the hidden button";
+    EXPECT_EQ(afterQuit(), GameObject::Find("DailyButton")) << "the keys pass over the hidden button";
     offer();
     stepper.runFrames(1);
     EXPECT_FALSE(shows()) << "an installer that offers nothing yet";

@@ -7,9 +7,9 @@
 #include "tests/support/ProgramPipes.h"
 
 // A player with the keyboard alone, or a controller alone, goes through the whole game:
-// the privacy notice, the settings with a volume turned down and back, a run with a pause,
-// a crash, the save-me offer's "No thanks", game over, the menu, and the quit dialog's
-// "Yes".
+// the privacy notice, Records with its daily board and Stats, the settings with a volume
+// turned down and back, a run with a pause, a crash, the save-me offer's "No thanks", game
+// over and Records from it, the menu, and the quit dialog's "Yes".
 namespace {
 using json = nlohmann::json;
 
@@ -28,7 +28,9 @@ protected:
     // Sends the command, lets a few frames pass and reads the dump that follows.
     json step(const std::string& command, int frames = 2) {
         program.write(command + "\nframes " + std::to_string(frames) +
-                      "\ndump SaveMeScreen GameOverScreen MusicVolumeSlider lbl_MusicVolume\n");
+                      "\ndump SaveMeScreen GameOverScreen MusicVolumeSlider lbl_MusicVolume RecordsScreen "
+                      "lbl_BoardDate "
+                      "lbl_Stat1\n");
         const std::string line = program.readLine();
         if (line.empty()) throw std::runtime_error("the program ended: " + program.errors());
         return json::parse(line);
@@ -56,6 +58,24 @@ TEST_P(PlayWith, TheWholeGameFromTheFirstLaunchToQuit) {
     const std::string press = c.press, next = c.next, previous = c.previous;
     EXPECT_EQ(focus(step("frames 0")), "PrivacyOkButton") << "the first launch's notice";
     EXPECT_EQ(focus(step(press)), "PlayButton");
+    EXPECT_EQ(focus(step(next)), "RecordsButton") << "at the play button's right";
+    // Records: its tabs, the daily board of today, Stats; the back key leaves Stats, then Records.
+    EXPECT_EQ(focus(step(press)), "AllTimeTab");
+    EXPECT_EQ(focus(step(next)), "DailyTab");
+    json records = step(press);
+    EXPECT_EQ(focus(records), "DailyTab");
+    EXPECT_TRUE(shows(records, "lbl_BoardDate"));
+    EXPECT_NE(object(records, "lbl_BoardDate")["text"].get<std::string>().find("(today)"), std::string::npos);
+    EXPECT_EQ(focus(step(next)), "StatsTab");
+    records = step(press);
+    EXPECT_TRUE(shows(records, "lbl_Stat1"));
+    EXPECT_EQ(object(records, "lbl_Stat1")["text"], "0") << "no run played yet";
+    records = step(c.back);
+    EXPECT_TRUE(shows(records, "RecordsScreen"));
+    EXPECT_TRUE(shows(records, "lbl_BoardDate")) << "back on the daily board";
+    records = step(c.back);
+    EXPECT_FALSE(shows(records, "RecordsScreen"));
+    EXPECT_EQ(focus(records), "RecordsButton");
     EXPECT_EQ(focus(step(next)), "SettingsButton");
     EXPECT_EQ(focus(step(press)), "MusicButton") << "the settings show";
     EXPECT_EQ(focus(step(next)), "MusicVolumeSlider");
@@ -72,6 +92,7 @@ TEST_P(PlayWith, TheWholeGameFromTheFirstLaunchToQuit) {
     for (const char* expected : {"FXButton", "FXVolumeSlider", "RateUsButton", "SettingBackButton"})
         EXPECT_EQ(focus(step(next)), expected);
     EXPECT_EQ(focus(step(press)), "SettingsButton") << "back on the menu where the focus was";
+    EXPECT_EQ(focus(step(previous)), "RecordsButton");
     EXPECT_EQ(focus(step(previous)), "PlayButton");
 
     json dump = step(press, 60);
@@ -111,10 +132,21 @@ TEST_P(PlayWith, TheWholeGameFromTheFirstLaunchToQuit) {
 
     EXPECT_EQ(focus(step("frames 0", 60)), "PlayButton") << "Play again";
     EXPECT_EQ(focus(step(next)), "GameOverMenuButton");
+    // Records from game over's secondary row, and the back key back to game over.
+    EXPECT_EQ(focus(step(next)), "GameOverRecordsButton");
+    dump = step(press);
+    EXPECT_TRUE(shows(dump, "RecordsScreen"));
+    EXPECT_EQ(focus(dump), "AllTimeTab");
+    dump = step(c.back);
+    EXPECT_FALSE(shows(dump, "RecordsScreen"));
+    EXPECT_TRUE(shows(dump, "GameOverScreen"));
+    EXPECT_EQ(focus(dump), "GameOverRecordsButton");
+    EXPECT_EQ(focus(step(previous)), "GameOverMenuButton");
     dump = step(press, 3);
     ASSERT_EQ(dump["scene"], "SplashScene");
     EXPECT_EQ(focus(dump), "PlayButton");
 
+    EXPECT_EQ(focus(step(previous)), "DailyButton") << "at the play button's left";
     EXPECT_EQ(focus(step(previous)), "QuitButton") << "round from the first to the last";
     dump = step(press);
     ASSERT_EQ(dump["dialogs"].size(), 1u);
@@ -154,6 +186,27 @@ TEST(Volumes, WhatThePlayerSetOutlivesARestart) {
     EXPECT_EQ(text(dump, "lbl_MusicVolume"), "80 %");
     EXPECT_EQ(text(dump, "lbl_SoundFxVolume"), "50 %");
     EXPECT_EQ(dump["prefs"]["MUSIC_VOLUME"], 80);
+}
+
+// Records and its tabs store nothing: a first start that goes through them
+// stores the same preferences as one that does not.
+TEST(Records, GoingThroughThemStoresNothing) {
+    const auto prefsAfter = [](const std::string& script) {
+        ScratchDir data;
+        ProgramPipes program(DRONE_APP, {"--headless", "--seed", "3", "--data-dir",
+                                         (data.path() / "data").string(), "--script", "-"});
+        program.write("frames 2\ntap PrivacyOkButton\nframes 2\n" + script + "dump\n");
+        program.closeInput();
+        const std::string line = program.readLine();
+        EXPECT_EQ(program.wait(), 0) << program.errors();
+        return json::parse(line)["prefs"];
+    };
+    const json untouched = prefsAfter("");
+    const json visited = prefsAfter(
+        "tap RecordsButton\nframes 2\ntap DailyTab\nframes 1\n"
+        "tap StatsTab\nframes 1\nkey back\nframes 1\nkey back\nframes 2\n");
+    EXPECT_FALSE(untouched.empty());
+    EXPECT_EQ(visited, untouched);
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, PlayWith,

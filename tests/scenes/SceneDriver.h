@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "history/RunHistory.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/system/DataPaths.h"
@@ -16,7 +17,7 @@
 #include "scenes/Scenes.h"
 
 // Drives the game's real scenes on an engine (headless or a window's): a fresh data folder
-// per test, taps at the centre of named objects through the real hit testing.
+// (and run history) per test, taps at the centre of named objects through the real hit testing.
 namespace scenes_test {
 
 // Every object of the running scene and of the persistent ones, active or not.
@@ -45,9 +46,13 @@ class SceneDriver {
 public:
     explicit SceneDriver(Engine& engine) : engine_(engine) {
         DataPaths::overrideDataDir(data_.path());
+        RunHistory::resetShared();
         Scenes::RegisterAll(engine_);
     }
-    ~SceneDriver() { DataPaths::clearOverride(); }
+    ~SceneDriver() {
+        RunHistory::resetShared();
+        DataPaths::clearOverride();
+    }
 
     Engine& engine() { return engine_; }
 

@@ -168,6 +168,10 @@ TEST_F(SceneScreenshots, TheMenuThenPlayPauseAndGameOver) {
     ASSERT_TRUE(runUntilShown("GameOverScreen"));
     slideUntil("GameOverScreen", 0);
     shoot("game_over", 1);
+    // Records over game over, from the row under its main buttons.
+    tapOnceSettled("GameOverRecordsButton");
+    shoot("game_over_records", 5);
+    EXPECT_TRUE(GameObject::Find("RecordsScreen"));
 }
 
 // After the mouse, the keyboard goes on at once: Enter, Space and a controller's "A" press

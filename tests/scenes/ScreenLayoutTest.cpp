@@ -111,6 +111,18 @@ TEST_F(ScreenLayout, TheCaptionsOfARowOfButtonsSitInOneLine) {
     }
 }
 
+// On the menu, the captions of Daily and Records, beside the larger play button, stand in
+// line with its own.
+TEST_F(ScreenLayout, TheMenusDailyAndRecordsCaptionsStandInLineWithPlays) {
+    stepper.engine().LoadScene(SplashScene::kName);
+    stepper.runFrames(2);
+    const UIRect play = rect(child(only("PlayButton"), "Caption"));
+    for (const char* beside : {"DailyButton", "RecordsButton"}) {
+        const UIRect caption = rect(child(only(beside), "Caption"));
+        EXPECT_NEAR((caption.yMin + caption.yMax) / 2, (play.yMin + play.yMax) / 2, 0.5f) << beside;
+    }
+}
+
 // The toast of a link that could not open leaves the coins and the best score in sight, in
 // the menu that opens links and in the run that may start while it shows.
 TEST_F(ScreenLayout, TheLinksToastLeavesTheFiguresAlongTheTopInSight) {

@@ -18,8 +18,10 @@
 #include "scenes/SplashScene.h"
 #include "screens/DroneGameOverScript.h"
 #include "screens/DroneSplashScene.h"
+#include "screens/RecordsScreen.h"
 #include "screens/SaveProblemNotice.h"
 #include "storage/Settings.h"
+#include "tests/scenes/RecordsFixture.h"
 #include "tests/scenes/SceneDriver.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OffscreenWindow.h"
@@ -87,8 +89,11 @@ protected:
         throw std::logic_error("no such component");
     }
     // Every screen of the menu at once (the check looks at covered labels too), the
-    // switches' longer state, the widest volume, and the quit dialog.
+    // switches' longer state, the widest volume, long figures along the top, and the quit
+    // dialog.
     void showEveryMenuScreen() {
+        Settings::get().iBestScore(99999);
+        Settings::get().iCoin(9999);
         // A page's menu also shows "Install" while the browser offers it.
         Application::setInstaller({.offered = [] { return true; }, .install = [] {}});
         runner->engine().LoadScene(SplashScene::kName);
@@ -135,6 +140,34 @@ TEST_P(TextFit, EveryTextOfTheMenuFitsItsLabel) {
 
 TEST_P(TextFit, EveryTextOfTheGameFitsItsLabel) {
     showEveryGameScreen();
+}
+
+// Records with its widest texts: five-digit scores, the continued mark, both reasons for a
+// greyed Watch, today's daily date, both page captions; and Stats, shown with the boards,
+// with wide figures and a plot up to six-digit ticks.
+TEST_P(TextFit, EveryTextOfRecordsFitsItsLabel) {
+    using records_test::PastRun;
+    runner->engine().LoadScene(SplashScene::kName);
+    runner->RunFrames(2);
+    const std::string today = records_test::daysAgo(0);
+    for (int i = 0; i < 50; ++i)
+        records_test::add(
+            PastRun{99990 + i % 10, today, today, 1, i % 3 ? "" : "r.gz", records_test::kSimulation - i % 2});
+    auto& records = component<RecordsScreen>();
+    records.Open();
+    records.DailyTabOnTap(nullptr);
+    for (int page = 0; page < 2; ++page) {
+        records.PageButtonOnTap(nullptr);
+        runner->RunFrames(2);
+        EXPECT_EQ(overflowing(runner->canvas()), Problems{}) << "page " << page;
+    }
+    records.StatsTabOnTap(nullptr);
+    show("Board");
+    const char* widest[] = {"1000",  "99999000", "999999", "999999", "100 (60 coins, 40 video)",
+                            "99999", "99999.5",  "365"};
+    for (std::size_t i = 0; i < records.m_StatsValues.size(); ++i) records.m_StatsValues[i]->text = widest[i];
+    runner->RunFrames(2);
+    EXPECT_EQ(overflowing(runner->canvas()), Problems{});
 }
 
 // The check itself: a label made a fifth narrower than its text is caught, by name.

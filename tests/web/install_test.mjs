@@ -22,8 +22,8 @@ mkdirSync(outDir, { recursive: true });
 const scratch = mkdtempSync(join(tmpdir(), 'drone-climb-install-test-'));
 after(() => rmSync(scratch, { recursive: true, force: true }));
 
-// The menu's Install, between the coins and the best score along the top (layout x 34, y 580).
-const kInstall = [(360 + 34) / 720, (640 - 580) / 1280];
+// The menu's Install, under the play button (layout x 0, y -252 from the centre).
+const kInstall = [0.5, (640 + 252) / 1280];
 // The browser's own prompt has no one to answer it in a headless browser: counted instead.
 const kCountPrompts = `window.prompts = 0;
   BeforeInstallPromptEvent.prototype.prompt = function () { window.prompts++; return Promise.resolve({ outcome: 'dismissed' }); };`;
@@ -103,10 +103,11 @@ test('the menu shows Install with the browser\'s offer, and a click or the keys 
     await framesLater(browser, 2, 'a frame after the offer was taken');
     assert.ok(!(await showing()), 'no Install once the offer is taken');
 
-    // A new visit, a new offer: from Play the focus goes through the menu's buttons to it.
+    // A new visit, a new offer: from Play the focus goes through the menu's buttons to it
+    // (Records, Settings, More games, Quit, Install).
     await openMenu(browser, `${pageUrl}?seed=7`);
     await browser.waitFor(`window.droneClimb.showing('InstallButton')`, 'Install with the new offer');
-    for (let i = 0; i < 4; i++) {
+    for (let i = 0; i < 5; i++) {
       await browser.key('Tab', 'Tab', 9);
       await framesLater(browser, 2, 'the focus to move');  // one press a frame
     }

@@ -19,7 +19,7 @@ mkdirSync(outDir, { recursive: true });
 
 // Buttons, as fractions of the game's area (from its left, from its top).
 const kPlay = [0.5, 0.55];
-const kGameOverMenu = [0.665, 0.584];
+const kGameOverMenu = [0.665, 0.539];
 const kSettings = [0.193, 0.786];
 const kMusic = [0.402, 0.375];
 

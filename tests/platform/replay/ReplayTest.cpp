@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/JitterClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
@@ -58,20 +59,6 @@ void build(Engine& engine) {
     engine.setDragHandler([](Vector2 p) { Walker::last->dragSum += p.x * p.y; });
     engine.LoadScene("Walk");
 }
-
-// A clock that jitters as a real one does: every read moves it on a little.
-class JitterClock final : public Clock {
-public:
-    explicit JitterClock(const Clock& base) : base_(base) {}
-    double monotonicSeconds() const override { return base_.monotonicSeconds() + (++reads_ % 7) * 1e-4; }
-    std::chrono::system_clock::time_point wallTime() const override {
-        return base_.wallTime() + std::chrono::microseconds(++reads_ * 37);
-    }
-
-private:
-    const Clock& base_;
-    mutable long reads_ = 0;
-};
 
 struct Input {
     long frame;

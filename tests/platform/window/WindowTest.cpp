@@ -480,15 +480,18 @@ struct Waker {
 };
 
 // On x11 a window manager decides where a window goes, its frame, minimising and focus:
-// such a test runs on a desktop of its own, where no other test's window takes the focus.
-std::unique_ptr<PrivateDesktop> ownDesktop(const char* driver) {
+// such a test runs on a desktop of its own, where no other test's window takes the focus. A
+// test that sends the window's focus and visibility changes itself has no window manager
+// there, whose own answers to them (focusing a window shown again) would race with its own.
+std::unique_ptr<PrivateDesktop> ownDesktop(
+    const char* driver, PrivateDesktop::WindowManager manager = PrivateDesktop::WindowManager::Openbox) {
     if (std::string(driver) != "x11") return nullptr;
-    return std::make_unique<PrivateDesktop>();
+    return std::make_unique<PrivateDesktop>(manager);
 }
 }  // namespace
 
 TEST_P(Window, AHiddenOrMinimisedWindowPausesTheGameAndRunsNoFramesUntilShown) {
-    const auto desktop = ownDesktop(GetParam());
+    const auto desktop = ownDesktop(GetParam(), PrivateDesktop::WindowManager::None);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
     Names log, focus;
     WindowRunner runner(options());
@@ -533,7 +536,7 @@ TEST_P(Window, AHiddenOrMinimisedWindowPausesTheGameAndRunsNoFramesUntilShown) {
 }
 
 TEST_P(Window, FocusAndVisibilityTogetherRaiseEachPauseHookOnce) {
-    const auto desktop = ownDesktop(GetParam());
+    const auto desktop = ownDesktop(GetParam(), PrivateDesktop::WindowManager::None);
     Names log, focus;
     WindowRunner runner(options());
     uiRoot()->AddComponent<Probe>(log, focus);
