@@ -18,6 +18,7 @@
 // Needs a display (DISPLAY; bench/perf-table starts an Xvfb when there is none).
 // Arguments: [--goals] [--seconds S] [--starts N].
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -50,6 +51,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/window/WindowRunner.h"
+#include "scenes/InGameScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/SplashScene.h"
 #include "screens/DroneGameOverScript.h"
@@ -66,6 +68,16 @@ constexpr double kBeforeIntervalP99Ms = 19.1;
 constexpr double kBeforeIntervalMaxMs = 20.9;
 constexpr double kBeforeFirstFrameMs = 352;
 constexpr double kBeforeTextTextures = 2.0;  // a counting frame: the score's and the best's
+
+// Play and the still pause screen, measured before the renderer kept
+// sprites at their drawn size and tint and skipped the frames that change nothing (this
+// program at 7be2eef; the pause screen drawn every frame: load 6 to 8), beside what the
+// same software renderer costs at the least: a window that only clears and presents, and
+// one that copies the game's sprites of a play frame one to one over the same area.
+constexpr double kBeforePlayCpuMs = 1.92, kFloorPlayCpuMs = 0.69, kGoalPlayCpuMs = 1.0;
+constexpr double kBeforeStillCpuMs = 4.19, kFloorStillCpuMs = 0.155, kGoalStillCpuMs = 0.2;
+// Page faults a frame in play with large blocks in mappings of their own from 128 KiB.
+constexpr double kBeforePageFaults = 69, kGoalPageFaults = 5;
 
 constexpr double kGoalCpuMs = 4, kGoalIntervalP99Ms = 18, kGoalIntervalMaxMs = 25, kGoalFirstFrameMs = 80;
 constexpr long kWarmUpFrames = 60;  // the first second: sprites rasterised, sounds decoded
@@ -104,7 +116,15 @@ struct Play {
     long textTexturesWhileCounting = 0;
     long digitStrips = 0;
     long crashes = 0;
+    double pageFaultsPerFrame = 0;
 };
+
+// The process's page faults so far (the minor ones: memory mapped or touched anew).
+long pageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // Taps the active object so named, if it is drawn; true when it did.
 bool tapIfShown(Engine& engine, const char* name) {
@@ -156,29 +176,90 @@ std::filesystem::path memoryFolder() {
                                                          : std::filesystem::path();
 }
 
+// The game in its paced window, from its menu, on the process's one data folder (the
+// preference store opens it for good): at first a first launch, where the privacy notice
+// shows over the menu.
+class GameWindow {
+public:
+    GameWindow() {
+        AudioOutput::install(&audio_);
+        WindowRunner::Options options;
+        options.seed = 1;
+        options.fixedFrameClock = true;
+        runner_.emplace(options);
+        Scenes::RegisterAll(runner_->engine());
+        runner_->engine().LoadScene(SplashScene::kName);
+    }
+    ~GameWindow() {
+        runner_->End();
+        runner_.reset();
+        AudioOutput::install(nullptr);
+    }
+    WindowRunner& runner() { return *runner_; }
+
+private:
+    MixerAudioBackend audio_;
+    std::optional<WindowRunner> runner_;
+};
+
+struct Still {
+    long frames = 0;
+    long framesDrawn = 0;
+    double cpuMsPerFrame = 0;
+};
+
+// Taps the object so named once it shows (within a few seconds), then lets the screen settle.
+void tapWhenShown(WindowRunner& runner, const char* name) {
+    for (int frame = 0; !tapIfShown(runner.engine(), name); ++frame)
+        if (frame == 600 || !runner.RunFrames(1))
+            throw std::runtime_error(std::string("no \"") + name + "\" to tap");
+    if (!runner.RunFrames(kWarmUpFrames)) throw std::runtime_error("the game ended by itself");
+}
+
+// The pause screen of play, left alone: nothing on it moves (the menu's screens do not
+// count as still: the drone flies on under them). Throws unless the pause screen shows in
+// every measured frame.
+Still stillScreen(double seconds) {
+    GameWindow window;
+    WindowRunner& runner = window.runner();
+    Still result;
+    result.frames = static_cast<long>(seconds * WindowRunner::kFramesPerSecond);
+    tapWhenShown(runner, "PrivacyOkButton");
+    tapWhenShown(runner, "PlayButton");
+    tapWhenShown(runner, "PauseButton");
+    const Duration start = cpuTime(CLOCK_PROCESS_CPUTIME_ID);
+    const long drawnBefore = runner.canvas().framesDrawn();
+    Duration checks{};
+    for (long frame = 0; frame < result.frames; ++frame) {
+        if (!runner.RunFrames(1)) throw std::runtime_error("the game ended by itself");
+        const Duration checkStart = cpuTime(CLOCK_THREAD_CPUTIME_ID);
+        const GameObject* pause = GameObject::Find(InGameScene::kPauseScreen);
+        if (!pause || !pause->activeInHierarchy())
+            throw std::runtime_error("frame " + std::to_string(frame) + ": the pause screen does not show");
+        checks += cpuTime(CLOCK_THREAD_CPUTIME_ID) - checkStart;
+    }
+    result.cpuMsPerFrame = ms(cpuTime(CLOCK_PROCESS_CPUTIME_ID) - start - checks) / result.frames;
+    result.framesDrawn = runner.canvas().framesDrawn() - drawnBefore;
+    return result;
+}
+
 Play play(double seconds) {
-    ScratchDir scratch("drone-climb-window-bench", memoryFolder());
-    DataPaths::overrideDataDir(scratch.path());
-    MixerAudioBackend audio;
-    AudioOutput::install(&audio);
-    WindowRunner::Options options;
-    options.seed = 1;
-    options.fixedFrameClock = true;
-    WindowRunner runner(options);
+    GameWindow window;
+    WindowRunner& runner = window.runner();
     Engine& engine = runner.engine();
-    Scenes::RegisterAll(engine);
-    engine.LoadScene(SplashScene::kName);
 
     Play result;
     const long frames = kWarmUpFrames + static_cast<long>(seconds * WindowRunner::kFramesPerSecond);
     std::map<std::string, std::string> shown;
     std::set<std::string> others;
     Duration driver{}, processStart{};
+    long faultsStart = 0;
     std::optional<SceneWatch> playScene;
     auto last = std::chrono::steady_clock::now();
     for (long frame = 0; frame < frames; ++frame) {
         if (frame == kWarmUpFrames) {
             processStart = cpuTime(CLOCK_PROCESS_CPUTIME_ID);
+            faultsStart = pageFaults();
             driver = {};
         }
         const Duration driverStart = cpuTime(CLOCK_THREAD_CPUTIME_ID);
@@ -226,13 +307,11 @@ Play play(double seconds) {
         driver += cpuTime(CLOCK_THREAD_CPUTIME_ID) - checkStart;
     }
     result.frames = frames - kWarmUpFrames;
+    result.pageFaultsPerFrame = static_cast<double>(pageFaults() - faultsStart) / result.frames;
     if (result.countingFrames == 0)
         throw std::runtime_error("the score never counted: the drone did not climb");
     result.digitStrips = runner.canvas().digitStripsMade();
     result.cpuMsPerFrame = ms(cpuTime(CLOCK_PROCESS_CPUTIME_ID) - processStart - driver) / result.frames;
-    runner.End();
-    AudioOutput::install(nullptr);
-    DataPaths::clearOverride();
     return result;
 }
 
@@ -325,11 +404,25 @@ int main(int argc, char** argv) {
         std::vector<std::string> order;
         double firstStart = 0;
         const auto steps = medianStart(starts, order, firstStart);
+        const ScratchDir data("drone-climb-window-bench", memoryFolder());
+        DataPaths::overrideDataDir(data.path());
+        const Still still = stillScreen(std::min(seconds, 10.0));  // from the first launch, before play
         const Play p = play(seconds);
+        DataPaths::clearOverride();
         const double textsPerFrame =
             p.countingFrames ? static_cast<double>(p.textTexturesWhileCounting) / p.countingFrames : 0;
         if (goals) {
             goal("window: whole-process CPU a frame, ms", kBeforeCpuMs, p.cpuMsPerFrame, kGoalCpuMs);
+            char figure[160];
+            std::snprintf(figure, sizeof figure, "window: play, whole-process CPU a frame, ms (floor %.2f)",
+                          kFloorPlayCpuMs);
+            goal(figure, kBeforePlayCpuMs, p.cpuMsPerFrame, kGoalPlayCpuMs);
+            std::snprintf(figure, sizeof figure,
+                          "window: still screen (pause), whole-process CPU a frame, ms (floor %.3f)",
+                          kFloorStillCpuMs);
+            goal(figure, kBeforeStillCpuMs, still.cpuMsPerFrame, kGoalStillCpuMs, "%.3f");
+            goal("window: page faults a frame in play", kBeforePageFaults, p.pageFaultsPerFrame,
+                 kGoalPageFaults, "%.1f");
             goal("window: frame interval p99 at the 60 fps cap, ms", kBeforeIntervalP99Ms,
                  p.intervals.percentileMs(0.99), kGoalIntervalP99Ms, "%.1f");
             goal("window: frame interval max, ms", kBeforeIntervalMaxMs, p.intervals.percentileMs(1),
@@ -344,8 +437,13 @@ int main(int argc, char** argv) {
         std::printf("\nthe first start, on a fresh data folder: first frame at %.1f ms", firstStart);
         std::printf("\nplay: %ld frames after %ld of warm-up, %ld crashes forgiven\n", p.frames,
                     kWarmUpFrames, p.crashes);
-        std::printf("whole-process CPU a frame: %.2f ms\n", p.cpuMsPerFrame);
+        std::printf("whole-process CPU a frame: %.2f ms; page faults a frame: %.1f\n", p.cpuMsPerFrame,
+                    p.pageFaultsPerFrame);
         std::printf("frame intervals: %s\n", p.intervals.summary().c_str());
+        std::printf(
+            "still screen (pause): %ld frames, %ld of them drawn, whole-process CPU a frame: "
+            "%.3f ms\n",
+            still.frames, still.framesDrawn, still.cpuMsPerFrame);
         std::printf(
             "counting frames: %ld, text textures made in them: %ld (%.3f a frame); digit strips: %ld\n",
             p.countingFrames, p.textTexturesWhileCounting, textsPerFrame, p.digitStrips);

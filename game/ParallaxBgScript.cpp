@@ -97,20 +97,24 @@ void ParallaxBgScript::CheckLevelObject(int d) {
     m_tex_TopRepeatBg->height = SaturatingCount::Add(d, iIntDistance);
 }
 
-SeededRandom ParallaxBgScript::drawsOf(CourseStream stream, int index) const {
-    return SeededRandom{courseSeed_, static_cast<std::uint32_t>(stream), static_cast<std::uint32_t>(index)};
+SeededRandom ParallaxBgScript::drawsOf(std::uint32_t seed, CourseStream stream, int index) {
+    return SeededRandom{seed, static_cast<std::uint32_t>(stream), static_cast<std::uint32_t>(index)};
+}
+
+ParallaxBgScript::RowDraw ParallaxBgScript::DrawRow(std::uint32_t seed, int level, float width, int looks) {
+    SeededRandom draws = drawsOf(seed, CourseStream::Rows, level);
+    const int b = static_cast<int>(width * 0.5f * 0.66f);
+    RowDraw row{{-b, 0, b}, {}, 0};
+    draws.Shuffle(row.lanes);
+    for (int& look : row.looks) look = draws.Range(0, looks);
+    row.coins = draws.Range(1, 100);
+    return row;
 }
 
 void ParallaxBgScript::AddObjectAt(int y) {
-    SeededRandom draws = drawsOf(CourseStream::Rows, iLevel);
-    const int b = static_cast<int>(fWidth * 0.5f * 0.66f);
-    std::array<int, 3> lanes{-b, 0, b};
-    draws.Shuffle(lanes);
-    for (int i = 0; i < 2; ++i) {
-        const int pick = draws.Range(0, static_cast<int>(m_pfb_LevelObject.size()));
-        band_->AddObstacle(lanes[i], y, pick);
-    }
-    AddCoins(draws.Range(1, 100), lanes[2], y);
+    const RowDraw row = DrawRow(courseSeed_, iLevel, fWidth, static_cast<int>(m_pfb_LevelObject.size()));
+    for (int i = 0; i < 2; ++i) band_->AddObstacle(row.lanes.at(i), y, row.looks.at(i));
+    AddCoins(row.coins, row.lanes[2], y);
 }
 
 void ParallaxBgScript::AddCoins(int r, int x, int y) {
@@ -123,12 +127,16 @@ void ParallaxBgScript::AddCoins(int r, int x, int y) {
 }
 
 Vector3 ParallaxBgScript::GetScaleValue(int y) const {
+    return ScaleAt(y, fWidth);
+}
+
+Vector3 ParallaxBgScript::ScaleAt(int y, float width) {
     const float factor = y <= 3000 ? 0.67f : y <= 5000 ? 0.68f : 0.7f;
-    return Vector3::one() * factor * (fWidth / 480.f);
+    return Vector3::one() * factor * (width / 480.f);
 }
 
 void ParallaxBgScript::AddCloudsAt(int y) {
-    SeededRandom draws = drawsOf(CourseStream::Clouds, iCloudLevel);
+    SeededRandom draws = drawsOf(courseSeed_, CourseStream::Clouds, iCloudLevel);
     const int h = static_cast<int>(fWidth * 0.5f * 0.8f);
     const bool secondLook = draws.Range(0, 2) != 0;
     const int x = draws.Range(-h, h);

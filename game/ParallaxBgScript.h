@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -53,6 +54,18 @@ public:
     void AddCloudsAt(int y);
     void Reset();
 
+    // What row `level` of the course with seed `seed` is drawn from, in a play area
+    // `width` wide with `looks` obstacle looks: the lanes' order (the first two hold the
+    // obstacles, the third the coins), the two obstacles' looks and the coins' number.
+    struct RowDraw {
+        std::array<int, 3> lanes;
+        std::array<int, 2> looks;
+        int coins;
+    };
+    static RowDraw DrawRow(std::uint32_t seed, int level, float width, int looks);
+    // The obstacles' scale at course height `y` in a play area `width` wide.
+    static Vector3 ScaleAt(int y, float width);
+
     const CourseBand& band() const { return *band_; }
     // Drawn from the engine's random source when the scene starts, or the daily course's
     // (DailyCourse): every run of the scene climbs this one course.
@@ -67,7 +80,7 @@ public:
 
 private:
     enum class CourseStream : std::uint32_t { Rows = 1, Clouds = 2 };
-    SeededRandom drawsOf(CourseStream stream, int index) const;
+    static SeededRandom drawsOf(std::uint32_t seed, CourseStream stream, int index);
     void celebrateNewBest();
 
     std::unique_ptr<CourseBand> band_;

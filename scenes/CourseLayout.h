@@ -10,6 +10,10 @@ struct CourseLayout {
     // The three lanes of a row are x = -kLaneX, 0 and kLaneX (width x 0.5 x 0.66, truncated).
     static constexpr int kLaneX = static_cast<int>(kPlayAreaWidth * 0.5 * 0.66);
 
+    // The rows begin at course height 1, which this offset of their parent puts two hops
+    // above the drone's start.
+    static constexpr float kFirstRowOffset = 100;
+
     // The drone: its sprite frames are 120 x 80; the box covers the rotors, arms, body and
     // skids and leaves out the empty corners of the frame, so a crash is a visible touch.
     static constexpr int kDroneSpriteWidth = 120;

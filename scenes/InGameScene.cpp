@@ -44,9 +44,7 @@ constexpr int kCountDownDepth = 25;
 constexpr int kPauseDepth = 30, kSaveMeDepth = 31, kGameOverDepth = 32, kRecordsDepth = 33;
 
 // ---- The course: it starts at height 0 and moves down as the drone climbs past the
-// drone's upper limit. The sky strip grows upwards from the screen's lower edge; the rows
-// begin at course height 1, which this offset puts two hops above the drone's start.
-constexpr float kFirstRowOffset = 100;
+// drone's upper limit. The sky strip grows upwards from the screen's lower edge.
 constexpr float kScreenBottom = -kLayoutH / 2.f;
 
 struct Course {
@@ -67,7 +65,7 @@ Course buildCourse(GameObject& root) {
     sky->pivot = {0.5f, 0};
     sky->fillsWindow = true;
     GameObject* levelObjects = GameObject::Create("LevelObjectParent", course);
-    levelObjects->transform().setLocalPosition({0, kFirstRowOffset, 0});
+    levelObjects->transform().setLocalPosition({0, CourseLayout::kFirstRowOffset, 0});
     return {playArea, course, course->AddComponent<ParallaxBgScript>(), sky, levelObjects};
 }
 

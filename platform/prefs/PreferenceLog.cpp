@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/prefs/DamagedFile.h"
@@ -437,7 +438,17 @@ bool PreferenceLog::Append(std::string_view payload) {
     appended_ = commit;
     // The sync thread starts with the first commit, once the store has done loading.
     if (syncing_ == Syncing::Background && !syncer_.joinable()) syncer_ = std::thread([this] { syncLoop(); });
+    wakeSyncer();
     return true;
+}
+
+void PreferenceLog::wakeSyncer() {
+    if (!syncer_.joinable()) return;
+    {
+        std::lock_guard lock(wakeMutex_);
+        syncWanted_ = true;
+    }
+    wake_.notify_one();
 }
 
 void PreferenceLog::fail(std::string problem, std::uint64_t commit) {
@@ -515,11 +526,14 @@ void PreferenceLog::syncOnce() {
     spareReady_ = emptied;
 }
 
+// The thread sleeps until a commit or a flush asks for a sync; the files are checked at each
+// sync and once more at the end, so a log removed after the last commit is written anew there.
 void PreferenceLog::syncLoop() {
     std::unique_lock lock(wakeMutex_);
-    while (!stop_) {
-        wake_.wait_for(lock, kSyncInterval, [this] { return stop_ || flushWanted_; });
-        flushWanted_ = false;
+    while (true) {
+        wake_.wait(lock, [this] { return stop_ || syncWanted_; });
+        if (stop_) break;
+        syncWanted_ = false;
         lock.unlock();
         syncOnce();
         lock.lock();
@@ -538,10 +552,9 @@ bool PreferenceLog::Flush() {
     if (!syncer_.joinable()) {
         syncOnce();
     } else {
+        wakeSyncer();
         std::unique_lock lock(wakeMutex_);
-        flushWanted_ = true;
-        wake_.notify_one();
-        while (!done()) syncDone_.wait_for(lock, kSyncInterval);
+        syncDone_.wait(lock, done);
     }
     const auto lock = gameLock();
     return synced_ >= target && !anewUnsynced_;

@@ -2,7 +2,6 @@
 #include <sys/types.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -18,15 +17,15 @@
 // log, so it is with the kernel (and survives a kill of the program) when Append returns.
 // Reading takes the newest whole record of either log; a record cut short or damaged fails
 // its checksum and is passed over, and reading goes on at the next record's start. The sync
-// to the disk happens later: on a thread of the log's own every kSyncInterval
-// (Syncing::Background), or when Flush is called (Syncing::OnFlush, for platforms without
-// threads). A record is written after a sync only at the next 4 KiB boundary, and never over
-// the sectors of the newest synced record, so the disk never rewrites the state it holds.
-// When the current log passes kRotateAt, commits go on in the other one, which the sync
-// thread has emptied once the current log held a synced record.
+// to the disk happens later: on a thread of the log's own, which each commit wakes and which
+// otherwise sleeps (Syncing::Background), or when Flush is called (Syncing::OnFlush, for
+// platforms without threads). A record is written after a sync only at the next 4 KiB boundary, and never
+// over the sectors of the newest synced record, so the disk never rewrites the state it holds. When the
+// current log passes kRotateAt, commits go on in the other one, which the sync thread has emptied once the
+// current log held a synced record.
 //
-// The files are checked before each sync and before the other log is emptied or used
-// (checkFiles): a log removed or replaced at its name (a sync tool's copy and rename, say)
+// The files are checked before each sync, before the other log is emptied or used, and when
+// the log closes (checkFiles): a log removed or replaced at its name (a sync tool's copy and rename, say)
 // is opened again at the name, and the newest record is written there anew. A log that
 // cannot be used (not a regular file, not writable, or the same file as the other one) is
 // left alone; the store then keeps its commits in the other log alone (Notice() says so),
@@ -40,7 +39,6 @@ class PreferenceLog {
 public:
     enum class Syncing { Background, OnFlush };
 
-    static constexpr std::chrono::milliseconds kSyncInterval{15};
     static constexpr std::size_t kRotateAt = 256 * 1024;
     // Far beyond a log's size in use: a larger file is not one of ours.
     static constexpr std::size_t kMaxLogBytes = 64 * 1024 * 1024;
@@ -117,6 +115,7 @@ private:
     bool overlapsKept(std::uint64_t at, std::size_t size) const;
     bool writeRecord(const std::string& record);
     void updateNotice();
+    void wakeSyncer();
     void syncLoop();
     // One sync of the current log and, when due, the emptying of the other one.
     void syncOnce();
@@ -164,6 +163,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable syncDone_;
     bool stop_ = false;
-    bool flushWanted_ = false;
+    // A commit or a flush waits for the sync thread.
+    bool syncWanted_ = false;
     std::thread syncer_;
 };

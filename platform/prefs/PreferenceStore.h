@@ -16,8 +16,8 @@
 // Setters and deletions change memory only; Save commits every value in one record, so the
 // stored state is always one that some Save saw: several values set together and then saved
 // are kept together or not at all. Save returns once the record's bytes are with the kernel,
-// which a kill of the program cannot undo; the sync to the disk follows within about
-// PreferenceLog::kSyncInterval, off the calling thread, so a power loss can take the commits
+// which a kill of the program cannot undo; the sync to the disk follows at once, off the
+// calling thread (whose commit wakes the store's sync thread), so a power loss can take the commits
 // of that last moment only. With Syncing::OnFlush there is no thread and Flush() syncs.
 //
 // A failing commit never throws: Save returns false, Problem() says why, the values stay in

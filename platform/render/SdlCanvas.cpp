@@ -24,10 +24,12 @@ namespace {
 // freed (its threshold for a mapping of their own follows the largest block freed), and
 // there a freed one leaves a hole the process keeps: each save-me offer's rasters kept
 // some 4 MiB more. At a fixed threshold such a block is a mapping of its own, given back
-// to the system when it is freed; they are made seldom, so the mappings cost nothing a frame.
+// to the system when it is freed. The threshold lies above the blocks SDL gets and gives
+// back within each frame's copies (some 136 KiB): as mappings of their own those cost a
+// mapping and 34 page faults each, every frame; atlas pages (1 MiB) still go beyond it.
 void keepLargeBlocksInMappingsOfTheirOwn() {
 #ifdef __GLIBC__
-    constexpr int kLargeBlock = 128 * 1024;  // glibc's own starting threshold
+    constexpr int kLargeBlock = 512 * 1024;
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
 #endif
 }
@@ -76,7 +78,7 @@ SdlCanvas::~SdlCanvas() {
     if (font_) TTF_CloseFont(font_);
 }
 
-void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over) {
+bool SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over, bool redraw) {
     if (frame_ == 1) startCache_.Save();  // after the first frame is shown
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -84,23 +86,30 @@ void SdlCanvas::DrawFrame(const UIDrawList& list, const std::function<void(UICan
     const Vector2 bottomLeft = viewport_.ToLayout({0, static_cast<float>(h)});
     const Vector2 topRight = viewport_.ToLayout({static_cast<float>(w), 0});
     windowRect_ = {bottomLeft.x, bottomLeft.y, topRight.x, topRight.y};
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     layoutArea_ = {
         static_cast<int>(std::lround(viewport_.left())), static_cast<int>(std::lround(viewport_.top())),
         static_cast<int>(std::lround(viewport_.width())), static_cast<int>(std::lround(viewport_.height()))};
+    DrawRecording& recording = recordings_[recording_];
+    recording.Restart(w, h);
+    list.Draw(recording);
+    recording.ClipToLayout(true);
+    if (over) over(recording);
+    if (!redraw && recording == recordings_[recording_ ^ 1]) return false;
+    recording_ ^= 1;  // the one shown now, to compare the next frame with
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
     ClipToLayout(true);
-    list.Draw(*this);
-    ClipToLayout(true);
-    if (over) over(*this);
+    recording.Replay();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (++frame_ % kEvictEvery == 0) {
         sprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         exactSprites_.EvictUnusedSince(frame_ - kKeepUnusedFor);
+        steadyVariants_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         texts_.EvictUnusedSince(frame_ - kKeepUnusedFor);
         digitStrips_.EvictUnusedSince(frame_ - kKeepUnusedFor);
     }
+    return true;
 }
 
 UIRect SdlCanvas::visibleRect() const {
@@ -211,14 +220,26 @@ void SdlCanvas::DrawSprite(const UIAtlas& atlas, const std::string& name, const 
     const int exactH = partH > 0 ? static_cast<int>(pixels.rect.h / partH) : 0;
     if (pixels.upright && exactW >= 1 && exactH >= 1 && exactW <= kMaxTextureSide &&
         exactH <= kMaxTextureSide) {
-        const std::int64_t size = (std::int64_t{exactW} << 32) | exactH;
-        const SdlTextureCache::Entry* exact = exactSprites_.Find(file, size, frame_);
-        // A size that keeps changing (a pulse, a spin) goes in steps below instead.
-        if (!exact && exactSprites_.CountNamed(file) < kExactSizesPerSprite)
-            exact = &exactSprites_.Get(file, size, frame_,
-                                       [&] { return RasteriseSvg(sprite->file, exactW, exactH); });
+        // The tint is in the raster's pixels too, so the copy modulates nothing.
+        const SDL_Color c = toSdl(color);
+        if (c.a == 0) return;
+        const std::uint32_t tint =
+            std::uint32_t{c.a} << 24 | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+        const std::int64_t variant = (std::int64_t{exactW} << 44) | (std::int64_t{exactH} << 32) | tint;
+        const SdlTextureCache::Entry* exact = exactSprites_.Find(file, variant, frame_);
+        if (!exact) {
+            // The first few variants at once; more of them only for a size and tint drawn in
+            // kSteadyFrames frames in a row: a pulse or a fade, which changes them every
+            // frame or two, goes in steps below instead.
+            const size_t held = exactSprites_.CountNamed(file);
+            const long steadyFor =
+                held < kVariantsPerSprite ? steadyVariants_.Touch(file, variant, frame_) : 0;
+            if (held < kExactSizesPerSprite || steadyFor >= kSteadyFrames)
+                exact = &exactSprites_.Get(file, variant, frame_,
+                                           [&] { return RasteriseSvg(sprite->file, exactW, exactH, tint); });
+        }
         if (exact) {
-            if (exact->texture) DrawQuad(*exact, pixels, uv, color, true);
+            if (exact->texture) DrawQuad(*exact, pixels, uv, Color{}, true);
             return;
         }
     }
@@ -231,7 +252,8 @@ void SdlCanvas::DrawSprite(const UIAtlas& atlas, const std::string& name, const 
     if (entry.texture) DrawQuad(entry, pixels, uv, color);
 }
 
-SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file, int width, int height) {
+SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file, int width, int height,
+                                               std::uint32_t tint) {
     auto source = svgSources_.find(file.native());
     if (source == svgSources_.end()) {
         std::optional<std::string> text;
@@ -256,7 +278,7 @@ SdlTextureCache::Entry SdlCanvas::RasteriseSvg(const std::filesystem::path& file
         ReportOnce("cannot draw the sprite " + file.string() + ": " + IMG_GetError());
         return {};
     }
-    const SdlTextureCache::Entry entry = atlas_.Add(surface, frame_);
+    const SdlTextureCache::Entry entry = atlas_.Add(surface, frame_, tint);
     SDL_FreeSurface(surface);
     if (!entry.texture) ReportOnce("cannot draw the sprite " + file.string() + ": " + SDL_GetError());
     return entry;

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/render/DrawRecording.h"
 #include "platform/render/SdlSpriteAtlas.h"
 #include "platform/render/SdlTextureCache.h"
 #include "platform/render/StartRasterCache.h"
@@ -27,9 +28,13 @@ class UIDrawList;
 // makes no texture.
 class SdlCanvas final : public UICanvas {
 public:
-    // A sprite drawn upright is rasterised at exactly its drawn size, at up to this many
-    // sizes at once; a sprite whose size keeps changing gets the sizes in steps beyond them.
+    // A sprite drawn upright is rasterised at exactly its drawn size and tint, at up to this
+    // many variants at once, and up to kVariantsPerSprite of those it keeps for
+    // kSteadyFrames frames in a row; a sprite whose size or tint keeps changing gets the
+    // sizes in steps beyond them, tinted as it is copied.
     static constexpr size_t kExactSizesPerSprite = 4;
+    static constexpr size_t kVariantsPerSprite = 24;
+    static constexpr long kSteadyFrames = 8;
 
     // `startRasters`: the file of the first frame's rasters (StartRasterCache); none, no file.
     SdlCanvas(SDL_Renderer* renderer, std::filesystem::path fontFile,
@@ -38,13 +43,19 @@ public:
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-    // The list, then `over` (if any) on top of it, both inside the layout area.
-    void DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over = {});
+    // The list, then `over` (if any) on top of it, both inside the layout area; true when it
+    // drew. Without `redraw`, a frame that would draw the very picture of the last one (the
+    // same calls with the same arguments, at the same output size) draws nothing: the last
+    // one is still there to show.
+    bool DrawFrame(const UIDrawList& list, const std::function<void(UICanvas&)>& over = {},
+                   bool redraw = false);
     const UIViewport& viewport() const { return viewport_; }
     // Rasterised sprites and texts held now.
     size_t cachedTextures() const {
         return sprites_.size() + exactSprites_.size() + texts_.size() + digitStrips_.size();
     }
+    // Frames drawn so far; one that would draw the last picture again is not drawn.
+    long framesDrawn() const { return frame_; }
     // Atlas pages the rasterised sprites lie in now.
     size_t spritePages() const { return atlas_.pages(); }
     // Text textures made so far: a label whose text changes every frame should make none.
@@ -84,7 +95,8 @@ private:
     // image was made at the size the quad is drawn.
     void DrawQuad(const SdlTextureCache::Entry& image, const PixelQuad& pixels, const UIRect& uv, Color color,
                   bool oneToOne = false);
-    SdlTextureCache::Entry RasteriseSvg(const std::filesystem::path& file, int width, int height);
+    SdlTextureCache::Entry RasteriseSvg(const std::filesystem::path& file, int width, int height,
+                                        std::uint32_t tint = SdlSpriteAtlas::kUntinted);
     SdlTextureCache::Entry RenderText(const std::string& text, int pixelSize);
     // The ten digits side by side, each in a cell of the same width; none if the font's
     // digits do not fit such cells.
@@ -112,7 +124,9 @@ private:
     StartRasterCache startCache_;
     SdlSpriteAtlas atlas_;
     SdlTextureCache sprites_;       // in the atlas, sizes in steps
-    SdlTextureCache exactSprites_;  // in the atlas, at the size drawn
+    SdlTextureCache exactSprites_;  // in the atlas, at the size and tint drawn
+    // The sizes and tints drawn lately that have no exact raster, and when.
+    SdlTextureCache steadyVariants_;
     SdlTextureCache texts_;
     SdlTextureCache digitStrips_;
     // One face for every pixel size: a face of its own a size costs some 0.2 to 0.5 MiB with
@@ -124,6 +138,9 @@ private:
     std::map<std::string, std::optional<std::string>, std::less<>> svgSources_;
     std::set<std::string, std::less<>> reported_;
     long frame_ = 0;
+    // The frame being drawn and the one shown, in turn.
+    DrawRecording recordings_[2]{DrawRecording(*this), DrawRecording(*this)};
+    int recording_ = 0;
     long textTexturesMade_ = 0;
     long digitStripsMade_ = 0;
 };

@@ -10,6 +10,14 @@
 namespace {
 constexpr int kBorder = 1;  // pixels on each side of a picture
 
+// Each channel times the tint's, as SDL's blitters modulate them.
+std::uint32_t modulate(std::uint32_t pixel, std::uint32_t tint) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= (((pixel >> shift) & 0xFF) * ((tint >> shift) & 0xFF) / 255) << shift;
+    return out;
+}
+
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
@@ -46,7 +54,7 @@ SdlSpriteAtlas::Page* SdlSpriteAtlas::NewPage(int width, int height) {
     return &pages_.back();
 }
 
-SdlTextureCache::Entry SdlSpriteAtlas::Add(SDL_Surface* picture, long frame) {
+SdlTextureCache::Entry SdlSpriteAtlas::Add(SDL_Surface* picture, long frame, std::uint32_t tint) {
     const std::unique_ptr<SDL_Surface, SurfaceDeleter> argb(
         SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb) return {};
@@ -66,6 +74,8 @@ SdlTextureCache::Entry SdlSpriteAtlas::Add(SDL_Surface* picture, long frame) {
         }
     }
     SDL_UnlockSurface(argb.get());
+    if (tint != kUntinted)
+        for (std::uint32_t& p : block) p = modulate(p, tint);
     const bool opaque =
         std::all_of(block.begin(), block.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/SdlTextureCache.h"
@@ -23,9 +24,11 @@ public:
     SdlSpriteAtlas(const SdlSpriteAtlas&) = delete;
     SdlSpriteAtlas& operator=(const SdlSpriteAtlas&) = delete;
 
-    // The picture's place in a page, made at `frame`; an entry without a texture (and
+    // The picture's place in a page, made at `frame`, its pixels multiplied by `tint` (ARGB, as
+    // the renderer's colour and alpha modulation would); an entry without a texture (and
     // SDL_GetError) when no page could take it.
-    SdlTextureCache::Entry Add(SDL_Surface* picture, long frame);
+    SdlTextureCache::Entry Add(SDL_Surface* picture, long frame, std::uint32_t tint = kUntinted);
+    static constexpr std::uint32_t kUntinted = 0xFFFFFFFF;
     // The picture of the entry is no longer drawn.
     void Release(const SdlTextureCache::Entry& entry);
     size_t pages() const { return pages_.size(); }

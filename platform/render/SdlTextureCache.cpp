@@ -8,6 +8,20 @@ SdlTextureCache::SdlTextureCache(Release release) : release_(std::move(release))
     if (!release_) release_ = [](const Entry& entry) { SDL_DestroyTexture(entry.texture); };
 }
 
+long SdlTextureCache::Touch(std::string_view name, std::int64_t number, long frame) {
+    const auto it = entries_.find(std::pair{name, number});
+    if (it == entries_.end()) {
+        Entry marker;
+        marker.lastUsed = marker.usedSince = frame;
+        entries_.emplace(std::pair{std::string(name), number}, marker);
+        return 1;
+    }
+    Entry& entry = it->second;
+    if (entry.lastUsed < frame - 1) entry.usedSince = frame;
+    entry.lastUsed = frame;
+    return frame - entry.usedSince + 1;
+}
+
 size_t SdlTextureCache::CountNamed(std::string_view name) const {
     size_t count = 0;
     for (auto it = entries_.lower_bound(std::pair{name, INT64_MIN});

@@ -22,6 +22,7 @@ public:
         // top-left corner and the texture's size.
         int x = 0, y = 0, textureWidth = 0, textureHeight = 0;
         bool opaque = false;  // every pixel: then it may be copied without blending
+        long usedSince = 0;   // the first of the frames in a row it was touched in
 
         // An image that is a texture of its own.
         static Entry Whole(SDL_Texture* texture, int width, int height, long frame) {
@@ -51,6 +52,9 @@ public:
         it->second.lastUsed = frame;
         return &it->second;
     }
+    // Marks the key used at `frame` (an entry without an image when it had none) and returns
+    // in how many frames in a row, this one included, it has been used.
+    long Touch(std::string_view name, std::int64_t number, long frame);
     // Entries under the name, whatever their number.
     size_t CountNamed(std::string_view name) const;
     void EvictUnusedSince(long frame);

@@ -279,17 +279,21 @@ bool WindowRunner::Step(std::optional<Screenshot>* picture) {
     if (fixedFrameClock_) frameClock_.advance(1 / kFramesPerSecond);
     engine_->Frame();
     if (framesShown_ == 0) StartupTrace::Mark("first-update");
-    canvas_->DrawFrame(UIRoot::Collect(), [this](UICanvas& canvas) { hitboxes_.Draw(canvas, *engine_); });
+    // A frame that changes nothing on the screen is neither drawn nor shown; the window's
+    // contents lost (exposed, resized) or a screenshot draw it all the same.
+    const bool drawn = canvas_->DrawFrame(
+        UIRoot::Collect(), [this](UICanvas& canvas) { hitboxes_.Draw(canvas, *engine_); },
+        picture || std::exchange(redrawWanted_, false));
     if (framesShown_ == 0) StartupTrace::Mark("first-draw");
     if (picture) *picture = Capture();
-    SDL_RenderPresent(renderer_.get());
+    if (drawn) SDL_RenderPresent(renderer_.get());
     if (++framesShown_ == 1) StartupTrace::Mark("first-frame");
     if (pacer_) pacer_->Wait();
     return true;
 }
 
 void WindowRunner::ShowCurrent() {
-    canvas_->DrawFrame(UIRoot::Collect());
+    canvas_->DrawFrame(UIRoot::Collect(), {}, true);
     SDL_RenderPresent(renderer_.get());
 }
 
@@ -370,6 +374,11 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     SetHidden(false);
+                    redrawWanted_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    redrawWanted_ = true;
                     break;
                 default:
                     break;

@@ -186,7 +186,8 @@ private:
     std::optional<double> deadline_;  // of Run's seconds, on the system clock
     bool focused_ = true;
     bool hidden_ = false;
-    bool paused_ = false;  // the pause hooks' last word: hidden or unfocused
+    bool redrawWanted_ = false;  // the window's contents are lost: the next frame draws them
+    bool paused_ = false;        // the pause hooks' last word: hidden or unfocused
     bool closeRequested_ = false;
     bool pointerHeld_ = false;                              // down since a press in the layout area
     std::optional<WindowGeometry::Rect> windowedGeometry_;  // before full screen

@@ -346,10 +346,12 @@ TEST_F(SceneScreenshots, InFullScreenTheBarsBesideTheLayoutTakeTapsAndShowTheClo
         EXPECT_GT((drone.localPosition().x - before) * tap.side, 5) << tap.x << ", " << tap.y;
     }
 
-    // The course's nearest cloud moved across the layout's left edge.
+    // One of the course's clouds (of either look: which are live depends on how far the hops,
+    // paced by the real clock, took the course) moved across the layout's left edge.
     GameObject* cloud = nullptr;
-    for (GameObject* c : scenes_test::objectsNamed(runner->engine(), "Clouds1"))
-        if (c->activeInHierarchy()) cloud = c;
+    for (const char* look : {"Clouds1", "Clouds2"})
+        for (GameObject* c : scenes_test::objectsNamed(runner->engine(), look))
+            if (c->activeInHierarchy()) cloud = c;
     ASSERT_NE(cloud, nullptr);
     cloud->transform().setLocalPosition({-360, 0, 0});
     if (auto* drift = cloud->GetComponent<TweenPosition>()) drift->setEnabled(false);

@@ -521,6 +521,16 @@ void commitRun(PreferenceStore& store, int n) {
     ASSERT_TRUE(store.Save()) << "commit " << n << ": " << store.Problem().value_or("");
 }
 
+// What a sync tool does to a file: a copy renamed over it.
+void replaceByACopy(const fs::path& path) {
+    const fs::path copy = path.string() + ".copy";
+    fs::copy_file(path, copy);
+    fs::rename(copy, path);
+}
+void removeFile(const fs::path& path) {
+    fs::remove(path);
+}
+
 bool isSpecial(const fs::path& path) {
     const auto status = fs::symlink_status(path);
     return fs::exists(status) && !fs::is_regular_file(status);
@@ -588,12 +598,6 @@ TEST_F(PreferenceStoreTest, ALogThatCannotBeUsedLeavesTheOtherToKeepEveryCommit)
 // it syncs, empties the other log or turns to it. Removed after commit 3 (the log holding
 // everything) or just before the turn to the emptied spare.
 TEST_F(PreferenceStoreTest, ALogRemovedOrReplacedWhileTheGameRunsLosesNothing) {
-    const auto replace = [](const fs::path& path) {
-        const fs::path copy = path.string() + ".copy";
-        fs::copy_file(path, copy);
-        fs::rename(copy, path);
-    };
-    const auto remove = [](const fs::path& path) { fs::remove(path); };
     const auto folder = [](const fs::path& path) {
         fs::remove(path);
         fs::create_directory(path);
@@ -604,11 +608,11 @@ TEST_F(PreferenceStoreTest, ALogRemovedOrReplacedWhileTheGameRunsLosesNothing) {
         std::function<void(const fs::path&)> act;
     };
     const std::vector<Case> cases = {
-        {"the larger log removed", false, remove},
-        {"the larger log replaced by a copy", false, replace},
+        {"the larger log removed", false, removeFile},
+        {"the larger log replaced by a copy", false, replaceByACopy},
         {"the larger log replaced by a folder", false, folder},
-        {"the spare removed before the turn", true, remove},
-        {"the spare replaced by a copy before the turn", true, replace},
+        {"the spare removed before the turn", true, removeFile},
+        {"the spare replaced by a copy before the turn", true, replaceByACopy},
     };
     for (const auto syncing : {PreferenceStore::Syncing::Background, PreferenceStore::Syncing::OnFlush}) {
         for (const auto& c : cases) {
@@ -653,6 +657,31 @@ TEST_F(PreferenceStoreTest, ALogRemovedOrReplacedWhileTheGameRunsLosesNothing) {
             EXPECT_EQ(next.GetInt("BEST_SCORE"), 30011);
             EXPECT_EQ(next.GetInt("COINS_COUNT"), 100 + last);
         }
+    }
+}
+
+// The sync thread sleeps until a commit wakes it: a commit reaches the disk with no Flush, and
+// a log removed or replaced after the last commit, with nothing left for the thread to sync,
+// is written anew as the store closes.
+TEST_F(PreferenceStoreTest, ACommitWakesTheSyncThreadAndALogLostAfterTheLastIsWrittenAtClose) {
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases = {
+        {"removed", removeFile}, {"replaced by a copy", replaceByACopy}};
+    for (const auto& [name, act] : cases) {
+        SCOPED_TRACE(name);
+        for (const auto& f : fs::directory_iterator(dir)) fs::remove_all(f);
+        {
+            PreferenceStore store(dir, PreferenceStore::Syncing::Background);
+            for (int n = 1; n <= 3; ++n) commitRun(store, n);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (store.syncedCommits() < 3 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_EQ(store.syncedCommits(), 3u);
+            act(fs::file_size(log(1)) > 0 ? log(1) : log(2));
+            // Idle: nothing wakes the thread before the store closes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const PreferenceStore next(dir);
+        EXPECT_EQ(next.GetInt("COINS_COUNT"), 103);
     }
 }
 

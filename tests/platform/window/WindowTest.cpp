@@ -358,14 +358,66 @@ TEST_P(Window, TheWindowDoesNotShrinkBelowALegibleSize) {
     EXPECT_EQ(WindowRunner::kMinWidth * 16, WindowRunner::kMinHeight * 9) << "portrait 9:16";
 }
 
-TEST_P(Window, UnchangedWidgetsKeepTheirTexturesAndScalingReusesAFew) {
-    WindowRunner runner(options());
+// A coin at its own size and a title, on the UI root.
+std::pair<UISprite*, UILabel*> coinAndTitle() {
     GameObject* root = uiRoot();
     auto* coin = GameObject::Create("Coin", root)->AddComponent<UISprite>();
     coin->spriteName = "Coin";
     coin->MakePixelPerfect();
     auto* label = GameObject::Create("Title", root)->AddComponent<UILabel>();
     label->text = "drone-climb";
+    return {coin, label};
+}
+
+// A screen where nothing moves is drawn once: its frames run on (the game's time, its input)
+// but draw and show nothing, until a widget changes or the window's contents are lost.
+TEST_P(Window, AStillScreenIsDrawnOnceUntilSomethingChanges) {
+    WindowRunner runner(options());
+    const auto widgets = coinAndTitle();
+    UISprite* coin = widgets.first;
+    UILabel* label = widgets.second;
+    runner.RunFrames(30);
+    EXPECT_EQ(runner.canvas().framesDrawn(), 1);
+    EXPECT_EQ(runner.engine().framesRun(), 30);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a sprite moved",
+         [&] {
+             coin->transform().setLocalPosition({40, 0, 0});
+         }},
+        {"a text changed", [&] { label->text = "drone"; }},
+        {"a tint changed",
+         [&] {
+             coin->color = {1, 1, 1, 0.5f};
+         }},
+        {"the window exposed",
+         [&] {
+             SDL_Event e{};
+             e.type = SDL_WINDOWEVENT;
+             e.window.event = SDL_WINDOWEVENT_EXPOSED;
+             e.window.windowID = SDL_GetWindowID(runner.window());
+             SDL_PushEvent(&e);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        const long drawn = runner.canvas().framesDrawn();
+        c.make();
+        runner.RunFrames(10);
+        EXPECT_EQ(runner.canvas().framesDrawn(), drawn + 1);
+    }
+    // A screenshot draws its frame whatever came before.
+    runner.RunAndCapture(1);
+    EXPECT_EQ(runner.canvas().framesDrawn(), 6);
+}
+
+TEST_P(Window, UnchangedWidgetsKeepTheirTexturesAndScalingReusesAFew) {
+    WindowRunner runner(options());
+    const auto widgets = coinAndTitle();
+    UISprite* coin = widgets.first;
+    UILabel* label = widgets.second;
     runner.RunFrames(3);
     const size_t settled = runner.canvas().cachedTextures();
     EXPECT_EQ(settled, 2u);
