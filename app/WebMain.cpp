@@ -180,6 +180,7 @@ int main() {
             options.wrapClock = page->recording.ClockMaker(std::nullopt, seed, SplashScene::kName, "window");
         page->window = std::make_unique<WindowRunner>(options);
         WebPage::FitCanvasToPage(page->window->window());
+        Application::setInstaller({.offered = WebPage::InstallOffered, .install = WebPage::Install});
         if (scripted) {
             Device::SeedIdentifier(seed);
             page->script = std::make_unique<ScriptRunner>(

@@ -20,7 +20,7 @@ const kPlayFrames = 600;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // As served: gzip at level 9, as tools/web/serve.mjs sends it.
-const files = ['drone-climb.html', 'drone-climb.js', 'drone-climb.wasm', 'drone-climb.data'];
+const files = ['drone-climb.html', 'loader.js', 'drone-climb.js', 'drone-climb.wasm', 'drone-climb.data'];
 const sizes = Object.fromEntries(files.map((f) => [f, gzipSync(readFileSync(join(pageDir, f)), { level: 9 }).length]));
 const transferredMB = Object.values(sizes).reduce((a, b) => a + b, 0) / 1e6;
 

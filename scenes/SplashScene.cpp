@@ -65,6 +65,10 @@ constexpr Vector3 kPlayPos{0, -60, 0};
 constexpr int kPlaySize = 200;
 constexpr Vector3 kDailyPos{-230, -60, 0}, kRecordsPos{230, -60, 0};
 constexpr Vector3 kSettingsPos{-220, -370, 0}, kMorePos{0, -370, 0}, kQuitPos{220, -370, 0};
+// Between the play button's caption and the row under it, while the platform offers it: the
+// button that installs the game as an app (88 high: 44 px on a 360 x 640 phone).
+constexpr Vector3 kInstallPos{0, -252, 0};
+constexpr int kInstallWidth = 150, kInstallHeight = 88;
 // Along the top: the coin balance at the left, the best score at the right, as in the game.
 constexpr float kTopY = 580;
 constexpr Vector3 kCoinIconPos{-308, kTopY, 0};
@@ -74,9 +78,8 @@ constexpr int kTopTextSize = 36, kTopTextWidth = 260;  // "BEST 99999"
 constexpr Vector3 kCoinCountPos{kCoinIconPos.x + kCoinIconSize / 2.f + kCoinIconGap + kTopTextWidth / 2.f,
                                 kTopY, 0};
 constexpr Vector3 kBestPos{-kCoinIconPos.x + kCoinIconSize / 2.f - kTopTextWidth / 2.f, kTopY, 0};
-
 struct MainScreen {
-    Button play, daily, records, settings, more, quit;
+    Button play, daily, records, settings, more, quit, install;
     UILabel *best, *coins;
 };
 
@@ -96,6 +99,8 @@ MainScreen buildMainScreen(GameObject& root) {
             SceneLook::IconButton(root, "SettingsButton", "Button_Settings", "Settings", kSettingsPos, 120),
             SceneLook::IconButton(root, "MoreButton", "Button_More", "More games", kMorePos, 120),
             SceneLook::IconButton(root, "QuitButton", "Button_Quit", "Quit", kQuitPos, 120),
+            SceneLook::PlateButton(root, "InstallButton", "", "Install", kInstallPos, kInstallWidth,
+                                   kInstallHeight),
             best,
             coins};
 }
@@ -269,6 +274,7 @@ void wire(const Controllers& c, const MainScreen& main, const PrivacyNotice& pri
     menu.m_DailyButton = main.daily.object;
     menu.m_RecordsButton = main.records.object;
     menu.m_Records = c.records;
+    menu.m_InstallButton = main.install.object;
 }
 }  // namespace
 
@@ -288,8 +294,10 @@ void SplashScene::Build() {
     wire(controllers, main, privacy, settings, rateUs, more);
     SceneLook::SaveNotice(*root, SceneLook::kNoticeWidth, /*onMenu=*/true);
 
-    // The play button first; the arrows go left to the daily run, right to the records.
-    SceneLook::FocusOrder(*root, {main.daily, main.play, main.records, main.settings, main.more, main.quit})
+    // The play button first; the arrows go left to the daily run, right to the records; Install
+    // (while offered) last.
+    SceneLook::FocusOrder(
+        *root, {main.daily, main.play, main.records, main.settings, main.more, main.quit, main.install})
         ->first = main.play.object;
     SceneLook::FocusOrder(*privacy.screen.object, {privacy.ok});
     SceneLook::FocusOrder(*settings.screen.object,

@@ -99,6 +99,8 @@ void DroneSplashScene::Start() {
     ScreenActions::AddTapHandler(m_QuitButton, *this, &DroneSplashScene::QuitButtonOnTap);
     ScreenActions::AddTapHandler(m_DailyButton, *this, &DroneSplashScene::DailyButtonOnTap);
     ScreenActions::AddTapHandler(m_RecordsButton, *this, &DroneSplashScene::RecordsButtonOnTap);
+    ScreenActions::AddTapHandler(m_InstallButton, *this, &DroneSplashScene::InstallButtonOnTap);
+    m_InstallButton->SetActive(Application::InstallOffered());
     m_lbl_BestScore->text = "BEST " + std::to_string(settings.iBestScore());
     m_lbl_CoinCount->text = std::to_string(settings.iCoin());
 
@@ -119,6 +121,9 @@ void DroneSplashScene::ShowStartUpIntertitialAd() {
 }
 
 void DroneSplashScene::Update() {
+    // The browser makes its offer when it likes, and takes it back once installed.
+    const bool offered = Application::InstallOffered();
+    if (m_InstallButton->activeSelf() != offered) m_InstallButton->SetActive(offered);
     if (!Input::GetKeyDown(KeyCode::Escape)) return;
     if (m_Records->Back()) return;
     for (const Ref<GameObject>* screen :
@@ -142,6 +147,11 @@ void DroneSplashScene::ShowQuitDialog() {
 void DroneSplashScene::QuitButtonOnTap(GameObject*) {
     _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
     ShowQuitDialog();
+}
+
+void DroneSplashScene::InstallButtonOnTap(GameObject*) {
+    _SoundManager->PlayAudio(SoundManager::BOTTON_TAP_SOUND);
+    Application::Install();
 }
 
 void DroneSplashScene::PrivacyOkButtonOnTap(GameObject*) {

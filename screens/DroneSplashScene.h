@@ -62,6 +62,9 @@ public:
     Ref<GameObject> m_DailyButton;
     Ref<GameObject> m_RecordsButton;
     Ref<RecordsScreen> m_Records;
+    // The button that installs the game as an app, shown only while the platform offers it
+    // (Application::InstallOffered: a browser page's install prompt).
+    Ref<GameObject> m_InstallButton;
 
     void Awake() override;
     void Start() override;
@@ -88,6 +91,7 @@ public:
     void QuitButtonOnTap(GameObject* go);
     void DailyButtonOnTap(GameObject* go);
     void RecordsButtonOnTap(GameObject* go);
+    void InstallButtonOnTap(GameObject* go);
 
 private:
     // "Do you want to quit the game?"

@@ -10,6 +10,7 @@
 namespace {
 std::vector<std::string> g_openedUrls;
 Application::UrlLauncher g_launcher;
+Application::Installer g_installer;
 std::atomic<bool> g_quit{false};
 std::mutex g_failedMutex;
 std::vector<std::string> g_failedUrls;
@@ -44,6 +45,18 @@ void Application::clearQuitRequest() {
 
 void Application::setUrlLauncher(UrlLauncher launcher) {
     g_launcher = std::move(launcher);
+}
+
+void Application::setInstaller(Installer installer) {
+    g_installer = std::move(installer);
+}
+
+bool Application::InstallOffered() {
+    return g_installer.offered && g_installer.offered();
+}
+
+void Application::Install() {
+    if (InstallOffered()) g_installer.install();
 }
 
 void Application::ReportFailedUrl(const std::string& url) {

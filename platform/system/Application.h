@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// App-level services: opening a URL and quitting.
+// App-level services: opening a URL, quitting and installing.
 class Application {
 public:
     // Opens the URL with the desktop's handler. The URL is passed to the program as one
@@ -28,4 +28,14 @@ public:
     // say so on the screen. Launchers report from any thread.
     static void ReportFailedUrl(const std::string& url);
     static std::vector<std::string> TakeFailedUrls();
+
+    // Installing the game as an app, where the platform offers it (a browser page whose
+    // browser has made its install offer). Without an installer there is no offer.
+    struct Installer {
+        std::function<bool()> offered;  // whether installing can be asked for now
+        std::function<void()> install;  // asks for it (the browser's own prompt follows)
+    };
+    static void setInstaller(Installer installer);
+    static bool InstallOffered();
+    static void Install();
 };

@@ -33,6 +33,14 @@ void WebPage::ShowThanks() {
     EM_ASM({ Module.showThanks(); });
 }
 
+bool WebPage::InstallOffered() {
+    return EM_ASM_INT({ return Module.installOffered() ? 1 : 0; }) != 0;
+}
+
+void WebPage::Install() {
+    EM_ASM({ Module.install(); });
+}
+
 std::optional<std::string> WebPage::QueryParameter(const std::string& name) {
     char* value = reinterpret_cast<char*>(EM_ASM_INT(
         {

@@ -18,6 +18,11 @@ inline constexpr const char* kDataDir = "/data";
 void FitCanvasToPage(SDL_Window* window);
 // The game has quit: the page says "Thanks for playing" in place of the game.
 void ShowThanks();
+// The browser's offer to install the page as an app (page.js keeps it when the browser makes
+// it; none from a browser that makes none, or once installed), and taking it: the browser's
+// own prompt.
+bool InstallOffered();
+void Install();
 // The value of NAME in the page address's query ("?seed=7"), if it has one.
 std::optional<std::string> QueryParameter(const std::string& name);
 }  // namespace WebPage

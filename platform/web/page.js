@@ -223,6 +223,12 @@ Module.showThanks = function () {
   if (canvas) canvas.style.display = 'none';
   const thanks = document.getElementById('thanks');
   if (thanks) thanks.style.display = 'flex';
+  // "Play again" is a new launch of the game: the page loaded anew.
+  const again = document.getElementById('play-again');
+  if (again) {
+    again.addEventListener('click', function () { location.reload(); });
+    again.focus();
+  }
 };
 
 // window.droneClimb: the page's script hook. run(commands) carries out the commands of

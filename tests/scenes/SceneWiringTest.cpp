@@ -132,6 +132,7 @@ TEST_F(SceneWiring, TheMenuSetsEveryFieldOfItsComponentsAndMakesThePersistentMan
                                      named("m_RateUsScreen", m.m_RateUsScreen),
                                      named("m_RateMeButton", m.m_RateMeButton),
                                      named("m_RateusBackButton", m.m_RateusBackButton),
+                                     named("m_InstallButton", m.m_InstallButton),
                                      object("_SoundManager", m._SoundManager),
                                      value("m_LoopBGSoundManager", m.m_LoopBGSoundManager)};
     expectAllSet("DroneSplashScene", menu);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render/SdlCanvas.h"
+#include "platform/system/Application.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
@@ -74,7 +75,10 @@ protected:
             offscreen::windowOptions("offscreen", GetParam().width, GetParam().height));
         driver = std::make_unique<scenes_test::SceneDriver>(runner->engine());
     }
-    void TearDown() override { runner->End(); }
+    void TearDown() override {
+        runner->End();
+        Application::setInstaller({});
+    }
     void show(const char* name) {
         for (GameObject* o : scenes_test::objectsNamed(runner->engine(), name)) o->SetActive(true);
     }
@@ -90,6 +94,8 @@ protected:
     void showEveryMenuScreen() {
         Settings::get().iBestScore(99999);
         Settings::get().iCoin(9999);
+        // A page's menu also shows "Install" while the browser offers it.
+        Application::setInstaller({.offered = [] { return true; }, .install = [] {}});
         runner->engine().LoadScene(SplashScene::kName);
         runner->RunFrames(2);
         for (const char* screen : {SplashScene::kPrivacyScreen, SplashScene::kSettingsScreen,

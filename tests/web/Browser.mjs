@@ -2,7 +2,7 @@
 // descriptors 3 and 4, one JSON message per NUL-terminated chunk). No browser download:
 // the system's chromium, found on PATH or in CHROMIUM.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -14,6 +14,39 @@ export function findChromium() {
     } catch { /* next */ }
   }
   throw new Error('no chromium on PATH (install the package chromium, or set CHROMIUM)');
+}
+
+// Chromium's sandbox needs user namespaces, or its setuid helper (the package
+// chromium-sandbox). Where neither is there (a non-root user in a container or chroot) the
+// browser would end at once, so it runs without the sandbox: it loads only our loopback page.
+// As root chromium refuses its sandbox altogether.
+let sandboxChecked = null;
+function sandboxArgs() {
+  if (process.getuid?.() === 0) return ['--no-sandbox'];
+  if (sandboxChecked === null) {
+    sandboxChecked = userNamespacesWork() || hasSandboxHelper();
+    if (!sandboxChecked)
+      console.log('test browser: no user namespaces and no chromium-sandbox helper here, so it runs without its sandbox');
+  }
+  return sandboxChecked ? [] : ['--no-sandbox'];
+}
+
+function userNamespacesWork() {
+  try {
+    execFileSync('unshare', ['--user', 'true'], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function hasSandboxHelper() {
+  try {
+    const helper = statSync('/usr/lib/chromium/chrome-sandbox');
+    return helper.uid === 0 && (helper.mode & 0o4000) !== 0;
+  } catch {
+    return false;
+  }
 }
 
 export class Browser {
@@ -28,8 +61,7 @@ export class Browser {
       '--disable-backgrounding-occluded-windows',
       `--user-data-dir=${profile}`, `--window-size=${width},${height}`, '--remote-debugging-pipe',
     ];
-    // Chromium refuses to start as root with its sandbox; users never run it so.
-    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    args.push(...sandboxArgs());
     // A process group of its own, so that closing ends its helper processes too.
     const child = spawn(findChromium(), [...args, 'about:blank'],
       { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
@@ -118,10 +150,11 @@ export class Browser {
     return this.send(method, params, this.session);
   }
 
+  // Page.navigate answers once the new document is committed, before its load event: a load
+  // event still due from the document before (about:blank of a new tab) is not taken for it.
   async navigate(url) {
-    const loaded = this.next('Page.loadEventFired');
     await this.page('Page.navigate', { url });
-    await loaded;
+    await this.next('Page.loadEventFired');
   }
 
   async reload() {

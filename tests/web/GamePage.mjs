@@ -23,3 +23,9 @@ export async function framesLater(browser, count, what) {
   const now = await browser.evaluate('window.droneClimb.frames()');
   await browser.waitFor(`window.droneClimb.frames() >= ${now + count}`, what);
 }
+
+// Waits until the program runs: the page's loader fetches it after the page's load event.
+export async function programReady(browser) {
+  await browser.waitFor('window.droneClimb !== undefined', 'the program to load');
+  await browser.evaluate('window.droneClimb.ready');
+}

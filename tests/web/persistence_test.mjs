@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from './Browser.mjs';
-import { framesLater, gameArea, pointIn } from './GamePage.mjs';
+import { framesLater, gameArea, pointIn, programReady } from './GamePage.mjs';
 
 const [pageUrl, outDir] = process.argv.slice(2);
 if (!pageUrl || !outDir) {
@@ -30,7 +30,7 @@ async function openGame(browser, query = '') {
 }
 
 async function started(browser) {
-  await browser.evaluate('window.droneClimb.ready');
+  await programReady(browser);
   await browser.waitFor(`window.droneClimb.frames() > (location.search.includes('script=1') ? 0 : 60)`, 'the first frames');
 }
 
@@ -144,6 +144,42 @@ test('what a player wins stays across a reload, a time in another tab and closin
     throw error;
   } finally {
     if (browser.consoleLines.length) writeFileSync(join(outDir, 'web-persistence-console.log'), browser.consoleLines.join('\n') + '\n');
+    await browser.close();
+  }
+});
+
+// Quitting from the menu (the back key, then "Yes") ends on the page's thanks with "Play
+// again", focused for the keyboard: it loads the page anew, a new launch from the stored data.
+test('the quit dialog ends on Thanks for playing, and Play again starts a new launch', { timeout: 120_000 }, async () => {
+  const browser = await Browser.launch({ width: 360, height: 640 });
+  const thanksShown = `getComputedStyle(document.getElementById('thanks')).display !== 'none'`;
+  try {
+    await openGame(browser);
+    await browser.key('Enter', 'Enter', 13);
+    await framesLater(browser, 10, 'the privacy notice to go');
+    await browser.key('Escape', 'Escape', 27);
+    await framesLater(browser, 30, 'the quit dialog to show');
+    await browser.key('ArrowRight', 'ArrowRight', 39);
+    await browser.key('Enter', 'Enter', 13);
+    await browser.waitFor(thanksShown, 'the thanks after "Yes"');
+    assert.equal(await browser.evaluate(`document.getElementById('thanks').innerText.trim()`),
+      'Thanks for playing\nPlay again');
+    assert.equal(await browser.evaluate('document.activeElement.id'), 'play-again', 'Play again has the focus');
+    const button = await browser.evaluate(`(() => { const r = document.getElementById('play-again').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2, width: r.width, height: r.height }; })()`);
+    assert.ok(button.width >= 44 && button.height >= 44, `Play again is a 44 x 44 target (${JSON.stringify(button)})`);
+    await shot(browser, 'web-thanks.png');
+    await browser.waitFor('window.droneClimb.stored()', 'the data to be stored');
+
+    const loaded = browser.next('Page.loadEventFired');
+    await browser.click(button.x, button.y);
+    await loaded;
+    await started(browser);
+    assert.ok(!(await browser.evaluate(thanksShown)), 'the new launch shows the game, not the thanks');
+    assert.equal(await browser.evaluate('window.droneClimb.scene()'), 'SplashScene', 'the new launch starts on the menu');
+    assert.ok(!(await showing(browser, 'PrivacyContainer')), 'the new launch keeps the privacy acceptance');
+    assert.deepEqual(pageErrors(browser), [], 'no error in the page');
+  } finally {
     await browser.close();
   }
 });

@@ -4,14 +4,13 @@
 // no bad escape, nothing a path or a link leads to outside the folder, no FIFO.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import { startServer } from './PageServer.mjs';
 
-const serveScript = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'tools', 'web', 'serve.mjs');
 const scratch = mkdtempSync(join(tmpdir(), 'drone-climb-serve-test-'));
 const served = join(scratch, 'app');
 let server;
@@ -28,16 +27,7 @@ before(async () => {
   symlinkSync(join(scratch, 'private'), join(served, 'outdir'));
   symlinkSync('sub/a b.js', join(served, 'in.js'));
   execFileSync('mkfifo', [join(served, 'pipe')]);
-  server = spawn(process.execPath, [serveScript, served, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  origin = await new Promise((done, fail) => {
-    let out = '';
-    server.stdout.on('data', (chunk) => {
-      out += chunk;
-      const found = /serving drone-climb at (http:\/\/\S+)\//.exec(out);
-      if (found) done(found[1]);
-    });
-    server.on('exit', (code) => fail(new Error(`the server ended with ${code} before it listened`)));
-  });
+  ({ origin, server } = await startServer(served));
 });
 
 after(() => {

@@ -10,7 +10,7 @@ import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Browser } from './Browser.mjs';
-import { canvasRect, framesLater, gameArea, pointIn } from './GamePage.mjs';
+import { canvasRect, framesLater, gameArea, pointIn, programReady } from './GamePage.mjs';
 import { readPng } from './Png.mjs';
 
 const [pageUrl, desktop, outDir] = process.argv.slice(2);
@@ -81,7 +81,7 @@ async function pageHistoryStats(browser) {
 
 async function openScripted(browser) {
   await browser.navigate(`${pageUrl}?script=1&seed=${kSeed}`);
-  await browser.evaluate('window.droneClimb.ready');
+  await programReady(browser);
   await browser.waitFor('window.droneClimb.frames() > 0', 'the first drawn frame');
 }
 
@@ -109,7 +109,7 @@ test('a run in the page gives the desktop dumps, and a reload keeps what was won
     // Everything committed reaches the page's storage; then a reload starts from it.
     await browser.waitFor('window.droneClimb.stored()', 'the data to be stored');
     await browser.reload();
-    await browser.evaluate('window.droneClimb.ready');
+    await programReady(browser);
     await browser.waitFor('window.droneClimb.frames() > 0', 'the first frame after the reload');
     const reloaded = JSON.parse(await browser.evaluate(`window.droneClimb.run('frames 1\\ndump')`));
     assert.deepEqual(Object.fromEntries(Object.entries(reloaded.prefs).filter(([key]) => kept[key] !== undefined)), kept,
@@ -141,7 +141,7 @@ test('damaged saved data in the page is told once on the menu', { timeout: 120_0
       FS.syncfs(false, (error) => (error ? reject(String(error)) : resolve(true)));
     })`);
     await browser.reload();
-    await browser.evaluate('window.droneClimb.ready');
+    await programReady(browser);
     await browser.waitFor('window.droneClimb.frames() > 0', 'the first frame after the reload');
     assert.equal(await notice('frames 2\ndump lbl_SaveProblem'), 'Your saved progress could not be read and was set aside');
     assert.equal(await notice('tap lbl_SaveProblem\nframes 2\ndump lbl_SaveProblem'), '', 'a tap on it takes it away');
@@ -184,7 +184,7 @@ test('on a phone, touches play the game', { timeout: 120_000 }, async () => {
     await browser.page('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
     await browser.page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     await browser.navigate(`${pageUrl}?seed=${kSeed}`);
-    await browser.evaluate('window.droneClimb.ready');
+    await programReady(browser);
     await browser.waitFor('window.droneClimb.frames() > 60', 'a second of frames');
     const canvas = await canvasRect(browser);
     assert.deepEqual([canvas.width, canvas.height], [390, 844], 'the canvas fills the page');

@@ -22,7 +22,8 @@ const base = await realpath(resolve(root)).catch((error) => {
 });
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.ico': 'image/x-icon',
+  '.webmanifest': 'application/manifest+json',
 };
 const compressed = new Map();  // by path: the files do not change while served
 
