@@ -13,10 +13,10 @@
 
 #include "platform/system/ScratchDir.h"
 #include "tests/support/DesktopKeys.h"
+#include "tests/support/FifosAndDevices.h"
 #include "tests/support/PrivateDesktop.h"
 #include "tests/support/ProgramPipes.h"
 #include "tests/support/ReplayLines.h"
-#include "tests/support/SpecialFiles.h"
 
 namespace {
 // A short game: past the privacy notice, into the game, a few hops, a pause and a resume,
@@ -256,7 +256,7 @@ TEST_F(ReplayProgram, DamageAnywhereButAtTheEndIsRefused) {
     // What is no file is refused at once.
     ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
     std::vector<std::string> names{"fifo"};
-    if (SpecialFiles::MakeZeroDevice(dir.path() / "device")) {
+    if (FifosAndDevices::MakeZeroDevice(dir.path() / "device")) {
         std::filesystem::create_symlink(dir.path() / "device", dir.path() / "zero");
         names.push_back("zero");
     }

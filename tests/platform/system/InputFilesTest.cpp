@@ -20,7 +20,7 @@
 #include "platform/system/QuotedText.h"
 #include "platform/system/ScratchDir.h"
 #include "platform/system/StopSignals.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/FifosAndDevices.h"
 
 namespace {
 // The message of what Read throws, or "read N bytes".
@@ -52,7 +52,7 @@ TEST(InputFiles, OnlyRegularFilesWithinTheLimitAreRead) {
     std::ofstream(at("small.json")) << std::string(1024, 'x');
     std::ofstream(at("large.json")) << std::string(64 * 1024 + 1, 'x');
     ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
-    const bool device = SpecialFiles::MakeZeroDevice(at("device"));  // not where no device may be made
+    const bool device = FifosAndDevices::MakeZeroDevice(at("device"));  // not where no device may be made
     std::filesystem::create_symlink(at("device"), at("zero"));
     std::filesystem::create_symlink(at("small.json"), at("link.json"));
     std::filesystem::create_directory(at("folder"));

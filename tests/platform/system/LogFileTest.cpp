@@ -9,7 +9,7 @@
 #include "platform/system/LogFile.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/ScratchDir.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/FifosAndDevices.h"
 
 namespace {
 std::string slurp(const std::filesystem::path& file) {
@@ -75,8 +75,8 @@ TEST(LogFile, WritesNothingThroughALinkOrIntoAFolderOrASpecialFile) {
          },
          "it is a symbolic link"},
         {[&] { return std::filesystem::create_directory(log); }, "it is a directory"},
-        {[&] { return SpecialFiles::MakeFifo(log); }, "it is a FIFO (named pipe)"},
-        {[&] { return SpecialFiles::MakeZeroDevice(log); }, "it is a device"},
+        {[&] { return FifosAndDevices::MakeFifo(log); }, "it is a FIFO (named pipe)"},
+        {[&] { return FifosAndDevices::MakeZeroDevice(log); }, "it is a device"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(log);

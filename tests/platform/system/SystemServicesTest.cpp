@@ -16,7 +16,7 @@
 #include "platform/system/FileText.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/ScratchDir.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/FifosAndDevices.h"
 
 namespace {
 // The system services on a scratch folder of the test's own.
@@ -87,8 +87,8 @@ TEST_F(TempDir, AnAtomicWriteReplacesOnlyARegularFileOrNothingAtTheEndOfItsLinks
     namespace fs = std::filesystem;
     fs::create_directory(dir / "elsewhere");
     const auto at = [&](const char* name) { return dir / "elsewhere" / name; };
-    ASSERT_TRUE(SpecialFiles::MakeFifo(at("fifo")));
-    const bool device = SpecialFiles::MakeZeroDevice(at("zero"));
+    ASSERT_TRUE(FifosAndDevices::MakeFifo(at("fifo")));
+    const bool device = FifosAndDevices::MakeZeroDevice(at("zero"));
     fs::create_directory(at("folder"));
     fs::create_symlink("loop-b", at("loop-a"));
     fs::create_symlink("loop-a", at("loop-b"));

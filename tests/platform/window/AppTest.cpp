@@ -16,8 +16,8 @@
 
 #include "platform/render/Screenshot.h"
 #include "platform/system/ScratchDir.h"
+#include "tests/support/FifosAndDevices.h"
 #include "tests/support/ProgramPipes.h"
-#include "tests/support/SpecialFiles.h"
 
 namespace {
 using Env = std::map<std::string, std::string>;
@@ -158,8 +158,8 @@ TEST(App, AScreenshotThroughALinkReplacesOnlyARegularFile) {
         std::function<bool()> make;
         const char* reason;  // none: saved
     } cases[] = {
-        {[&] { return SpecialFiles::MakeFifo(target); }, "it is a FIFO (named pipe), not a regular file"},
-        {[&] { return SpecialFiles::MakeZeroDevice(target); }, "it is a device, not a regular file"},
+        {[&] { return FifosAndDevices::MakeFifo(target); }, "it is a FIFO (named pipe), not a regular file"},
+        {[&] { return FifosAndDevices::MakeZeroDevice(target); }, "it is a device, not a regular file"},
         {[&] { return static_cast<bool>(std::ofstream(target) << "the earlier picture"); }, nullptr},
     };
     for (const auto& c : cases) {
@@ -436,7 +436,7 @@ TEST(App, AFolderWhoseLockIsNoFileIsRefused) {
              return true;
          },
          "a symbolic link"},
-        {[&] { return SpecialFiles::MakeFifo(lock); }, "a FIFO (named pipe)"},
+        {[&] { return FifosAndDevices::MakeFifo(lock); }, "a FIFO (named pipe)"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(data);
@@ -580,7 +580,7 @@ TEST(App, OutputFilesAreCheckedBeforeTheRun) {
     std::filesystem::create_hard_link(preferences, hardLinked);
     std::filesystem::create_directory_symlink("data", folderLink);
     const auto fifo = dir.path() / "fifo", fifoLink = dir.path() / "fifo.replay";
-    ASSERT_TRUE(SpecialFiles::MakeFifo(fifo));
+    ASSERT_TRUE(FifosAndDevices::MakeFifo(fifo));
     std::filesystem::create_symlink("fifo", fifoLink);
     const struct {
         std::vector<std::string> args;

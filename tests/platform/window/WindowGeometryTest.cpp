@@ -10,7 +10,7 @@
 #include "platform/system/ScratchDir.h"
 #include "platform/window/PausableClock.h"
 #include "platform/window/WindowGeometry.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/FifosAndDevices.h"
 
 namespace {
 using Rect = WindowGeometry::Rect;
@@ -118,7 +118,7 @@ TEST(WindowGeometry, WhatIsNoFileIsIgnoredWithItsReason) {
          "it is a FIFO (named pipe), not a regular file"},
         {[&] {
              const auto device = dir.path() / "zero";
-             if (!SpecialFiles::MakeZeroDevice(device)) GTEST_SKIP() << "no device can be made here";
+             if (!FifosAndDevices::MakeZeroDevice(device)) GTEST_SKIP() << "no device can be made here";
              std::filesystem::create_symlink(device, file);
          },
          "it is a device, not a regular file"},
@@ -155,8 +155,8 @@ TEST(WindowGeometry, ASaveThroughALinkWritesOnlyARegularFile) {
         std::function<bool()> make;
         std::string why;  // empty: saved
     } cases[] = {
-        {[&] { return SpecialFiles::MakeFifo(target); }, "it is a FIFO (named pipe), not a regular file"},
-        {[&] { return SpecialFiles::MakeZeroDevice(target); }, "it is a device, not a regular file"},
+        {[&] { return FifosAndDevices::MakeFifo(target); }, "it is a FIFO (named pipe), not a regular file"},
+        {[&] { return FifosAndDevices::MakeZeroDevice(target); }, "it is a device, not a regular file"},
         {[&] { return static_cast<bool>(std::ofstream(target) << "{}"); }, ""},
     };
     for (const auto& c : cases) {
