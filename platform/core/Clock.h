@@ -30,7 +30,7 @@ public:
         std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
     // The wall time at which a repeatable run on `seed` starts: within the first second of
     // kFixedWallStart, `seed` modulo 1000 milliseconds into it. What the game derives from
-    // the calendar clock (the course's lanes follow its millisecond) repeats with the seed
+    // the calendar clock (the seed of `Util::Shuffle`, a record's date) repeats with the seed
     // and differs between seeds.
     static std::chrono::system_clock::time_point FixedWallStart(std::uint32_t seed) {
         return kFixedWallStart + std::chrono::milliseconds(seed % 1000);
